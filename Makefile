@@ -1,0 +1,34 @@
+# The front door: `make play` and `make test` set up everything a fresh
+# Debian 12 machine needs, build the game and its data tree, then play or test.
+
+BUILD := build
+JOBS  := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all packages build data play test bench clean
+
+all: data
+
+packages:
+	@sh tools/install-packages.sh
+
+$(BUILD)/CMakeCache.txt: | packages
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+# The game, its tools and tests, and the data tree are all CMake targets,
+# so one build brings everything up to date and a second one does nothing.
+build data: packages $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: data
+	cd data && ../$(BUILD)/tres-trastes
+
+test: data
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -j $(JOBS)
+
+bench: data
+	cd data && ../$(BUILD)/tres-trastes-bench
+
+clean:
+	rm -rf $(BUILD)
+	find data -mindepth 1 ! -name README.md -delete

@@ -1,0 +1,64 @@
+// Start-up and shutdown (arranque.h).
+#include "arranque.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "datafiles.h"
+#include "globals.h"
+
+int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
+
+namespace {
+
+[[noreturn]] void no_puede_empezar(const char *motivo)
+{
+    allegro_message("Tres Trastes cannot start: %s\n", motivo);
+    std::exit(-1);
+}
+
+// The software synthesiser looks for its instruments beside the program and
+// in the home directory; the game keeps every file in its working directory.
+// Overriding the setting in memory writes no file; "./" matters, a bare name
+// selects the synthesiser with no instruments.
+void buscar_instrumentos_aqui()
+{
+    if (!exists("patches.dat"))
+        return;
+    static const char ajuste[] = "[sound]\npatches = ./patches.dat\n";
+    override_config_data(ajuste, std::strlen(ajuste));
+}
+
+} // namespace
+
+void init()
+{
+    // Without a display the library fails here, and any further call of it
+    // would crash: stop as when the graphics mode cannot be set.
+    if (allegro_init() != 0)
+        no_puede_empezar(allegro_error[0] ? allegro_error : "no display is available.");
+
+    set_color_depth(profundidad_de_color(desktop_color_depth()));
+    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
+        no_puede_empezar(allegro_error);
+    set_window_title("Tres Trastes");
+
+    buffer = create_bitmap(640, 480);
+    install_timer();
+    install_keyboard();
+    buscar_instrumentos_aqui();
+    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    set_trans_blender(255, 255, 255, 128);
+
+    // Every datafile is checked now, so a damaged one stops the game before
+    // anything is drawn rather than in the middle of a song.
+    for (const datafile_esperado *datafile : DATAFILES) {
+        const std::string motivo = revisar_datafile(datafile->ruta, *datafile);
+        if (!motivo.empty())
+            detener_por_datos(motivo);
+    }
+    dmenu = cargar_datafile(DATAFILE_MENU);
+    set_volume(volumen, volumen);
+}
+
+void deinit() { clear_keybuf(); }

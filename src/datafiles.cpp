@@ -1,0 +1,244 @@
+// The datafile table and the structural check (datafiles.h).
+#include "datafiles.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+const item_esperado items_menu[MENU_ITEMS] = {
+    {ITEM_BITMAP, "the main menu picture"},
+    {ITEM_BITMAP, "the options menu picture"},
+    {ITEM_BITMAP, "the menu cursor"},
+    {ITEM_BITMAP, "the volume gauge frame"},
+    {ITEM_BITMAP, "the volume gauge unit"},
+    {ITEM_MIDI, "the volume-test tune"},
+    {ITEM_MIDI, "the bonus screen music"},
+    {ITEM_BITMAP, "the picture screen"},
+    {ITEM_BITMAP, "the song-list cursor"},
+};
+const item_esperado items_tablero[TABLERO_ITEMS] = {
+    {ITEM_BITMAP, "the note board"},
+    {ITEM_BITMAP, "the lane 1 highlight"},
+    {ITEM_BITMAP, "the lane 2 highlight"},
+    {ITEM_BITMAP, "the lane 3 highlight"},
+    {ITEM_BITMAP, "the target strip"},
+    {ITEM_BITMAP, "the lane 1 note"},
+    {ITEM_BITMAP, "the lane 2 note"},
+    {ITEM_BITMAP, "the lane 3 note"},
+};
+const item_esperado items_barra[BARRA_ITEMS] = {
+    {ITEM_BITMAP, "the performance bar frame"},
+    {ITEM_BITMAP, "the performance bar unit"},
+    {ITEM_BITMAP, "the results picture"},
+    {ITEM_BITMAP, "the game-over picture"},
+};
+const item_esperado items_howto[HOWTO_PAGINAS] = {
+    {ITEM_BITMAP, "instruction page 1"}, {ITEM_BITMAP, "instruction page 2"},
+    {ITEM_BITMAP, "instruction page 3"}, {ITEM_BITMAP, "instruction page 4"},
+    {ITEM_BITMAP, "instruction page 5"},
+};
+
+constexpr uint32_t id(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
+           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
+}
+
+// Reads the big-endian fields of a datafile without ever leaving its bytes.
+struct lector {
+    const std::vector<uint8_t> &bytes;
+    size_t pos;
+    size_t fin;
+
+    bool cabe(size_t n) const { return n <= fin - pos; }
+    bool leer32(uint32_t &v)
+    {
+        if (!cabe(4))
+            return false;
+        v = uint32_t(bytes[pos]) << 24 | uint32_t(bytes[pos + 1]) << 16 |
+            uint32_t(bytes[pos + 2]) << 8 | uint32_t(bytes[pos + 3]);
+        pos += 4;
+        return true;
+    }
+    bool leer16(uint16_t &v)
+    {
+        if (!cabe(2))
+            return false;
+        v = uint16_t(bytes[pos] << 8 | bytes[pos + 1]);
+        pos += 2;
+        return true;
+    }
+};
+
+// Bytes per pixel of each colour depth a bitmap may be stored in; -32 is RGBA.
+int bytes_por_pixel(int16_t bits)
+{
+    switch (bits) {
+    case 8: return 1;
+    case 15: case 16: return 2;
+    case 24: return 3;
+    case 32: case -32: return 4;
+    default: return 0;
+    }
+}
+
+bool bitmap_cabal(lector contenido)
+{
+    uint16_t bits, ancho, alto;
+    if (!contenido.leer16(bits) || !contenido.leer16(ancho) || !contenido.leer16(alto))
+        return false;
+    const int bpp = bytes_por_pixel(int16_t(bits));
+    return bpp && uint64_t(ancho) * alto * bpp == contenido.fin - contenido.pos;
+}
+
+bool midi_cabal(lector contenido)
+{
+    uint16_t divisiones;
+    if (!contenido.leer16(divisiones))
+        return false;
+    for (int pista = 0; pista < 32; ++pista) {
+        uint32_t largo;
+        if (!contenido.leer32(largo) || int32_t(largo) < 0 || !contenido.cabe(largo))
+            return false;
+        contenido.pos += largo;
+    }
+    return contenido.pos == contenido.fin;
+}
+
+bool muestra_cabal(lector contenido)
+{
+    uint16_t bits, frecuencia;
+    uint32_t largo;
+    if (!contenido.leer16(bits) || !contenido.leer16(frecuencia) || !contenido.leer32(largo))
+        return false;
+    const int16_t b = int16_t(bits);
+    const uint64_t canales = b < 0 ? 2 : 1, bytes = (b < 0 ? -b : b) > 8 ? 2 : 1;
+    return uint64_t(largo) * canales * bytes == contenido.fin - contenido.pos;
+}
+
+struct resultado_lista {
+    bool cabal;
+    std::vector<uint32_t> tipos;  // type of each object read, in order
+};
+
+// Walks a list of objects (the whole file, or a nested datafile) and checks
+// that every object's contents agree with what the library will read.
+resultado_lista leer_objetos(lector &l)
+{
+    resultado_lista r{false, {}};
+    uint32_t cuantos;
+    // Every object needs at least its type and two sizes: 12 bytes.
+    if (!l.leer32(cuantos) || !l.cabe(uint64_t(cuantos) * 12))
+        return r;
+    for (uint32_t i = 0; i < cuantos; ++i) {
+        uint32_t tipo;
+        if (!l.leer32(tipo))
+            return r;
+        while (tipo == id("prop")) {
+            uint32_t propiedad, largo;
+            if (!l.leer32(propiedad) || !l.leer32(largo) || !l.cabe(largo))
+                return r;
+            l.pos += largo;
+            if (!l.leer32(tipo))
+                return r;
+        }
+        uint32_t guardado, expandido;
+        // A negative expanded size marks a compressed object: only plain ones are read.
+        if (!l.leer32(guardado) || !l.leer32(expandido) || guardado != expandido ||
+            int32_t(guardado) < 0 || !l.cabe(guardado))
+            return r;
+        lector contenido{l.bytes, l.pos, l.pos + guardado};
+        bool cabal = true;
+        if (tipo == id("BMP ") || tipo == id("CMP ") || tipo == id("XCMP"))
+            cabal = bitmap_cabal(contenido);
+        else if (tipo == id("MIDI"))
+            cabal = midi_cabal(contenido);
+        else if (tipo == id("SAMP"))
+            cabal = muestra_cabal(contenido);
+        else if (tipo == id("PAL "))
+            cabal = guardado == 1024;
+        else if (tipo == id("FILE"))
+            cabal = leer_objetos(contenido).cabal && contenido.pos == contenido.fin;
+        else if (tipo == id("FONT") || tipo == id("RLE "))
+            cabal = false;  // their inner layout is not checked, so they are not trusted
+        if (!cabal)
+            return r;
+        r.tipos.push_back(tipo);
+        l.pos += guardado;
+    }
+    r.cabal = true;
+    return r;
+}
+
+const char *nombre_de_tipo(tipo_item tipo) { return tipo == ITEM_BITMAP ? "a bitmap" : "a MIDI tune"; }
+
+std::string frase(const char *formato, const char *ruta, int item = 0, const char *papel = "",
+                  const char *tipo = "")
+{
+    char texto[256];
+    std::snprintf(texto, sizeof texto, formato, ruta, item, papel, tipo);
+    return texto;
+}
+
+} // namespace
+
+const datafile_esperado DATAFILE_MENU = {"gfx/menu.dat", MENU_ITEMS, items_menu};
+const datafile_esperado DATAFILE_TABLERO = {"gfx/tablero.dat", TABLERO_ITEMS, items_tablero};
+const datafile_esperado DATAFILE_BARRA = {"gfx/barra.dat", BARRA_ITEMS, items_barra};
+const datafile_esperado DATAFILE_HOWTO = {"gfx/howto.dat", HOWTO_PAGINAS, items_howto};
+const datafile_esperado *const DATAFILES[4] = {&DATAFILE_MENU, &DATAFILE_TABLERO, &DATAFILE_BARRA,
+                                               &DATAFILE_HOWTO};
+
+std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado)
+{
+    std::ifstream archivo(ruta, std::ios::binary);
+    if (!archivo)
+        return frase("%s is missing.", ruta);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(archivo), {}};
+    if (archivo.bad())
+        return frase("%s cannot be read.", ruta);
+
+    lector l{bytes, 0, bytes.size()};
+    uint32_t magia, magia_dat;
+    if (!l.leer32(magia) || !l.leer32(magia_dat) || magia_dat != id("ALL."))
+        return frase("%s is not a datafile.", ruta);
+    if (magia == uint32_t(F_PACK_MAGIC))
+        return frase("%s is compressed; the game reads only uncompressed datafiles.", ruta);
+    if (magia != uint32_t(F_NOPACK_MAGIC))
+        return frase("%s is not a datafile.", ruta);
+
+    const resultado_lista lista = leer_objetos(l);
+    if (!lista.cabal)
+        return frase("%s is damaged.", ruta);
+    for (int i = 0; i < esperado.cuantos; ++i) {
+        const item_esperado &item = esperado.items[i];
+        if (i >= int(lista.tipos.size()))
+            return frase("%s holds too few items: item %d (%s) is missing.", ruta, i, item.papel);
+        const uint32_t tipo = item.tipo == ITEM_BITMAP ? id("BMP ") : id("MIDI");
+        if (lista.tipos[i] != tipo)
+            return frase("%s: item %d (%s) is not %s.", ruta, i, item.papel, nombre_de_tipo(item.tipo));
+    }
+    return {};
+}
+
+void detener_por_datos(const std::string &motivo)
+{
+    allegro_message("Tres Trastes cannot run: %s\n", motivo.c_str());
+    std::exit(1);
+}
+
+DATAFILE *cargar_datafile(const datafile_esperado &esperado)
+{
+    const std::string motivo = revisar_datafile(esperado.ruta, esperado);
+    if (!motivo.empty())
+        detener_por_datos(motivo);
+    DATAFILE *datos = load_datafile(esperado.ruta);
+    if (!datos)
+        detener_por_datos(frase("%s could not be loaded.", esperado.ruta));
+    return datos;
+}

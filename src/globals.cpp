@@ -1,0 +1,28 @@
+// Definitions and initial values of the program-wide state (globals.h).
+#include "globals.h"
+
+int grat_x = 400;
+int grat_y = 180;
+int last = -1;
+
+int volumen = 128;
+char nombres[3][50] = {"Secret Stairs", "Velkira", "Bird of Dawn"};
+bool habilitado[3] = {true, true, true};
+bool salir = false;
+bool primeravez = false;
+PACKFILE *salvado = nullptr;
+MIDI *prueba_volumen = nullptr;
+
+std::atomic<int> contador_logico{0};
+std::atomic<int> cuadro_actual{0};
+
+bool escapo = false;
+bool gameover = false;
+int cancion_actual = 0;
+int loop = 0;
+
+DATAFILE *howto = nullptr;
+DATAFILE *dmenu = nullptr;
+BITMAP *buffer = nullptr;
+
+void presentar() { draw_sprite(screen, buffer, 0, 0); }

@@ -1,0 +1,41 @@
+// Program-wide state of Tres Trastes: every variable that more than one unit
+// shares, one line each with its meaning, unit and writers. A tick is one
+// period of the 40 Hz game clock, just under 25 ms.
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+
+// Judgement flash (flash.cpp).
+extern int grat_x;                    // x of the judgement word; always 400
+extern int grat_y;                    // y of the judgement word, 180 rising to 150
+extern int last;                      // judgement code flashing now; -1 before any
+
+// Settings and menus (settings.cpp, menu.cpp).
+extern int volumen;                   // master volume 0..255, digital sound and MIDI
+extern char nombres[3][50];           // song titles, by song index
+extern bool habilitado[3];            // song may be started from the song list
+extern bool salir;                    // leave the menu loop and the program
+extern bool primeravez;               // no settings file existed at start-up
+extern PACKFILE *salvado;             // "save.dat" while it is read or written
+extern MIDI *prueba_volumen;          // volume-test tune, borrowed from dmenu
+
+// Game clock (tiempo.cpp). Shared with the library's timer thread, hence atomic.
+extern std::atomic<int> contador_logico;  // logic steps owed; timer adds, scheduler takes
+extern std::atomic<int> cuadro_actual;    // ticks since the song's music passed beat 1
+
+// One song's play (play.cpp, tablero.cpp, barra.cpp, video.cpp).
+extern bool escapo;                   // a note left the top of the board this step
+extern bool gameover;                 // the performance bar ran empty
+extern int cancion_actual;            // song index 0..2 being played
+extern int loop;                      // nonzero: the background video restarts at its end
+
+// Datafiles and surfaces that outlive a song.
+extern DATAFILE *howto;               // "gfx/howto.dat" while the instructions show
+extern DATAFILE *dmenu;               // "gfx/menu.dat", loaded by init for the whole run
+extern BITMAP *buffer;                // 640x480 surface every frame is composed in
+
+// Shows the frame composed in buffer: a masked copy, so pixels of the mask
+// colour leave the screen as it was.
+void presentar();

@@ -1,0 +1,14 @@
+// Tres Trastes: a three-fret keyboard rhythm game. The entry point.
+#include <allegro.h>
+
+#include "arranque.h"
+#include "menu.h"
+
+int main()
+{
+    init();
+    menu();
+    deinit();
+    return 0;
+}
+END_OF_MAIN()

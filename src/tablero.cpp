@@ -1,0 +1,101 @@
+// The note board (tablero.h): loading a song's chart and music.
+#include "tablero.h"
+
+#include "datafiles.h"
+#include "globals.h"
+
+const archivos_de_cancion CANCIONES[3] = {
+    {"songs/secret.dat", "songs/secret.mid"},
+    {"songs/velkira.dat", "songs/velkira.mid"},
+    {"songs/bird.dat", "songs/bird.mid"},
+};
+
+tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}
+
+tablero::~tablero()
+{
+    unload_datafile(graficos);
+    destroy_midi(cancion);
+}
+
+void tablero::cargar(int indice)
+{
+    if (indice < 0 || indice > 2)
+        return;
+    archivo = pack_fopen(CANCIONES[indice].chart, "r");
+    cancion = load_midi(CANCIONES[indice].musica);
+    if (!archivo)
+        return;
+    // Words are big-endian and unsigned; a read past the end gives -1, so a
+    // truncated chart leaves notes that never become active.
+    const int n = pack_mgetw(archivo);
+    if (n >= 0) {
+        reservar_memoria(n);
+        for (golpe &nota : notas) {
+            nota.trastes = pack_mgetw(archivo);
+            nota.cuadro_inicio = pack_mgetw(archivo);
+            nota.cuadro_golpe = pack_mgetw(archivo);
+            nota.y = Y_ENTRADA;
+            nota.activo = false;
+            ++cargadas;
+        }
+    }
+    pack_fclose(archivo);
+    archivo = nullptr;
+}
+
+void tablero::reservar_memoria(int n)
+{
+    total = n;
+    notas.assign(n, golpe{});
+}
+
+void tablero::set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe)
+{
+    if (cargadas >= total)
+        return;
+    notas[cargadas] = golpe{Y_ENTRADA, false, trastes, cuadro_inicio, cuadro_golpe};
+    ++cargadas;
+}
+
+void tablero::empezar() { play_midi(cancion, 0); }
+
+void tablero::set_estado(int estado_) { estado = estado_; }
+
+void tablero::procesar()
+{
+    for (golpe &nota : notas) {
+        // An equality test: a start tick skipped by a batch of logic steps
+        // never wakes its note.
+        if (nota.cuadro_inicio == cuadro_actual)
+            nota.activo = true;
+        if (nota.activo) {
+            nota.y -= PASO_NOTA;
+            if (nota.y < Y_ESCAPE) {
+                nota.activo = false;
+                escapo = true;
+            }
+        }
+    }
+}
+
+int tablero::golpeo()
+{
+    const int ahora = cuadro_actual;
+    // The first qualifying note in chart order wins, even when a later one
+    // would have been a COOL.
+    for (golpe &nota : notas) {
+        if (!nota.activo || nota.trastes != estado)
+            continue;
+        const int desvio = ahora - nota.cuadro_golpe;
+        if (desvio >= -COOL_VENTANA && desvio <= COOL_VENTANA) {
+            nota.activo = false;
+            return GOLPE_COOL;
+        }
+        if (desvio >= -GOOD_VENTANA && desvio <= GOOD_VENTANA) {
+            nota.activo = false;
+            return GOLPE_GOOD;
+        }
+    }
+    return GOLPE_ERRADO;
+}

@@ -1,0 +1,72 @@
+// The note board: one song's chart, music and board graphics. It wakes notes
+// at their ticks, moves them up the board, judges strums and draws itself.
+#pragma once
+
+#include <allegro.h>
+
+#include <vector>
+
+// Judgement codes: what a logic step's strum came to. 2 is not used.
+enum {
+    GOLPE_NINGUNO = 0,  // no strum this step
+    GOLPE_ERRADO = 1,   // a strum that matched no note
+    GOLPE_GOOD = 3,     // within GOOD_VENTANA ticks of the note's time
+    GOLPE_COOL = 4,     // within COOL_VENTANA ticks of the note's time
+};
+
+// Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
+enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };
+
+constexpr int Y_ENTRADA = 490;        // y of a note when loaded, below the screen
+constexpr int PASO_NOTA = 3;          // pixels a note rises per logic step
+constexpr int Y_ESCAPE = -10;         // a note whose y falls below this has escaped
+constexpr int COOL_VENTANA = 1;       // ticks either side of the due tick
+constexpr int GOOD_VENTANA = 2;
+// Steps a note takes from Y_ENTRADA to the target strip at 80: charts place
+// the due tick this long after the start tick.
+constexpr int PASOS_HASTA_FRANJA = 137;
+
+// One chart entry. Ticks are values of cuadro_actual.
+struct golpe {
+    int y;              // screen y; Y_ENTRADA until active, then rising
+    bool activo;        // on its way up the board
+    int trastes;        // lane mask; several bits make a chord
+    int cuadro_inicio;  // tick at which it becomes active
+    int cuadro_golpe;   // tick at which it should be struck
+};
+
+class tablero {
+public:
+    int x = 482;           // left edge of the board on screen
+    int y = 0;             // top edge
+    int estado = 0;        // lane mask of the frets held this logic step
+    int y_objetivo = 80;   // y of the target strip
+    int total = 0;         // notes the chart announced; capacity of notas
+    int cargadas = 0;      // notes stored in notas
+    DATAFILE *graficos;    // "gfx/tablero.dat"
+    MIDI *cancion = nullptr;
+    PACKFILE *archivo = nullptr;  // the chart, open only inside cargar
+    std::vector<golpe> notas;     // the chart in file order
+
+    tablero();
+    ~tablero();
+    tablero(const tablero &) = delete;
+    tablero &operator=(const tablero &) = delete;
+
+    void cargar(int indice);
+    void reservar_memoria(int n);
+    void set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe);
+    void empezar();
+
+    void set_estado(int estado);
+    void procesar();
+    int golpeo();
+    void dibujar();
+};
+
+// Chart and music of each song, by song index.
+struct archivos_de_cancion {
+    const char *chart;
+    const char *musica;
+};
+extern const archivos_de_cancion CANCIONES[3];
