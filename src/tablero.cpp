@@ -99,3 +99,26 @@ int tablero::golpeo()
     }
     return GOLPE_ERRADO;
 }
+
+void tablero::dibujar()
+{
+    // Screen column of each lane, and the highlight and note sprite of each.
+    static const int columna[3] = {7, 43, 78};
+    static const int brillo[3] = {TABLERO_BRILLO_1, TABLERO_BRILLO_2, TABLERO_BRILLO_3};
+    static const int sprite_nota[3] = {TABLERO_NOTA_1, TABLERO_NOTA_2, TABLERO_NOTA_3};
+    auto bitmap = [this](int item) { return static_cast<BITMAP *>(graficos[item].dat); };
+
+    draw_sprite(buffer, bitmap(TABLERO_FONDO), x, y);
+    draw_sprite(buffer, bitmap(TABLERO_FRANJA), x + columna[0], y_objetivo);
+    // The held lanes, translucent through the blender that init set.
+    for (int carril = 0; carril < 3; ++carril)
+        if (estado & (1 << carril))
+            draw_trans_sprite(buffer, bitmap(brillo[carril]), x + columna[carril], y_objetivo + 10);
+    for (const golpe &nota : notas) {
+        if (!nota.activo)
+            continue;
+        for (int carril = 0; carril < 3; ++carril)
+            if (nota.trastes & (1 << carril))
+                draw_sprite(buffer, bitmap(sprite_nota[carril]), x + columna[carril], nota.y);
+    }
+}

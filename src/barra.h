@@ -1,0 +1,44 @@
+// The performance bar: the score of one song (COOLs, GOODs, misses), the
+// energy gauge that good play fills and bad play drains, and the two screens
+// that end a song: the results and the game over.
+#pragma once
+
+#include <allegro.h>
+
+constexpr int ENERGIA_INICIAL = 120;  // energy of a new song
+constexpr int ENERGIA_MAXIMA = 160;   // a COOL adds nothing beyond this: 40 gauge units
+constexpr int ENERGIA_COOL = 1;       // gained by a COOL below the maximum
+constexpr int ENERGIA_MISS = 16;      // lost by an escaped note, never below 0
+constexpr int ENERGIA_WRONG = 4;      // lost by a wrong strum, with no lower bound
+constexpr int ENERGIA_POR_UNIDAD = 4; // energy points shown by one gauge unit
+constexpr int ANCHO_UNIDAD = 3;       // pixels from one gauge unit to the next
+
+class barra {
+public:
+    int x = 5;                          // left edge of the gauge
+    int y = 30;                         // top edge of the gauge
+    int cools = 0;                      // notes struck COOL
+    int goods = 0;                      // notes struck GOOD
+    int misses = 0;                     // notes that escaped
+    int energia = ENERGIA_INICIAL;      // may go below 0 through wrong strums
+    DATAFILE *graficos;                 // "gfx/barra.dat"
+
+    barra();
+    ~barra();
+    barra(const barra &) = delete;
+    barra &operator=(const barra &) = delete;
+
+    void cool();
+    void good();
+    void miss();
+    void wrong();
+
+    // Draws the gauge into buffer; raises gameover when the energy is spent,
+    // so a song ends on the first frame after that, not in the logic step.
+    void dibujar();
+    // The results screen; returns once Enter or Escape was pressed and both
+    // are released again.
+    void show_ranking();
+    // The game-over screen; stops the music and clears gameover.
+    void game_over();
+};

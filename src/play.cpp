@@ -1,0 +1,121 @@
+// The play loop of one song (play.h).
+#include "play.h"
+
+#include <allegro.h>
+
+#include <chrono>
+#include <thread>
+
+#include "barra.h"
+#include "flash.h"
+#include "globals.h"
+#include "tablero.h"
+#include "tiempo.h"
+#include "video.h"
+
+namespace {
+
+// How long an idle pass sleeps: a fiftieth of a tick, so a logic step runs at
+// most about this late after its tick while the spin costs almost nothing.
+constexpr std::chrono::microseconds DESCANSO{500};
+
+// The tick counter's place on screen.
+constexpr int CONTADOR_X = 200;
+constexpr int CONTADOR_Y = 10;
+
+// One logic step: frets, strum, board, judgement, scoring, misses, cues and
+// the beat light. armado and resultado are the loop's own state.
+void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+{
+    // Each key is sampled once: the keyboard driver may change it meanwhile.
+    const int botones = (key[KEY_Q] ? CARRIL_1 : 0) | (key[KEY_W] ? CARRIL_2 : 0) |
+                        (key[KEY_E] ? CARRIL_3 : 0);
+    const bool rasgueo = key[KEY_BACKSPACE];
+    // A held strum counts once: it arms again only after a step with it up.
+    if (!rasgueo)
+        armado = true;
+    tabla.set_estado(botones);
+    tabla.procesar();
+    if (rasgueo && armado) {
+        resultado = tabla.golpeo();
+        armado = false;
+    } else {
+        resultado = GOLPE_NINGUNO;
+    }
+    switch (resultado) {
+    case GOLPE_ERRADO: marcador.wrong(); break;
+    case GOLPE_COOL: marcador.cool(); break;
+    case GOLPE_GOOD: marcador.good(); break;
+    default: break;
+    }
+    // However many notes escaped in this step, it is one miss.
+    if (escapo) {
+        marcador.miss();
+        escapo = false;
+        grat(GOLPE_ERRADO);
+    }
+    video_manager();
+    // Num Lock alone for one step on every beat, the keyboard's own lights otherwise.
+    set_leds(reloj.cambio_de_beat() ? KB_NUMLOCK_FLAG : -1);
+}
+
+void dibujar_cuadro(tablero &tabla, barra &marcador, int resultado)
+{
+    clear_to_color(buffer, 0);
+    tabla.dibujar();
+    mostrar_video();
+    grat(resultado);
+    marcador.dibujar();
+    textprintf_ex(buffer, font, CONTADOR_X, CONTADOR_Y, makecol(255, 255, 255), -1, "%d",
+                  cuadro_actual.load());
+    presentar();
+}
+
+} // namespace
+
+espera_de_juego en_espera = descansar;
+
+void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_for(DESCANSO); }
+
+void play_song(int indice)
+{
+    // A flag left raised by a song abandoned with Escape must not end this one.
+    gameover = false;
+
+    tiempo reloj;
+    reloj.empezar(TICKS_POR_SEGUNDO);
+    tablero tabla;
+    cancion_actual = indice;
+    tabla.cargar(indice);
+    bool armado = true;
+    int resultado = GOLPE_NINGUNO;
+    barra marcador;
+    tabla.empezar();
+
+    // The bar and the board are locals: every return below destroys them.
+    for (;;) {
+        if (key[KEY_ESC]) {
+            stop_midi();
+            close_fli();
+            return;
+        }
+        if (gameover) {
+            marcador.game_over();
+            return;
+        }
+        switch (reloj.que_hacer()) {
+        case PASO_LOGICA:
+            paso_logico(reloj, tabla, marcador, armado, resultado);
+            break;
+        case PASO_DIBUJO:
+            dibujar_cuadro(tabla, marcador, resultado);
+            break;
+        case PASO_FIN:
+            marcador.show_ranking();
+            return;
+        default:
+            en_espera(tabla, marcador, resultado);
+            break;
+        }
+    }
+}

@@ -1,0 +1,20 @@
+// The play loop of one song: the game itself, from the first beat of the
+// music to the results screen, the game-over screen or Escape.
+#pragma once
+
+class tablero;
+class barra;
+
+// Plays song indice (0, 1 or 2) and returns when the song is over, the
+// screen still showing whatever its last screen drew.
+void play_song(int indice);
+
+// What the loop does on a pass where the clock answers PASO_ESPERA, with the
+// song's board, bar and latest judgement code. The game rests for a moment
+// so the idle spin leaves the processor to others; a replay test puts its
+// own function here and advances the clock, the music and the keys itself.
+using espera_de_juego = void (*)(const tablero &tabla, const barra &marcador, int resultado);
+extern espera_de_juego en_espera;
+
+// The game's own en_espera: sleeps a fraction of one tick.
+void descansar(const tablero &tabla, const barra &marcador, int resultado);
