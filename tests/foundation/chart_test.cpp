@@ -1,0 +1,174 @@
+// Loading a song into the note board: the chart format byte by byte, and
+// what a missing, empty or truncated chart or a missing tune leaves behind.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "fixtures.h"
+#include "globals.h"
+#include "datafiles.h"
+#include "tablero.h"
+
+namespace {
+
+struct nota {
+    int trastes, cuadro_inicio, cuadro_golpe;
+    bool operator==(const nota &o) const
+    {
+        return trastes == o.trastes && cuadro_inicio == o.cuadro_inicio && cuadro_golpe == o.cuadro_golpe;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const nota &n)
+{
+    return os << "{" << n.trastes << ", " << n.cuadro_inicio << ", " << n.cuadro_golpe << "}";
+}
+
+std::vector<nota> notas_de(const tablero &t)
+{
+    std::vector<nota> r;
+    for (const golpe &g : t.notas) {
+        EXPECT_EQ(g.y, Y_ENTRADA);
+        EXPECT_FALSE(g.activo);
+        r.push_back({g.trastes, g.cuadro_inicio, g.cuadro_golpe});
+    }
+    return r;
+}
+
+// Each test runs in a scratch working directory holding a board datafile,
+// so the board's constructor finds its graphics.
+class Carga : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+    void SetUp() override
+    {
+        std::vector<fixture::objeto> items;
+        for (int i = 0; i < TABLERO_ITEMS; ++i)
+            items.push_back(fixture::bitmap(4, 4));
+        fixture::escribir("gfx/tablero.dat", fixture::datafile(items));
+    }
+    fixture::directorio aqui;
+};
+
+TEST_F(Carga, TheFourteenByteExampleHoldsTwoChords)
+{
+    fixture::escribir("songs/secret.dat", {0x00, 0x02, 0x00, 0x05, 0x00, 0x64, 0x00, 0xC9,
+                                           0x00, 0x03, 0x00, 0xC8, 0x01, 0x51});
+    tablero t;
+    t.cargar(0);
+    EXPECT_EQ(t.total, 2);
+    EXPECT_EQ(t.cargadas, 2);
+    EXPECT_EQ(notas_de(t), (std::vector<nota>{{5, 100, 201}, {3, 200, 337}}));
+    EXPECT_EQ(t.archivo, nullptr) << "the chart is closed after reading";
+}
+
+TEST_F(Carga, EachSongIndexReadsItsOwnChartAndAnyOtherReadsNothing)
+{
+    const char *charts[3] = {"songs/secret.dat", "songs/velkira.dat", "songs/bird.dat"};
+    for (int i = 0; i < 3; ++i)
+        fixture::escribir(charts[i], fixture::chart({1, uint16_t(1 << i), uint16_t(10 + i), 147}));
+    for (int i = 0; i < 3; ++i) {
+        tablero t;
+        t.cargar(i);
+        EXPECT_EQ(notas_de(t), (std::vector<nota>{{1 << i, 10 + i, 147}})) << "song " << i;
+    }
+    for (int indice : {-1, 3}) {
+        tablero t;
+        t.cargar(indice);
+        EXPECT_EQ(t.total, 0);
+        EXPECT_EQ(t.cancion, nullptr);
+    }
+}
+
+TEST_F(Carga, WordsAreUnsignedAndAnythingAfterTheLastNoteIsIgnored)
+{
+    fixture::escribir("songs/secret.dat", fixture::chart({1, 7, 65535, 40000, 0xBEEF, 0xF00D}));
+    tablero t;
+    t.cargar(0);
+    EXPECT_EQ(notas_de(t), (std::vector<nota>{{7, 65535, 40000}}));
+}
+
+TEST_F(Carga, EmptyBoards)
+{
+    const struct {
+        const char *caso;
+        fixture::bytes chart;
+    } casos[] = {
+        {"N = 0", fixture::chart({0})},
+        {"an empty file", {}},
+        {"a single byte", {0x01}},
+    };
+    for (const auto &c : casos) {
+        fixture::escribir("songs/secret.dat", c.chart);
+        tablero t;
+        t.cargar(0);
+        EXPECT_EQ(t.total, 0) << c.caso;
+        EXPECT_EQ(t.cargadas, 0) << c.caso;
+        EXPECT_TRUE(t.notas.empty()) << c.caso;
+    }
+}
+
+TEST_F(Carga, WordsMissingFromATruncatedChartReadAsMinusOne)
+{
+    // Three notes announced, one and a half present.
+    fixture::escribir("songs/secret.dat", fixture::chart({3, 2, 50, 187, 4, 60}));
+    tablero t;
+    t.cargar(0);
+    EXPECT_EQ(t.total, 3);
+    EXPECT_EQ(t.cargadas, 3);
+    EXPECT_EQ(notas_de(t), (std::vector<nota>{{2, 50, 187}, {4, 60, -1}, {-1, -1, -1}}));
+}
+
+TEST_F(Carga, AHugeCountInATwoByteFileGivesNotesThatNeverWake)
+{
+    fixture::escribir("songs/secret.dat", fixture::chart({65535}));
+    tablero t;
+    t.cargar(0);
+    ASSERT_EQ(t.total, 65535);
+    EXPECT_EQ(t.cargadas, 65535);
+    for (const golpe &g : t.notas)
+        ASSERT_EQ(g.cuadro_inicio, -1);
+}
+
+TEST_F(Carga, MissingChartLeavesNoNotesButTheMusicLoads)
+{
+    fixture::escribir("songs/secret.mid", fixture::smf(2));
+    tablero t;
+    t.cargar(0);
+    EXPECT_EQ(t.total, 0);
+    EXPECT_NE(t.cancion, nullptr);
+}
+
+TEST_F(Carga, MissingMusicLeavesTheChartLoadedAndNoTune)
+{
+    fixture::escribir("songs/secret.dat", fixture::chart({1, 1, 10, 147}));
+    tablero t;
+    t.cargar(0);
+    EXPECT_EQ(t.cancion, nullptr);
+    EXPECT_EQ(t.total, 1);
+}
+
+TEST_F(Carga, SetGolpeAppendsUntilTheArrayIsFull)
+{
+    tablero t;
+    t.reservar_memoria(2);
+    t.set_golpe(1, 10, 147);
+    t.set_golpe(6, 20, 157);
+    t.set_golpe(4, 30, 167);
+    EXPECT_EQ(t.total, 2);
+    EXPECT_EQ(t.cargadas, 2);
+    EXPECT_EQ(notas_de(t), (std::vector<nota>{{1, 10, 147}, {6, 20, 157}}));
+}
+
+TEST_F(Carga, TheBoardStartsWhereTheScreenExpectsIt)
+{
+    tablero t;
+    EXPECT_EQ(t.x, 482);
+    EXPECT_EQ(t.y, 0);
+    EXPECT_EQ(t.y_objetivo, 80);
+    EXPECT_EQ(t.estado, 0);
+    EXPECT_NE(t.graficos, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// The game clock on the real 40 Hz timer and the real MIDI player, on a
+// two-second tune: ticks count at 40 per second from the music's first beat
+// and the clock answers PASO_FIN once the music has ended.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "fixtures.h"
+#include "globals.h"
+#include "tiempo.h"
+
+namespace {
+
+using reloj_de_pared = std::chrono::steady_clock;
+
+double segundos(reloj_de_pared::time_point a, reloj_de_pared::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+class RelojReal : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(allegro_init(), 0) << "needs an X display";
+        install_timer();
+        install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    }
+};
+
+TEST_F(RelojReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
+{
+    fixture::directorio aqui;
+    fixture::escribir("tune.mid", fixture::smf(4));  // four quarters at 120 per minute: 2 s
+    MIDI *musica = load_midi("tune.mid");
+    ASSERT_NE(musica, nullptr);
+
+    tiempo reloj;
+    reloj.empezar(TICKS_POR_SEGUNDO);
+    const auto inicio = reloj_de_pared::now();
+    play_midi(musica, 0);
+
+    reloj_de_pared::time_point primer_tick{}, ultimo_tick{};
+    int visto = 0, pasos_de_logica = 0, paso = 0;
+    while ((paso = reloj.que_hacer()) != PASO_FIN && segundos(inicio, reloj_de_pared::now()) < 10) {
+        if (paso == PASO_LOGICA)
+            ++pasos_de_logica;
+        if (cuadro_actual != visto) {
+            visto = cuadro_actual;
+            (visto == 1 ? primer_tick : ultimo_tick) = reloj_de_pared::now();
+        }
+    }
+    const auto fin = reloj_de_pared::now();
+    ASSERT_EQ(paso, PASO_FIN) << "the clock never saw the end of the music";
+    EXPECT_LT(midi_pos, 0);
+
+    // The first tick follows the music's first event, itself one MIDI
+    // player period after play_midi.
+    EXPECT_LT(segundos(inicio, primer_tick), 0.08);
+    const double rate = (visto - 1) / segundos(primer_tick, ultimo_tick);
+    EXPECT_NEAR(rate, 40.0, 1.0);
+    EXPECT_NEAR(visto, 80, 3) << "two seconds of music";
+    EXPECT_EQ(pasos_de_logica, visto) << "a logic step for every tick, none lost";
+    EXPECT_LT(segundos(ultimo_tick, fin), 0.1) << "the end is noticed at the next idle answer";
+
+    // Once stopped, the callback is gone: nothing counts any more.
+    midi_pos = 1;
+    rest(100);
+    EXPECT_EQ(cuadro_actual, visto);
+    midi_pos = -1;
+    destroy_midi(musica);
+}
+
+TEST_F(RelojReal, MissingMusicEndsTheSongAtOnce)
+{
+    tiempo reloj;
+    reloj.empezar(TICKS_POR_SEGUNDO);
+    play_midi(nullptr, 0);  // what a board with no music starts
+    rest(100);
+    EXPECT_EQ(reloj.que_hacer(), PASO_DIBUJO);
+    EXPECT_EQ(reloj.que_hacer(), PASO_FIN);
+    EXPECT_EQ(cuadro_actual, 0);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The structural check that stands between a datafile on disk and the
+// library's loader, which crashes on damaged files.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "datafiles.h"
+#include "fixtures.h"
+
+namespace {
+
+using fixture::bytes;
+
+// The items the menu needs: bitmaps but for the two tunes.
+std::vector<fixture::objeto> items_de_menu(int cuantos = MENU_ITEMS)
+{
+    std::vector<fixture::objeto> items;
+    for (int i = 0; i < cuantos; ++i)
+        items.push_back(i == MENU_MUSICA_PRUEBA || i == MENU_MUSICA_BONUS ? fixture::midi()
+                                                                          : fixture::bitmap(3, 2));
+    return items;
+}
+
+// Loads the file in a child process, so a crash is seen as a crash.
+bool carga_sin_romperse(const char *ruta)
+{
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        DATAFILE *d = load_datafile(ruta);
+        unload_datafile(d);
+        _exit(0);
+    }
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+class Revision : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+    std::string revisar(const bytes &contenido)
+    {
+        fixture::escribir("gfx/menu.dat", contenido);
+        return revisar_datafile("gfx/menu.dat", DATAFILE_MENU);
+    }
+    fixture::directorio aqui;
+};
+
+TEST_F(Revision, AWholeDatafileWithEveryItemPassesAndLoads)
+{
+    const bytes bueno = fixture::datafile(items_de_menu());
+    EXPECT_EQ(revisar(bueno), "");
+    DATAFILE *d = load_datafile("gfx/menu.dat");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d[MENU_MUSICA_BONUS].type, DAT_MIDI);
+    EXPECT_EQ(d[MENU_CURSOR_CANCIONES].type, DAT_BITMAP);
+    unload_datafile(d);
+    // Extra items after the ones the game uses are fine.
+    auto items = items_de_menu(MENU_ITEMS + 2);
+    EXPECT_EQ(revisar(fixture::datafile(items)), "");
+}
+
+TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
+{
+    auto mal_tipo = items_de_menu();
+    mal_tipo[MENU_MUSICA_PRUEBA] = fixture::bitmap(1, 1);
+    auto bitmap_corto = items_de_menu();
+    bitmap_corto[MENU_CURSOR].datos.pop_back();
+    auto pista_larga = items_de_menu();
+    pista_larga[MENU_MUSICA_BONUS].datos[5] = 0x7F;  // first track's length, far past the object
+    bytes comprimido = fixture::datafile(items_de_menu());
+    comprimido[3] = '!';
+
+    const struct {
+        const char *caso;
+        bytes contenido;
+        const char *motivo;
+    } casos[] = {
+        {"empty", {}, "gfx/menu.dat is not a datafile."},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "gfx/menu.dat is not a datafile."},
+        {"compressed", comprimido, "gfx/menu.dat is compressed; the game reads only uncompressed datafiles."},
+        {"too few", fixture::datafile(items_de_menu(5)),
+         "gfx/menu.dat holds too few items: item 5 (the volume-test tune) is missing."},
+        {"wrong kind", fixture::datafile(mal_tipo), "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
+        {"short bitmap", fixture::datafile(bitmap_corto), "gfx/menu.dat is damaged."},
+        {"long track", fixture::datafile(pista_larga), "gfx/menu.dat is damaged."},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(revisar(c.contenido), c.motivo) << c.caso;
+    EXPECT_EQ(revisar_datafile("gfx/absent.dat", DATAFILE_MENU), "gfx/absent.dat is missing.");
+}
+
+TEST_F(Revision, EveryCutOfADatafileIsRejected)
+{
+    const bytes bueno = fixture::datafile(items_de_menu());
+    for (size_t largo = 0; largo < bueno.size(); ++largo) {
+        const std::string motivo = revisar(bytes(bueno.begin(), bueno.begin() + largo));
+        ASSERT_NE(motivo, "") << "cut at " << largo << " of " << bueno.size();
+    }
+}
+
+// Whatever a random corruption leaves, the check either rejects the file or
+// the library loads it without crashing.
+void corromper_y_cargar(const bytes &bueno, int intentos, unsigned semilla)
+{
+    std::mt19937 azar(semilla);
+    int aceptados = 0;
+    for (int i = 0; i < intentos; ++i) {
+        bytes malo = bueno;
+        const int cambios = 1 + int(azar() % 3);
+        for (int c = 0; c < cambios; ++c)
+            malo[azar() % malo.size()] = uint8_t(azar());
+        if (azar() % 4 == 0)
+            malo.resize(azar() % malo.size());
+        fixture::escribir("gfx/menu.dat", malo);
+        if (revisar_datafile("gfx/menu.dat", DATAFILE_MENU).empty()) {
+            ++aceptados;
+            ASSERT_TRUE(carga_sin_romperse("gfx/menu.dat")) << "attempt " << i << " crashed the loader";
+        }
+    }
+    // Most single-byte changes land in pixels and are harmless, so some
+    // damaged files must have reached the loader for the test to mean anything.
+    EXPECT_GT(aceptados, 0);
+}
+
+TEST_F(Revision, RandomDamageNeverReachesTheLoaderAsACrash)
+{
+    corromper_y_cargar(fixture::datafile(items_de_menu()), 300, 1);
+}
+
+TEST_F(Revision, RandomDamageToTheBuiltMenuDatafileNeverCrashesTheLoader)
+{
+    const bytes real = fixture::leer(std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat");
+    if (real.empty())
+        GTEST_SKIP() << "the data tree is not built";
+    EXPECT_EQ(revisar_datafile((std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat").c_str(), DATAFILE_MENU), "");
+    corromper_y_cargar(real, 60, 2);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// Small files built byte by byte for the foundation tests: datafiles with
+// chosen items, Standard MIDI Files, charts, and a scratch working directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using bytes = std::vector<uint8_t>;
+
+void put16(bytes &b, unsigned v);  // big-endian
+void put32(bytes &b, uint32_t v);  // big-endian
+
+struct objeto {
+    std::string tipo;  // four characters, as "BMP " or "MIDI"
+    bytes datos;
+};
+
+objeto bitmap(int ancho, int alto);        // 24-bit, magenta
+objeto midi();                             // one short track
+bytes datafile(const std::vector<objeto> &objetos);  // uncompressed, with a NAME on each
+
+// A type-0 Standard MIDI File at 120 beats per minute (a quarter note is
+// 0.5 s): tempo and program at time 0, then one note per beat for `beats`
+// beats; it ends `beats` quarters after its start.
+bytes smf(int beats);
+
+// A chart: N, then trastes, cuadro_inicio, cuadro_golpe per note.
+bytes chart(const std::vector<uint16_t> &palabras);
+
+bytes leer(const std::string &ruta);
+void escribir(const std::string &ruta, const bytes &b);
+
+// A fresh directory under the system's temporary one, made the working
+// directory, with gfx/ and songs/ inside. Removed when the object goes.
+class directorio {
+public:
+    directorio();
+    ~directorio();
+    std::string ruta;
+    std::string anterior;
+};
+
+} // namespace fixture
