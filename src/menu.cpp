@@ -1,13 +1,233 @@
-// The menus (menu.h).
+// The menus (menu.h). One pass of the loop draws the current screen and
+// handles its keys; passes follow one another unpaced. Every action that a
+// press could repeat waits for the key to be released first.
 #include "menu.h"
+
+#include <allegro.h>
 
 #include "datafiles.h"
 #include "globals.h"
+#include "howto.h"
+#include "play.h"
+#include "settings.h"
+
+namespace {
+
+constexpr int ULTIMA_ENTRADA = 3;  // every screen has entries 0..3
+
+// Main menu: the cursor steps 37 pixels per entry.
+constexpr int CURSOR_PRINCIPAL_X = 200, CURSOR_PRINCIPAL_Y = 175, PASO_PRINCIPAL = 37;
+// Options: the cursor steps 47 pixels; the gauge shows one unit per 8 steps
+// of volume plus one, so 1 unit at volume 0 and 32 at 255.
+constexpr int CURSOR_OPCIONES_X = 10, CURSOR_OPCIONES_Y = 110, PASO_OPCIONES = 47;
+constexpr int MARCO_X = 400, MARCO_Y = 122;
+constexpr int UNIDAD_X = 401, UNIDAD_Y = 123, ANCHO_UNIDAD_VOLUMEN = 3;
+constexpr int VOLUMEN_POR_UNIDAD = 8;
+// Song list: one line of 25 pixels per song, the title 25 pixels right of
+// the cursor and 10 below it.
+constexpr int CURSOR_CANCIONES_X = 20, CURSOR_CANCIONES_Y = 95, PASO_CANCIONES = 25;
+constexpr int TITULO_X = 45, TITULO_Y = 105;
+constexpr int GRIS_HABILITADO = 255, GRIS_DESHABILITADO = 96;
+// The bonus screen's words and the picture screen's picture.
+constexpr int BONUS_X = 320, BONUS_Y = 120;
+constexpr int IMAGEN_X = 70, IMAGEN_Y = 51;
+
+// Entries of the main menu and of the options menu.
+enum { PRINCIPAL_CANCIONES, PRINCIPAL_OPCIONES, PRINCIPAL_BONUS, PRINCIPAL_SALIR };
+enum { OPCIONES_VOLUMEN, OPCIONES_INSTRUCCIONES, OPCIONES_IMAGEN, OPCIONES_VOLVER };
+constexpr int CANCIONES_VOLVER = 3;  // entries 0..2 are the songs
+
+BITMAP *imagen(int item) { return static_cast<BITMAP *>(dmenu[item].dat); }
+MIDI *musica(int item) { return static_cast<MIDI *>(dmenu[item].dat); }
+
+void volver_al_principal(int &pantalla, int &opcion)
+{
+    pantalla = PANTALLA_PRINCIPAL;
+    opcion = 0;
+    stop_midi();
+}
+
+// One entry per press: each move waits for its key to come up.
+void mover_cursor(int &opcion)
+{
+    if (key[KEY_UP] && opcion > 0) {
+        --opcion;
+        esperar_soltar(KEY_UP);
+    }
+    if (key[KEY_DOWN] && opcion < ULTIMA_ENTRADA) {
+        ++opcion;
+        esperar_soltar(KEY_DOWN);
+    }
+}
+
+// Shown on the screen itself until Escape has been pressed and released.
+void pantalla_bonus()
+{
+    esperar_soltar(KEY_ENTER);
+    play_midi(musica(MENU_MUSICA_BONUS), 1);
+    clear_to_color(screen, makecol(255, 255, 255));
+    textout_centre_ex(screen, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
+    esperar_pulsar(KEY_ESC);
+    esperar_soltar(KEY_ESC);
+    stop_midi();
+}
+
+void pantalla_imagen()
+{
+    esperar_soltar(KEY_ENTER);
+    clear_to_color(screen, makecol(0, 0, 0));
+    draw_sprite(screen, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
+    esperar_pulsar(KEY_ESC);
+    esperar_soltar(KEY_ESC);
+}
+
+void pasada_principal(int &pantalla, int &opcion)
+{
+    dibujar_principal(opcion);
+    mover_cursor(opcion);
+    if (key[KEY_ESC])
+        salir = true;
+    if (!key[KEY_ENTER])
+        return;
+    switch (opcion) {
+    case PRINCIPAL_CANCIONES:
+        pantalla = PANTALLA_CANCIONES;
+        opcion = 0;
+        stop_midi();
+        break;
+    case PRINCIPAL_OPCIONES:
+        pantalla = PANTALLA_OPCIONES;
+        opcion = 0;
+        play_midi(prueba_volumen, 1);
+        break;
+    case PRINCIPAL_BONUS:
+        pantalla_bonus();
+        break;
+    case PRINCIPAL_SALIR:
+        salir = true;
+        break;
+    }
+    esperar_soltar(KEY_ENTER);
+}
+
+void pasada_opciones(int &pantalla, int &opcion)
+{
+    dibujar_opciones(opcion);
+    mover_cursor(opcion);
+    if (key[KEY_ESC]) {
+        volver_al_principal(pantalla, opcion);
+        esperar_soltar(KEY_ESC);
+    }
+    if (opcion == OPCIONES_VOLUMEN) {
+        if (key[KEY_LEFT]) {
+            bajar_volumen();
+            guardar_ajustes();
+        }
+        if (key[KEY_RIGHT]) {
+            subir_volumen();
+            guardar_ajustes();
+        }
+    }
+    if (!key[KEY_ENTER])
+        return;
+    switch (opcion) {
+    case OPCIONES_INSTRUCCIONES:
+        how_to();  // the volume-test tune plays on behind the pages
+        break;
+    case OPCIONES_IMAGEN:
+        pantalla_imagen();
+        break;
+    case OPCIONES_VOLVER:
+        volver_al_principal(pantalla, opcion);
+        esperar_soltar(KEY_ENTER);
+        break;
+    }
+}
+
+void pasada_canciones(int &pantalla, int &opcion)
+{
+    dibujar_canciones(opcion);
+    mover_cursor(opcion);
+    if (key[KEY_ESC]) {
+        volver_al_principal(pantalla, opcion);
+        esperar_soltar(KEY_ESC);
+    }
+    // The song list changes the volume too, but never writes it.
+    if (opcion == 0) {
+        if (key[KEY_LEFT])
+            bajar_volumen();
+        if (key[KEY_RIGHT])
+            subir_volumen();
+    }
+    if (!key[KEY_ENTER])
+        return;
+    if (opcion == CANCIONES_VOLVER) {
+        volver_al_principal(pantalla, opcion);
+        esperar_soltar(KEY_ENTER);
+    } else if (habilitado[opcion]) {
+        play_song(opcion);
+        pantalla = PANTALLA_PRINCIPAL;
+        opcion = 0;
+        // A song left with Escape must not quit from the main menu, nor the
+        // Enter that closed its results screen pick an entry there.
+        esperar_soltar(KEY_ESC);
+        esperar_soltar(KEY_ENTER);
+    }
+}
+
+} // namespace
+
+void dibujar_principal(int opcion)
+{
+    // The picture covers the frame, so the buffer is not cleared first.
+    draw_sprite(buffer, imagen(MENU_FONDO_PRINCIPAL), 0, 0);
+    draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_PRINCIPAL_X,
+                CURSOR_PRINCIPAL_Y + PASO_PRINCIPAL * opcion);
+    presentar();
+}
+
+void dibujar_opciones(int opcion)
+{
+    draw_sprite(buffer, imagen(MENU_FONDO_OPCIONES), 0, 0);
+    draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X,
+                CURSOR_OPCIONES_Y + PASO_OPCIONES * opcion);
+    draw_sprite(buffer, imagen(MENU_MARCO_VOLUMEN), MARCO_X, MARCO_Y);
+    for (int i = 0; i <= volumen / VOLUMEN_POR_UNIDAD; ++i)
+        draw_sprite(buffer, imagen(MENU_UNIDAD_VOLUMEN), UNIDAD_X + ANCHO_UNIDAD_VOLUMEN * i,
+                    UNIDAD_Y);
+    presentar();
+}
+
+void dibujar_canciones(int opcion)
+{
+    clear_to_color(buffer, 0);
+    draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
+                CURSOR_CANCIONES_Y + PASO_CANCIONES * opcion);
+    for (int i = 0; i < 3; ++i) {
+        const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
+        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + PASO_CANCIONES * i,
+                      makecol(gris, gris, gris), -1, "%s", nombres[i]);
+    }
+    presentar();
+}
 
 void menu()
 {
-    while (!key[KEY_ESC]) {
-        draw_sprite(buffer, static_cast<BITMAP *>(dmenu[MENU_FONDO_PRINCIPAL].dat), 0, 0);
-        presentar();
+    cargar_ajustes();
+    if (primeravez)
+        how_to();
+    prueba_volumen = musica(MENU_MUSICA_PRUEBA);
+
+    int pantalla = PANTALLA_PRINCIPAL;
+    int opcion = 0;
+    while (!salir) {
+        switch (pantalla) {
+        case PANTALLA_PRINCIPAL: pasada_principal(pantalla, opcion); break;
+        case PANTALLA_OPCIONES: pasada_opciones(pantalla, opcion); break;
+        case PANTALLA_CANCIONES: pasada_canciones(pantalla, opcion); break;
+        }
+        // Lend the processor to the library's threads between passes; a
+        // yield only, so a held key still acts on every pass at full speed.
+        rest(0);
     }
 }

@@ -1,0 +1,15 @@
+// The instruction pages: the five full-screen pictures of "gfx/howto.dat",
+// each shown until the player presses Enter.
+#pragma once
+
+// Shows the pages in order and returns once the last one has been confirmed
+// and Enter released. Each page waits for Enter to be up first, so a press
+// still held from the menu never skips page 0 and holding Enter shows one
+// page only. Escape does nothing here.
+void how_to();
+
+// Busy polls of the key array, shared by every screen of the menus. Each
+// poll lends the processor for a millisecond, far below the 25 ms a held
+// key lasts at the least, so no press or release is ever missed.
+void esperar_soltar(int tecla);
+void esperar_pulsar(int tecla);

@@ -1,0 +1,21 @@
+// The settings file "save.dat" and the master volume. The file is one
+// little-endian 16-bit word, the volume; its absence marks the first run.
+#pragma once
+
+constexpr const char *ARCHIVO_AJUSTES = "save.dat";
+constexpr int VOLUMEN_MINIMO = 0;    // Allegro's volume scale, both channels
+constexpr int VOLUMEN_MAXIMO = 255;
+
+// At menu start: reads the volume from "save.dat" and applies it, or, when
+// there is no such file, creates it with the current volume and raises
+// primeravez. A file too short to hold a word, or one that cannot be opened,
+// leaves the volume as it is; a stored value above 255 is taken as 255.
+void cargar_ajustes();
+
+// Writes volumen to "save.dat"; when the file cannot be written nothing is.
+void guardar_ajustes();
+
+// One step of the volume, kept within 0..255 and applied to both channels at
+// once. Neither step writes the file.
+void bajar_volumen();
+void subir_volumen();
