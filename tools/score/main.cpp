@@ -1,0 +1,36 @@
+// score SOURCE.score OUTPUT.mid: compiles one text score into a MIDI file.
+#include "score.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: score SOURCE.score OUTPUT.mid\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << argv[1] << ": cannot read\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> smf;
+    std::string error;
+    if (!compile_score(text.str(), smf, error)) {
+        std::cerr << argv[1] << ":" << error << "\n";
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(smf.data()), static_cast<std::streamsize>(smf.size()));
+    if (!out) {
+        std::cerr << argv[2] << ": cannot write\n";
+        std::remove(argv[2]);
+        return 1;
+    }
+    return 0;
+}
