@@ -1,0 +1,245 @@
+// Making a chart from a MIDI part (arreglo.h).
+#include "arreglo.h"
+
+#include "tablero.h"
+#include "tiempo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// Onsets closer than this are played as one chord (humanised chords are a
+// few milliseconds apart).
+constexpr double SEGUNDOS_DE_ACORDE = 0.030;
+
+// The last tick a chart word can hold.
+constexpr int CUADRO_MAXIMO = 0xFFFF;
+
+// One moment of the part: the notes that start together.
+struct momento {
+    double segundos;
+    int cuadro_golpe;
+    int melodia;       // highest key: the melody is on top
+    int voces;         // distinct keys sounding from this moment
+    int importancia;   // which moments survive thinning first
+};
+
+int importancia_de(const nota_midi &n, int voces, int division)
+{
+    // Strong notes first: loud ones, those on the beat, long ones, chords.
+    int puntos = n.velocidad + 5 * voces + int(std::min(n.duracion, 1.0) * 20);
+    if (division > 0) {
+        if (n.tick % division == 0)
+            puntos += 40;
+        else if (n.tick % (division / 2 > 0 ? division / 2 : 1) == 0)
+            puntos += 20;
+    }
+    return puntos;
+}
+
+std::vector<momento> momentos_de(const std::vector<nota_midi> &notas, int division)
+{
+    std::vector<momento> momentos;
+    for (size_t i = 0; i < notas.size();) {
+        size_t j = i;
+        std::set<int> alturas;
+        const nota_midi *fuerte = &notas[i];
+        while (j < notas.size() && notas[j].segundos - notas[i].segundos < SEGUNDOS_DE_ACORDE) {
+            alturas.insert(notas[j].altura);
+            if (notas[j].velocidad > fuerte->velocidad)
+                fuerte = &notas[j];
+            ++j;
+        }
+        const int voces = int(alturas.size());
+        momentos.push_back({notas[i].segundos, cuadro_de_golpe(notas[i].segundos), *alturas.rbegin(),
+                            voces, importancia_de(*fuerte, voces, division)});
+        i = j;
+    }
+    return momentos;
+}
+
+// Keeps the strongest moments that leave every strum paso_minimo ticks from
+// the others and no second with more than maximo_por_segundo notes.
+std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
+{
+    std::vector<size_t> orden(momentos.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&momentos](size_t a, size_t b) {
+        return momentos[a].importancia > momentos[b].importancia;
+    });
+    const int paso = std::max(d.paso_minimo, 2);
+    std::multiset<int> elegidos;
+    std::vector<bool> queda(momentos.size(), false);
+    for (size_t i : orden) {
+        const int g = momentos[i].cuadro_golpe;
+        if (g - PASOS_HASTA_FRANJA < 1 || g > CUADRO_MAXIMO)
+            continue;
+        auto cerca = elegidos.lower_bound(g - paso + 1);
+        if (cerca != elegidos.end() && *cerca < g + paso)
+            continue;
+        bool cabe = true;
+        for (int inicio = g - TICKS_POR_SEGUNDO + 1; inicio <= g && cabe; ++inicio) {
+            const auto desde = elegidos.lower_bound(inicio);
+            const auto hasta = elegidos.lower_bound(inicio + TICKS_POR_SEGUNDO);
+            cabe = std::distance(desde, hasta) + 1 <= d.maximo_por_segundo;
+        }
+        if (!cabe)
+            continue;
+        elegidos.insert(g);
+        queda[i] = true;
+    }
+    std::vector<momento> quedan;
+    for (size_t i = 0; i < momentos.size(); ++i)
+        if (queda[i])
+            quedan.push_back(momentos[i]);
+    return quedan;
+}
+
+// Lane 0..2 of each moment: its melody's place between the lowest and the
+// highest melody within the window around it, then bent so that a step up
+// in pitch never goes down a lane, a step down never goes up, and a
+// repeated key keeps its lane.
+std::vector<int> carriles_de(const std::vector<momento> &m, double ventana)
+{
+    std::vector<int> carril(m.size(), 1);
+    size_t desde = 0, hasta = 0;
+    for (size_t i = 0; i < m.size(); ++i) {
+        while (m[desde].segundos < m[i].segundos - ventana / 2)
+            ++desde;
+        while (hasta < m.size() && m[hasta].segundos <= m[i].segundos + ventana / 2)
+            ++hasta;
+        int bajo = m[i].melodia, alto = m[i].melodia;
+        for (size_t j = desde; j < hasta; ++j) {
+            bajo = std::min(bajo, m[j].melodia);
+            alto = std::max(alto, m[j].melodia);
+        }
+        int c = alto == bajo ? 1 : std::min(2, (m[i].melodia - bajo) * 3 / (alto - bajo + 1));
+        if (i > 0) {
+            const int antes = carril[i - 1];
+            if (m[i].melodia > m[i - 1].melodia && c <= antes)
+                c = std::min(antes + 1, 2);
+            else if (m[i].melodia < m[i - 1].melodia && c >= antes)
+                c = std::max(antes - 1, 0);
+            else if (m[i].melodia == m[i - 1].melodia)
+                c = antes;
+        }
+        carril[i] = c;
+    }
+    return carril;
+}
+
+// The melody's lane, widened downwards (the melody is the top voice) into
+// as many lanes as the moment has voices, up to the difficulty's limit.
+int trastes_de(int carril, int voces, int acorde_maximo)
+{
+    const int lanes = std::clamp(std::min(voces, acorde_maximo), 1, 3);
+    if (lanes == 3)
+        return CARRIL_1 | CARRIL_2 | CARRIL_3;
+    if (lanes == 2)
+        return carril == 0 ? CARRIL_1 | CARRIL_2 : (1 << carril) | (1 << (carril - 1));
+    return 1 << carril;
+}
+
+std::vector<nota_chart> notas_de(const std::vector<momento> &m, const dificultad &d)
+{
+    const std::vector<int> carril = carriles_de(m, d.ventana);
+    std::vector<nota_chart> notas;
+    for (size_t i = 0; i < m.size(); ++i)
+        notas.push_back({trastes_de(carril[i], m[i].voces, d.acorde_maximo),
+                         m[i].cuadro_golpe - PASOS_HASTA_FRANJA, m[i].cuadro_golpe});
+    return notas;
+}
+
+bool entero(const std::string &valor, int minimo, int maximo, int &v)
+{
+    char *fin = nullptr;
+    const long n = std::strtol(valor.c_str(), &fin, 10);
+    if (valor.empty() || *fin || n < minimo || n > maximo)
+        return false;
+    v = int(n);
+    return true;
+}
+
+}  // namespace
+
+int cuadro_de_golpe(double segundos)
+{
+    return int(std::lround(segundos * TICKS_POR_SEGUNDO)) + RETRASO_DE_LECTURA;
+}
+
+std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const dificultad &d)
+{
+    std::vector<nota_midi> parte;
+    for (const nota_midi &n : cancion.notas)
+        if ((d.pista < 0 || n.pista == d.pista) && (d.canal == 0 || n.canal == d.canal - 1))
+            parte.push_back(n);
+    return parte;
+}
+
+std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d)
+{
+    std::vector<momento> m = aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
+    // A fret change closer than cambio_minimo: drop the weaker of the two
+    // notes and choose the lanes again, until none is left.
+    for (;;) {
+        const std::vector<nota_chart> notas = notas_de(m, d);
+        size_t quitar = m.size();
+        for (size_t i = 1; i < notas.size() && quitar == m.size(); ++i)
+            if (notas[i].trastes != notas[i - 1].trastes &&
+                notas[i].cuadro_golpe - notas[i - 1].cuadro_golpe < d.cambio_minimo)
+                quitar = m[i].importancia > m[i - 1].importancia ? i - 1 : i;
+        if (quitar == m.size())
+            return notas;
+        m.erase(m.begin() + long(quitar));
+    }
+}
+
+bool dificultad_por_nombre(const std::string &nombre, dificultad &d)
+{
+    // Gaps in ticks: 20 is half a second, 4 is a tenth.
+    if (nombre == "gentle") {
+        d.paso_minimo = 20, d.cambio_minimo = 20, d.maximo_por_segundo = 2, d.acorde_maximo = 2;
+    } else if (nombre == "medium") {
+        d.paso_minimo = 9, d.cambio_minimo = 9, d.maximo_por_segundo = 4, d.acorde_maximo = 2;
+    } else if (nombre == "demanding") {
+        d.paso_minimo = 4, d.cambio_minimo = 6, d.maximo_por_segundo = 8, d.acorde_maximo = 3;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool poner_ajuste(dificultad &d, const std::string &nombre, const std::string &valor,
+                  std::string &error)
+{
+    bool bien = true;
+    if (nombre == "difficulty")
+        bien = dificultad_por_nombre(valor, d);
+    else if (nombre == "track")
+        bien = entero(valor, -1, 65535, d.pista);
+    else if (nombre == "channel")
+        bien = entero(valor, 0, 16, d.canal);
+    else if (nombre == "min-gap")
+        bien = entero(valor, 2, 1000, d.paso_minimo);
+    else if (nombre == "min-change")
+        bien = entero(valor, 2, 1000, d.cambio_minimo);
+    else if (nombre == "max-per-second")
+        bien = entero(valor, 1, TICKS_POR_SEGUNDO, d.maximo_por_segundo);
+    else if (nombre == "max-chord")
+        bien = entero(valor, 1, 3, d.acorde_maximo);
+    else if (nombre == "lane-window") {
+        char *fin = nullptr;
+        d.ventana = std::strtod(valor.c_str(), &fin);
+        bien = !valor.empty() && !*fin && d.ventana > 0;
+    } else {
+        error = "unknown setting \"" + nombre + "\"";
+        return false;
+    }
+    if (!bien)
+        error = "bad value \"" + valor + "\" for " + nombre;
+    return bien;
+}

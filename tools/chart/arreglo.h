@@ -1,0 +1,50 @@
+// Turning the notes of one part of a MIDI song into a chart: onsets become
+// strums, simultaneous notes become chords, the melody's contour picks the
+// lanes, and a difficulty thins the notes to what a player can strum.
+#pragma once
+
+#include "chart_archivo.h"
+#include "smf.h"
+#include "validador.h"
+
+#include <string>
+#include <vector>
+
+// A strum is read by the first logic step after it, and tick n's step runs
+// between n-1 and n ticks after the music started: a player striking exactly
+// with a note sounding t seconds in is seen, on average, at tick 40t + 1.
+// Charts therefore place the note one tick after round(40t); a perfect
+// player is then judged 0 or 1 tick off, never 2.
+constexpr int RETRASO_DE_LECTURA = 1;
+
+// The tick at which a note sounding this many seconds after the song's
+// start is due.
+int cuadro_de_golpe(double segundos);
+
+struct dificultad {
+    int pista = 1;             // track chunk of the part, from 0; -1: every track
+    int canal = 1;             // MIDI channel 1..16 of the part; 0: every channel
+    int paso_minimo = 8;       // ticks between any two strums
+    int cambio_minimo = 8;     // ticks between two strums of different frets
+    int maximo_por_segundo = 4;  // most notes due within any second
+    int acorde_maximo = 2;     // lanes a chord may take, 1..3 (1: no chords)
+    double ventana = 4.0;      // seconds of melody around a note that set its lane
+
+    reglas_de_toque reglas() const { return {paso_minimo, cambio_minimo}; }
+};
+
+// The presets "gentle", "medium" and "demanding"; false for another name.
+bool dificultad_por_nombre(const std::string &nombre, dificultad &d);
+
+// Sets one setting by its name as the command line and the chart sources
+// write it (track, channel, min-gap, min-change, max-per-second, max-chord,
+// lane-window, difficulty). False, with the reason, for a bad name or value.
+bool poner_ajuste(dificultad &d, const std::string &nombre, const std::string &valor,
+                  std::string &error);
+
+// The chart, in time order. Onsets due before tick 1 + 137 cannot be
+// charted (a note must start at tick 1 or later) and are left out.
+std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d);
+
+// The onsets of the part, as the chart reads them (for listing and checks).
+std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const dificultad &d);

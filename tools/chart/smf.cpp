@@ -1,0 +1,311 @@
+// Standard MIDI File reader (smf.h).
+#include "smf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Big-endian reads that never leave the bytes of one chunk.
+struct lector {
+    const std::vector<uint8_t> &bytes;
+    size_t pos;
+    size_t fin;
+
+    bool quedan(size_t n) const { return pos <= fin && n <= fin - pos; }
+    bool byte(int &v)
+    {
+        if (!quedan(1))
+            return false;
+        v = bytes[pos++];
+        return true;
+    }
+    bool palabra(int n, uint32_t &v)
+    {
+        if (!quedan(size_t(n)))
+            return false;
+        v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | bytes[pos++];
+        return true;
+    }
+    // Variable-length quantity: 7 bits a byte, high bit set on all but the
+    // last; at most four bytes.
+    bool cantidad(uint32_t &v)
+    {
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            int b;
+            if (!byte(b))
+                return false;
+            v = v << 7 | uint32_t(b & 0x7F);
+            if (!(b & 0x80))
+                return true;
+        }
+        return false;
+    }
+};
+
+struct cambio_de_tempo {
+    long tick;
+    uint32_t microsegundos_por_negra;
+};
+
+// A note-on or note-off as read, before the tempo map is known.
+struct evento_nota {
+    long tick;
+    int pista, canal, altura, velocidad;  // velocidad 0: the note ends
+};
+
+// Turns file ticks into seconds through the tempo map; 120 BPM until the
+// first tempo event, as the standard says.
+class reloj_midi {
+public:
+    reloj_midi(int division, std::vector<cambio_de_tempo> tempos) : division(division)
+    {
+        std::stable_sort(tempos.begin(), tempos.end(),
+                         [](const cambio_de_tempo &a, const cambio_de_tempo &b) {
+                             return a.tick < b.tick;
+                         });
+        tramos.push_back({0, 0.0, 500000});
+        for (const cambio_de_tempo &c : tempos) {
+            const tramo &ultimo = tramos.back();
+            const double inicio = ultimo.segundos + segundos_de(c.tick - ultimo.tick, ultimo.tempo);
+            if (c.tick == ultimo.tick)
+                tramos.back().tempo = c.microsegundos_por_negra;
+            else
+                tramos.push_back({c.tick, inicio, c.microsegundos_por_negra});
+        }
+    }
+
+    double segundos(long tick) const
+    {
+        if (division < 0) {
+            // SMPTE: the high byte is minus the frames per second (29 means
+            // 29.97), the low byte ticks per frame; tempo plays no part.
+            const int cuadros = -(division >> 8);
+            const double fps = cuadros == 29 ? 29.97 : cuadros;
+            return tick / (fps * (division & 0xFF));
+        }
+        auto t = std::upper_bound(tramos.begin(), tramos.end(), tick,
+                                  [](long x, const tramo &s) { return x < s.tick; });
+        --t;
+        return t->segundos + segundos_de(tick - t->tick, t->tempo);
+    }
+
+private:
+    struct tramo {
+        long tick;
+        double segundos;
+        uint32_t tempo;
+    };
+    int division;
+    std::vector<tramo> tramos;
+
+    double segundos_de(long ticks, uint32_t tempo) const
+    {
+        return double(ticks) * tempo / 1e6 / division;
+    }
+};
+
+bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
+                std::vector<cambio_de_tempo> &tempos, std::string &nombre, long &ultimo_tick,
+                long &primer_tick, std::string &error)
+{
+    long tick = 0;
+    int estado = 0;  // running status: the last channel status byte
+    while (r.quedan(1)) {
+        uint32_t delta;
+        if (!r.cantidad(delta)) {
+            error = "a delta time runs past the end of the track";
+            return false;
+        }
+        tick += long(delta);
+        int b = 0;
+        r.byte(b);
+        if (b == 0xFF) {
+            int tipo;
+            uint32_t largo;
+            if (!r.byte(tipo) || !r.cantidad(largo) || !r.quedan(largo)) {
+                error = "a meta event runs past the end of the track";
+                return false;
+            }
+            const size_t datos = r.pos;
+            r.pos += largo;
+            if (tipo == 0x2F) {  // end of track
+                ultimo_tick = std::max(ultimo_tick, tick);
+                return true;
+            }
+            primer_tick = std::min(primer_tick, tick);
+            if (tipo == 0x51 && largo == 3) {
+                const uint32_t tempo = uint32_t(r.bytes[datos]) << 16 |
+                                       uint32_t(r.bytes[datos + 1]) << 8 | r.bytes[datos + 2];
+                if (tempo > 0)
+                    tempos.push_back({tick, tempo});
+            } else if (tipo == 0x03 && nombre.empty()) {
+                nombre.assign(r.bytes.begin() + long(datos), r.bytes.begin() + long(datos + largo));
+            }
+            // Sysex and meta events cancel running status.
+            estado = 0;
+        } else if (b == 0xF0 || b == 0xF7) {
+            uint32_t largo;
+            if (!r.cantidad(largo) || !r.quedan(largo)) {
+                error = "a system exclusive event runs past the end of the track";
+                return false;
+            }
+            r.pos += largo;
+            primer_tick = std::min(primer_tick, tick);
+            estado = 0;
+        } else {
+            int dato1;
+            if (b & 0x80) {
+                if (b > 0xEF) {
+                    error = "a system common message inside a track";
+                    return false;
+                }
+                estado = b;
+                if (!r.byte(dato1)) {
+                    error = "a channel message runs past the end of the track";
+                    return false;
+                }
+            } else {
+                if (!estado) {
+                    error = "a data byte with no running status";
+                    return false;
+                }
+                dato1 = b;
+            }
+            const int tipo = estado & 0xF0;
+            int dato2 = 0;
+            // Program change and channel pressure carry one data byte.
+            if (tipo != 0xC0 && tipo != 0xD0 && !r.byte(dato2)) {
+                error = "a channel message runs past the end of the track";
+                return false;
+            }
+            primer_tick = std::min(primer_tick, tick);
+            if (tipo == 0x90 || tipo == 0x80)
+                notas.push_back({tick, pista, estado & 0x0F, dato1 & 0x7F,
+                                 tipo == 0x90 ? (dato2 & 0x7F) : 0});
+        }
+        ultimo_tick = std::max(ultimo_tick, tick);
+    }
+    error = "a track ends without its end-of-track event";
+    return false;
+}
+
+}  // namespace
+
+bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::string &error)
+{
+    cancion = cancion_midi{};
+    lector r{bytes, 0, bytes.size()};
+    uint32_t id, largo, formato, pistas, division;
+    if (!r.palabra(4, id) || id != 0x4D546864 || !r.palabra(4, largo) || largo < 6 ||
+        !r.palabra(2, formato) || !r.palabra(2, pistas) || !r.palabra(2, division)) {
+        error = "not a Standard MIDI File (no MThd header)";
+        return false;
+    }
+    if (formato > 1) {
+        error = "a type 2 MIDI file (independent patterns) cannot be charted";
+        return false;
+    }
+    if (division == 0) {
+        error = "the MIDI file's time division is 0";
+        return false;
+    }
+    cancion.formato = int(formato);
+    cancion.division = int(int16_t(division));
+    r.pos = 8 + largo;
+
+    std::vector<evento_nota> eventos;
+    std::vector<cambio_de_tempo> tempos;
+    long ultimo_tick = 0;
+    long primer_tick = 0x7FFFFFFF;  // lowered by every event but end of track
+    bool bien = true;
+    while (cancion.pistas < int(pistas) && r.quedan(8)) {
+        r.palabra(4, id);
+        r.palabra(4, largo);
+        if (!r.quedan(largo)) {
+            error = "track " + std::to_string(cancion.pistas) + " runs past the end of the file";
+            bien = false;
+            break;
+        }
+        const size_t fin = r.pos + largo;
+        if (id != 0x4D54726B) {  // an unknown chunk: skipped, as the standard asks
+            r.pos = fin;
+            continue;
+        }
+        lector pista{bytes, r.pos, fin};
+        std::string nombre, motivo;
+        if (!leer_pista(pista, cancion.pistas, eventos, tempos, nombre, ultimo_tick, primer_tick,
+                        motivo)) {
+            error = "track " + std::to_string(cancion.pistas) + ": " + motivo;
+            bien = false;
+        }
+        cancion.nombres_de_pista.push_back(nombre);
+        ++cancion.pistas;
+        r.pos = fin;
+        if (!bien)
+            break;
+    }
+    if (bien && cancion.pistas < int(pistas)) {
+        error = "the file announces " + std::to_string(pistas) + " tracks but holds " +
+                std::to_string(cancion.pistas);
+        bien = false;
+    }
+
+    // The player starts the song's clock with its first event; a file
+    // opening with silence but no event at tick 0 starts later than tick 0.
+    if (primer_tick == 0x7FFFFFFF)
+        primer_tick = 0;
+    const reloj_midi reloj(cancion.division, tempos);
+    const double origen = reloj.segundos(primer_tick);
+
+    // Pair each onset with the next end of the same key on the same channel
+    // and track; overlapping notes of one key end first-in, first-out.
+    std::stable_sort(eventos.begin(), eventos.end(),
+                     [](const evento_nota &a, const evento_nota &b) { return a.tick < b.tick; });
+    std::map<std::tuple<int, int, int>, std::vector<size_t>> sonando;
+    for (const evento_nota &e : eventos) {
+        const auto clave = std::make_tuple(e.pista, e.canal, e.altura);
+        if (e.velocidad > 0) {
+            sonando[clave].push_back(cancion.notas.size());
+            cancion.notas.push_back({e.tick, reloj.segundos(e.tick) - origen, 0.0, e.pista,
+                                     e.canal, e.altura, e.velocidad});
+        } else {
+            std::vector<size_t> &abiertas = sonando[clave];
+            if (abiertas.empty())
+                continue;
+            nota_midi &n = cancion.notas[abiertas.front()];
+            n.duracion = reloj.segundos(e.tick) - origen - n.segundos;
+            abiertas.erase(abiertas.begin());
+        }
+    }
+    std::stable_sort(cancion.notas.begin(), cancion.notas.end(),
+                     [](const nota_midi &a, const nota_midi &b) {
+                         return std::tie(a.tick, a.pista, a.canal, a.altura) <
+                                std::tie(b.tick, b.pista, b.canal, b.altura);
+                     });
+    cancion.duracion = reloj.segundos(ultimo_tick) - origen;
+    return bien;
+}
+
+bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::string &error)
+{
+    std::ifstream archivo(ruta, std::ios::binary);
+    if (!archivo) {
+        error = ruta + " cannot be opened";
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(archivo)),
+                                     std::istreambuf_iterator<char>());
+    if (!leer_smf(bytes, cancion, error)) {
+        error = ruta + ": " + error;
+        return false;
+    }
+    return true;
+}
