@@ -237,8 +237,15 @@ void Compiler::note(const Part &part, int key, int velocity, long on, long off)
 void Compiler::play_melody(const BlockLine &line, const Part &part, long start, int steps)
 {
     int &position = positions_[&part];
-    for (const std::string &word : line.words) {
-        int n = line.line_number;
+    int n = line.line_number;
+    // "word*N" stands for the word written N times.
+    std::vector<std::string> words;
+    for (const std::string &written : line.words) {
+        size_t star = written.find('*');
+        int times = star == std::string::npos ? 1 : to_int(n, written.substr(star + 1), 1, 64, "a repeat count");
+        words.insert(words.end(), size_t(times), written.substr(0, star));
+    }
+    for (const std::string &word : words) {
         if (word == "|") {
             if (position % SCORE_STEPS_PER_BAR != 0)
                 fail(n, "bar line " + std::to_string(position % SCORE_STEPS_PER_BAR) +
