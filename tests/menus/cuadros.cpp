@@ -1,0 +1,155 @@
+// Expected frames of the menus (cuadros.h).
+#include "cuadros.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "datafiles.h"
+#include "globals.h"
+
+namespace e2e {
+
+namespace {
+
+DATAFILE *cargar(const std::string &ruta)
+{
+    DATAFILE *d = load_datafile(ruta.c_str());
+    if (!d)
+        throw std::runtime_error("cannot load " + ruta);
+    return d;
+}
+
+uint32_t rgb(int p) { return uint32_t(getr32(p)) << 16 | uint32_t(getg32(p)) << 8 | uint32_t(getb32(p)); }
+
+} // namespace
+
+cuadros::cuadros(const std::string &datos)
+{
+    // Without a graphics mode the library keeps 32-bit colours in BGR order;
+    // a 24-bit X screen holds them as 0xRRGGBB.
+    set_color_depth(32);
+    _rgb_r_shift_32 = 16;
+    _rgb_g_shift_32 = 8;
+    _rgb_b_shift_32 = 0;
+    _rgb_a_shift_32 = 24;
+    menu = cargar(datos + "/gfx/menu.dat");
+    howto = cargar(datos + "/gfx/howto.dat");
+    tablero = cargar(datos + "/gfx/tablero.dat");
+    cuadro = create_bitmap_ex(32, 640, 480);
+}
+
+cuadros::~cuadros()
+{
+    destroy_bitmap(cuadro);
+    unload_datafile(tablero);
+    unload_datafile(howto);
+    unload_datafile(menu);
+}
+
+BITMAP *cuadros::vacio()
+{
+    clear_to_color(cuadro, bitmap_mask_color(cuadro));
+    return cuadro;
+}
+
+BITMAP *cuadros::principal(int opcion)
+{
+    draw_sprite(vacio(), item(menu, MENU_FONDO_PRINCIPAL), 0, 0);
+    draw_sprite(cuadro, item(menu, MENU_CURSOR), 200, 175 + 37 * opcion);
+    return cuadro;
+}
+
+BITMAP *cuadros::opciones(int opcion, int volumen_)
+{
+    draw_sprite(vacio(), item(menu, MENU_FONDO_OPCIONES), 0, 0);
+    draw_sprite(cuadro, item(menu, MENU_CURSOR), 10, 110 + 47 * opcion);
+    draw_sprite(cuadro, item(menu, MENU_MARCO_VOLUMEN), 400, 122);
+    for (int i = 0; i <= volumen_ / 8; ++i)
+        draw_sprite(cuadro, item(menu, MENU_UNIDAD_VOLUMEN), 401 + 3 * i, 123);
+    return cuadro;
+}
+
+BITMAP *cuadros::canciones(int opcion)
+{
+    clear_to_color(cuadro, makecol(0, 0, 0));
+    draw_sprite(cuadro, item(menu, MENU_CURSOR_CANCIONES), 20, 95 + 25 * opcion);
+    for (int i = 0; i < 3; ++i)
+        textout_ex(cuadro, font, nombres[i], 45, 105 + 25 * i, makecol(255, 255, 255), -1);
+    return cuadro;
+}
+
+BITMAP *cuadros::pagina(int i)
+{
+    clear_to_color(cuadro, makecol(0, 0, 0));
+    draw_sprite(cuadro, item(howto, i), 0, 0);
+    return cuadro;
+}
+
+BITMAP *cuadros::bonus()
+{
+    clear_to_color(cuadro, makecol(255, 255, 255));
+    textout_centre_ex(cuadro, font, "Letting it be", 320, 120, makecol(0, 0, 0), -1);
+    return cuadro;
+}
+
+BITMAP *cuadros::imagen()
+{
+    clear_to_color(cuadro, makecol(0, 0, 0));
+    draw_sprite(cuadro, item(menu, MENU_IMAGEN), 70, 51);
+    return cuadro;
+}
+
+BITMAP *cuadros::tablero_en_juego()
+{
+    BITMAP *fondo = item(tablero, TABLERO_FONDO);
+    vacio();
+    set_clip_rect(cuadro, 482, 0, 639, 79);
+    draw_sprite(cuadro, fondo, 482, 0);
+    set_clip_rect(cuadro, 0, 0, 639, 479);
+    return cuadro;
+}
+
+int diferencias(BITMAP *esperado, const captura &c)
+{
+    if (c.ancho != 640 || c.alto != 480)
+        return 640 * 480;
+    const int mascara = bitmap_mask_color(esperado);
+    int distintos = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int p = _getpixel32(esperado, x, y);
+            if (p != mascara && rgb(p) != c.en(x, y))
+                ++distintos;
+        }
+    return distintos;
+}
+
+bool esperar_cuadro(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos)
+{
+    captura c;
+    int distintos = 0;
+    for (int t = 0; t <= milisegundos; t += 40) {
+        c = j.tomar();
+        distintos = diferencias(esperado, c);
+        if (distintos == 0)
+            return true;
+        dormir(40);
+    }
+    std::fprintf(stderr, "%s: %d pixels differ; the screen is in %s\n", nombre.c_str(), distintos,
+                 guardar(c, nombre).c_str());
+    return false;
+}
+
+bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos)
+{
+    dormir(milisegundos);
+    const captura c = j.tomar();
+    const int distintos = diferencias(esperado, c);
+    if (distintos == 0)
+        return true;
+    std::fprintf(stderr, "%s: the frame changed, %d pixels differ; the screen is in %s\n", nombre.c_str(),
+                 distintos, guardar(c, nombre).c_str());
+    return false;
+}
+
+} // namespace e2e

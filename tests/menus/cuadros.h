@@ -1,0 +1,53 @@
+// The frames the menus must show, composed from the design's positions and
+// the real items of the data tree, for comparison with screenshots. Only
+// positions, colours and texts are fixed; the artwork is whatever the
+// datafiles hold.
+#pragma once
+
+#include <allegro.h>
+
+#include <string>
+
+#include "ventana.h"
+
+namespace e2e {
+
+class cuadros {
+public:
+    // Loads "gfx/menu.dat", "gfx/howto.dat" and "gfx/tablero.dat" of a data
+    // tree, at the 32-bit layout of a 24-bit X screen.
+    explicit cuadros(const std::string &datos);
+    ~cuadros();
+    cuadros(const cuadros &) = delete;
+    cuadros &operator=(const cuadros &) = delete;
+
+    // Each returns a frame owned by this object, valid until the next call.
+    // Pixels the frame leaves unknown (mask colour) are not compared.
+    BITMAP *principal(int opcion);
+    BITMAP *opciones(int opcion, int volumen);
+    BITMAP *canciones(int opcion);
+    BITMAP *pagina(int i);
+    BITMAP *bonus();
+    BITMAP *imagen();
+    // The note board's background at (482, 0), above its target strip: the
+    // first thing every drawn frame of a song shows.
+    BITMAP *tablero_en_juego();
+
+private:
+    DATAFILE *menu = nullptr, *howto = nullptr, *tablero = nullptr;
+    BITMAP *cuadro = nullptr;
+    BITMAP *item(DATAFILE *d, int i) { return static_cast<BITMAP *>(d[i].dat); }
+    BITMAP *vacio();
+};
+
+// Pixels where the screenshot differs from what the frame fixes.
+int diferencias(BITMAP *esperado, const captura &c);
+
+// Polls screenshots until one shows the frame; false after milisegundos. On
+// failure the last screenshot is saved for a person to look at, under nombre.
+bool esperar_cuadro(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 5000);
+
+// The frame still shows after a while: one press acted once.
+bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 400);
+
+} // namespace e2e

@@ -1,0 +1,304 @@
+// The whole game through its menus, as a player meets it: the built program
+// in a scratch copy of the data tree, in its own X server, driven only by
+// real key events and checked by screenshots, by the settings file it
+// writes and by its exit status. Each test starts the game afresh.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+#include "cuadros.h"
+#include "ventana.h"
+
+namespace {
+
+using e2e::dormir;
+using bytes = std::vector<uint8_t>;
+
+bytes leer(const std::string &ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    return bytes{std::istreambuf_iterator<char>(f), {}};
+}
+
+void escribir(const std::string &ruta, const bytes &b)
+{
+    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+}
+
+// The volume in a two-byte settings file, or -1 when it holds anything else.
+int volumen_en(const std::string &ruta)
+{
+    const bytes b = leer(ruta);
+    return b.size() == 2 ? b[0] | b[1] << 8 : -1;
+}
+
+class Partida : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+
+    void SetUp() override
+    {
+        x = std::make_unique<e2e::servidor_x>();
+        datos = std::make_unique<e2e::copia_de_datos>(TRASTES_DATA_DIR);
+        cuadro = std::make_unique<e2e::cuadros>(datos->ruta);
+        ajustes = datos->archivo("save.dat");
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && j)
+            std::fprintf(stderr, "the game said:\n%s\n", j->salida().c_str());
+        j.reset();
+        cuadro.reset();
+        datos.reset();
+        x.reset();
+    }
+
+    void empezar(bool como_nadie = false) { j = std::make_unique<e2e::juego>(datos->ruta, como_nadie); }
+
+    // The five pages, each shown only once the press before it is over, and
+    // none skipped while Enter is held.
+    void pasar_paginas()
+    {
+        for (int i = 0; i < 5; ++i) {
+            const std::string nombre = "page" + std::to_string(i);
+            ASSERT_TRUE(esperar_cuadro(*j, cuadro->pagina(i), nombre));
+            j->pulsar("Return");
+            EXPECT_TRUE(sigue(*j, cuadro->pagina(i), nombre + "-held", 300)) << "the page changed while Enter was held";
+            j->soltar("Return");
+        }
+    }
+
+    // One press of Down or Up from `desde`, expecting the cursor at `hasta`
+    // and nowhere else afterwards.
+    template <typename Cuadro>
+    void mover(const char *tecla, Cuadro cuadro_en, int hasta, const std::string &nombre)
+    {
+        j->tecla(tecla);
+        ASSERT_TRUE(esperar_cuadro(*j, cuadro_en(hasta), nombre));
+        EXPECT_TRUE(sigue(*j, cuadro_en(hasta), nombre + "-after", 300));
+    }
+
+    // Units of the options gauge on screen, 1 to 32, found by matching every
+    // gauge the cursor on entry 0 can show; 0 when none matches.
+    int unidades_mostradas()
+    {
+        for (int t = 0; t < 50; ++t) {
+            const e2e::captura c = j->tomar();
+            for (int u = 1; u <= 32; ++u)
+                if (e2e::diferencias(cuadro->opciones(0, (u - 1) * 8), c) == 0)
+                    return u;
+            dormir(100);
+        }
+        return 0;
+    }
+
+    void al_principal(int opcion, const std::string &nombre)
+    {
+        ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(opcion), nombre));
+    }
+
+    void salir_con_escape()
+    {
+        j->tecla("Escape");
+        EXPECT_EQ(j->esperar_fin(5000), 0);
+    }
+
+    std::unique_ptr<e2e::servidor_x> x;
+    std::unique_ptr<e2e::copia_de_datos> datos;
+    std::unique_ptr<e2e::cuadros> cuadro;
+    std::unique_ptr<e2e::juego> j;
+    std::string ajustes;
+};
+
+TEST_F(Partida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
+{
+    empezar();
+    pasar_paginas();
+    al_principal(0, "first-main");
+    EXPECT_EQ(leer(ajustes), (bytes{0x80, 0x00}));
+    EXPECT_TRUE(j->vivo());
+    salir_con_escape();
+    EXPECT_EQ(leer(ajustes), (bytes{0x80, 0x00})) << "the main menu never writes the volume";
+}
+
+TEST_F(Partida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
+{
+    escribir(ajustes, {0x2A, 0x00});
+    empezar();
+    al_principal(0, "main-at-once");
+    auto principal = [&](int o) { return cuadro->principal(o); };
+    mover("Up", principal, 0, "main-up-at-top");
+    for (int o = 1; o <= 3; ++o)
+        mover("Down", principal, o, "main-down-" + std::to_string(o));
+    mover("Down", principal, 3, "main-down-at-bottom");
+    // Held far longer than a press: still one entry.
+    j->tecla("Up", 600);
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-held"));
+    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-up-held-after"));
+    mover("Down", principal, 3, "main-back-to-quit");
+
+    // The options gauge shows the stored 42: 6 units.
+    mover("Up", principal, 2, "main-up-2");
+    mover("Up", principal, 1, "main-up-1");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 42), "options-42"));
+    j->tecla("Escape");
+    al_principal(0, "main-from-options");
+    EXPECT_EQ(leer(ajustes), (bytes{0x2A, 0x00}));
+
+    // Enter on the last entry quits as well.
+    for (int o = 1; o <= 3; ++o)
+        mover("Down", principal, o, "main-down-again-" + std::to_string(o));
+    j->tecla("Return");
+    EXPECT_EQ(j->esperar_fin(5000), 0);
+}
+
+TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
+{
+    escribir(ajustes, {0x80, 0x00});
+    empezar();
+    al_principal(0, "main");
+    auto principal = [&](int o) { return cuadro->principal(o); };
+    mover("Down", principal, 1, "main-1");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "options-128"));
+    EXPECT_TRUE(sigue(*j, cuadro->opciones(0, 128), "options-128-after")) << "the entering press acted twice";
+
+    // Right raises the volume on every pass while held, rewriting the file;
+    // the gauge follows.
+    j->tecla("Right", 100);
+    const int subido = volumen_en(ajustes);
+    EXPECT_GT(subido, 128);
+    EXPECT_LE(subido, 255);
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, subido), "options-raised"));
+    // Held long enough to reach the top, where it stays.
+    j->tecla("Right", 1500);
+    EXPECT_EQ(leer(ajustes), (bytes{0xFF, 0x00}));
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 255), "options-255"));
+    j->tecla("Left", 1500);
+    EXPECT_EQ(leer(ajustes), (bytes{0x00, 0x00}));
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 0), "options-0"));
+    j->tecla("Right", 100);
+    const int final = volumen_en(ajustes);
+    EXPECT_GT(final, 0);
+    auto opciones = [&](int o) { return cuadro->opciones(o, final); };
+
+    // Entry 1: the pages again; the selecting press does not skip page 0.
+    mover("Down", opciones, 1, "options-1");
+    j->tecla("Return");
+    pasar_paginas();
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(1, final), "options-after-pages"));
+    EXPECT_TRUE(sigue(*j, cuadro->opciones(1, final), "options-after-pages-still"));
+
+    // Left and Right act on the volume entry only.
+    j->tecla("Right", 200);
+    EXPECT_EQ(volumen_en(ajustes), final);
+
+    // Entry 2: the picture screen, until Escape.
+    mover("Down", opciones, 2, "options-2");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->imagen(), "picture"));
+    EXPECT_TRUE(sigue(*j, cuadro->imagen(), "picture-stays"));
+    j->tecla("Escape");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(2, final), "options-after-picture"));
+
+    // Escape leaves the options for the main menu and does not quit.
+    j->tecla("Escape");
+    al_principal(0, "main-after-options");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-after-options-still"));
+    EXPECT_TRUE(j->vivo());
+
+    // Enter on entry 3 leaves too.
+    mover("Down", principal, 1, "main-1-again");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, final), "options-again"));
+    for (int o = 1; o <= 3; ++o)
+        mover("Down", opciones, o, "options-down-" + std::to_string(o));
+    j->tecla("Return");
+    al_principal(0, "main-from-return-entry");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-return-entry-still"));
+    EXPECT_EQ(volumen_en(ajustes), final);
+    salir_con_escape();
+}
+
+TEST_F(Partida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
+{
+    escribir(ajustes, {0x80, 0x00});
+    empezar();
+    al_principal(0, "main");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-0"));
+    EXPECT_TRUE(sigue(*j, cuadro->canciones(0), "songs-0-still")) << "the entering press started a song";
+
+    // The song list changes the volume without writing it: the options gauge
+    // shows it, and the next step there writes it.
+    j->tecla("Right", 300);
+    EXPECT_EQ(leer(ajustes), (bytes{0x80, 0x00}));
+    j->tecla("Escape");
+    al_principal(0, "main-from-songs");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-songs-still"));
+    auto principal = [&](int o) { return cuadro->principal(o); };
+    mover("Down", principal, 1, "main-1");
+    j->tecla("Return");
+    EXPECT_GT(unidades_mostradas(), 17) << "the gauge does not show the raised volume";
+    j->tecla("Left", 30);
+    const int guardado = volumen_en(ajustes);
+    EXPECT_GT(guardado, 128) << "the song list did not change the volume";
+    j->tecla("Escape");
+    al_principal(0, "main-back");
+
+    // Enter on the return entry: back to the main menu, which stays.
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-again"));
+    auto canciones = [&](int o) { return cuadro->canciones(o); };
+    for (int o = 1; o <= 3; ++o)
+        mover("Down", canciones, o, "songs-down-" + std::to_string(o));
+    j->tecla("Return");
+    al_principal(0, "main-from-return-entry");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-return-entry-still"));
+
+    // A song started from the list and abandoned with Escape.
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-third"));
+    mover("Down", canciones, 1, "songs-1");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->tablero_en_juego(), "song-1-playing"));
+    dormir(500);
+    j->tecla("Escape");
+    al_principal(0, "main-after-song");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-after-song-still"));
+    EXPECT_TRUE(j->vivo()) << "Escape in a song quit the game";
+    EXPECT_EQ(volumen_en(ajustes), guardado) << "the song list wrote the volume";
+    salir_con_escape();
+}
+
+TEST_F(Partida, BonusScreenShowsItsWordsUntilEscape)
+{
+    escribir(ajustes, {0x80, 0x00});
+    empezar();
+    al_principal(0, "main");
+    auto principal = [&](int o) { return cuadro->principal(o); };
+    mover("Down", principal, 1, "main-1");
+    mover("Down", principal, 2, "main-2");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->bonus(), "bonus"));
+    EXPECT_TRUE(sigue(*j, cuadro->bonus(), "bonus-stays", 600));
+    j->tecla("Return");
+    EXPECT_TRUE(sigue(*j, cuadro->bonus(), "bonus-ignores-enter"));
+    j->tecla("Escape");
+    al_principal(2, "main-after-bonus");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-after-bonus-still"));
+    EXPECT_TRUE(j->vivo()) << "the Escape that closed the bonus screen quit the game";
+    salir_con_escape();
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The game in its own X server, driven by xdotool and watched by xwd
+// (ventana.h).
+#include "ventana.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#ifndef TRASTES_GAME
+#error "TRASTES_GAME must name the built game"
+#endif
+
+namespace e2e {
+
+void dormir(int milisegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(milisegundos)); }
+
+namespace {
+
+std::string leer_todo(FILE *f)
+{
+    std::string texto;
+    char trozo[65536];
+    size_t n;
+    while ((n = fread(trozo, 1, sizeof trozo, f)) > 0)
+        texto.append(trozo, n);
+    return texto;
+}
+
+std::string ejecutar(const std::string &orden)
+{
+    FILE *f = popen(orden.c_str(), "r");
+    if (!f)
+        throw std::runtime_error("cannot run " + orden);
+    std::string texto = leer_todo(f);
+    pclose(f);
+    return texto;
+}
+
+void orden(const std::string &texto)
+{
+    if (std::system(texto.c_str()) != 0)
+        throw std::runtime_error("failed: " + texto);
+}
+
+uint32_t grande32(const std::string &b, size_t i)
+{
+    return uint32_t(uint8_t(b[i])) << 24 | uint32_t(uint8_t(b[i + 1])) << 16 |
+           uint32_t(uint8_t(b[i + 2])) << 8 | uint32_t(uint8_t(b[i + 3]));
+}
+
+int desplazamiento(uint32_t mascara)
+{
+    int s = 0;
+    while (mascara && !(mascara & 1)) {
+        mascara >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+// An xwd dump: a big-endian header of 25 words, the window name, the colour
+// map (12 bytes per entry), then the rows. Only the 32-bit TrueColor layout
+// of a 24-bit Xvfb is read.
+captura leer_xwd(const std::string &b)
+{
+    if (b.size() < 100)
+        throw std::runtime_error("xwd gave no picture");
+    auto campo = [&](int i) { return grande32(b, size_t(i) * 4); };
+    const uint32_t cabecera = campo(0), ancho = campo(4), alto = campo(5);
+    const uint32_t orden_bytes = campo(7), bits = campo(11), por_linea = campo(12);
+    const uint32_t rojo = campo(14), verde = campo(15), azul = campo(16), colores = campo(19);
+    if (bits != 32)
+        throw std::runtime_error("xwd: only 32 bits per pixel are read");
+    const size_t inicio = cabecera + size_t(colores) * 12;
+    if (b.size() < inicio + size_t(por_linea) * alto)
+        throw std::runtime_error("xwd: short picture");
+    captura c;
+    c.ancho = int(ancho);
+    c.alto = int(alto);
+    c.pixeles.resize(size_t(ancho) * alto);
+    for (uint32_t y = 0; y < alto; ++y)
+        for (uint32_t x = 0; x < ancho; ++x) {
+            const size_t i = inicio + size_t(y) * por_linea + size_t(x) * 4;
+            const uint32_t p = orden_bytes == 0
+                                   ? uint32_t(uint8_t(b[i])) | uint32_t(uint8_t(b[i + 1])) << 8 |
+                                         uint32_t(uint8_t(b[i + 2])) << 16 | uint32_t(uint8_t(b[i + 3])) << 24
+                                   : grande32(b, i);
+            const uint32_t r = (p & rojo) >> desplazamiento(rojo), g = (p & verde) >> desplazamiento(verde),
+                           a = (p & azul) >> desplazamiento(azul);
+            c.pixeles[size_t(y) * ancho + x] = r << 16 | g << 8 | a;
+        }
+    return c;
+}
+
+// The game's drawing surface is the only 640x480 window; the library puts it
+// inside a window the size of the X screen.
+std::string buscar_ventana()
+{
+    std::istringstream arbol(ejecutar("xwininfo -root -tree 2>/dev/null"));
+    std::string linea;
+    while (std::getline(arbol, linea))
+        if (linea.find(" 640x480+") != std::string::npos) {
+            std::istringstream campos(linea);
+            std::string id;
+            campos >> id;
+            return id;
+        }
+    return {};
+}
+
+} // namespace
+
+servidor_x::servidor_x()
+{
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        throw std::runtime_error("pipe");
+    pid = fork();
+    if (pid == 0) {
+        close(tubo[0]);
+        const int nulo = open("/dev/null", O_WRONLY);
+        dup2(nulo, 1);
+        dup2(nulo, 2);
+        const std::string fd = std::to_string(tubo[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+               "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(tubo[1]);
+    FILE *f = fdopen(tubo[0], "r");
+    int numero = -1;
+    const bool leido = f && std::fscanf(f, "%d", &numero) == 1;
+    if (f)
+        std::fclose(f);
+    if (!leido)
+        throw std::runtime_error("Xvfb did not start");
+    setenv("DISPLAY", (":" + std::to_string(numero)).c_str(), 1);
+}
+
+servidor_x::~servidor_x()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    unsetenv("DISPLAY");
+}
+
+copia_de_datos::copia_de_datos(const std::string &origen)
+{
+    char plantilla[] = "/tmp/trastes-partida-XXXXXX";
+    if (!mkdtemp(plantilla))
+        throw std::runtime_error("mkdtemp");
+    ruta = std::string(plantilla) + "/data";
+    orden("cp -r '" + origen + "' '" + ruta + "' && rm -rf '" + ruta + "/save.dat'");
+    // "nobody" must be able to walk in when a test runs the game as that user.
+    orden("chmod 755 '" + std::string(plantilla) + "'");
+}
+
+copia_de_datos::~copia_de_datos()
+{
+    const std::string padre = ruta.substr(0, ruta.rfind('/'));
+    std::system(("chmod -R u+w '" + padre + "'; rm -rf '" + padre + "'").c_str());
+}
+
+juego::juego(const std::string &directorio_, bool como_nadie) : directorio(directorio_)
+{
+    if (!buscar_ventana().empty())
+        throw std::runtime_error("another 640x480 window is already open");
+    pid = fork();
+    if (pid == 0) {
+        const int log = open((directorio + "/../salida.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(log, 1);
+        dup2(log, 2);
+        if (chdir(directorio.c_str()) != 0)
+            _exit(126);
+        if (como_nadie) {
+            const passwd *nadie = getpwnam("nobody");
+            if (!nadie || setgid(nadie->pw_gid) != 0 || setuid(nadie->pw_uid) != 0)
+                _exit(125);
+            setenv("HOME", "/nonexistent", 1);
+        }
+        // No message box: a failure the test did not expect prints its text
+        // and ends the game instead of waiting for a click.
+        setenv("PATH", "/nonexistent", 1);
+        execl(TRASTES_GAME, TRASTES_GAME, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && ventana.empty(); ++i) {
+        if (!vivo())
+            throw std::runtime_error("the game ended at start-up: " + salida());
+        dormir(50);
+        ventana = buscar_ventana();
+    }
+    if (ventana.empty())
+        throw std::runtime_error("the game opened no 640x480 window");
+}
+
+juego::~juego()
+{
+    if (vivo()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+void juego::pulsar(const char *nombre) { orden(std::string("xdotool keydown ") + nombre); }
+void juego::soltar(const char *nombre) { orden(std::string("xdotool keyup ") + nombre); }
+
+void juego::tecla(const char *nombre, int milisegundos)
+{
+    pulsar(nombre);
+    dormir(milisegundos);
+    soltar(nombre);
+}
+
+captura juego::tomar() { return leer_xwd(ejecutar("xwd -silent -id " + ventana + " 2>/dev/null")); }
+
+bool juego::vivo()
+{
+    if (terminado)
+        return false;
+    int s = 0;
+    if (waitpid(pid, &s, WNOHANG) == pid) {
+        terminado = true;
+        estado = WIFEXITED(s) ? WEXITSTATUS(s) : -1000 - WTERMSIG(s);
+        return false;
+    }
+    return true;
+}
+
+int juego::esperar_fin(int milisegundos)
+{
+    for (int t = 0; t < milisegundos; t += 20) {
+        if (!vivo())
+            return estado;
+        dormir(20);
+    }
+    return vivo() ? -2000 : estado;
+}
+
+std::string juego::salida() const
+{
+    std::ifstream f(directorio + "/../salida.txt");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string guardar(const captura &c, const std::string &nombre)
+{
+    const std::string ruta = "/tmp/" + nombre + ".ppm";
+    std::ofstream f(ruta, std::ios::binary);
+    f << "P6\n" << c.ancho << " " << c.alto << "\n255\n";
+    for (uint32_t p : c.pixeles) {
+        const char rgb[3] = {char(p >> 16), char(p >> 8), char(p)};
+        f.write(rgb, 3);
+    }
+    return ruta;
+}
+
+} // namespace e2e
