@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -243,3 +245,32 @@ bool poner_ajuste(dificultad &d, const std::string &nombre, const std::string &v
         error = "bad value \"" + valor + "\" for " + nombre;
     return bien;
 }
+
+bool leer_fuente(const std::string &ruta, dificultad &d, std::string &cancion, std::string &error)
+{
+    std::ifstream archivo(ruta);
+    if (!archivo) {
+        error = ruta + " cannot be opened";
+        return false;
+    }
+    std::string linea;
+    for (int numero = 1; std::getline(archivo, linea); ++numero) {
+        linea = linea.substr(0, linea.find('#'));
+        std::istringstream partes(linea);
+        std::string nombre, valor, sobra;
+        if (!(partes >> nombre))
+            continue;
+        if (!(partes >> valor) || (partes >> sobra)) {
+            error = ruta + ":" + std::to_string(numero) + ": write a name and one value";
+            return false;
+        }
+        if (nombre == "song") {
+            cancion = valor;
+        } else if (!poner_ajuste(d, nombre, valor, error)) {
+            error = ruta + ":" + std::to_string(numero) + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+

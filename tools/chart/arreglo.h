@@ -48,3 +48,8 @@ std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &
 
 // The onsets of the part, as the chart reads them (for listing and checks).
 std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const dificultad &d);
+
+// Reads a chart source: "name value" lines, '#' starting a comment. The
+// line "song FILE" names the song (returned in cancion); every other line
+// is a setting for poner_ajuste, applied in order.
+bool leer_fuente(const std::string &ruta, dificultad &d, std::string &cancion, std::string &error);

@@ -5,11 +5,10 @@
 #include "smf.h"
 #include "validador.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,36 +36,6 @@ std::string carpeta_de(const std::string &ruta)
 {
     const size_t barra = ruta.find_last_of('/');
     return barra == std::string::npos ? "." : barra == 0 ? "/" : ruta.substr(0, barra);
-}
-
-// Reads "name value" lines; '#' starts a comment. The song's file name is
-// kept apart, the rest are settings.
-bool leer_fuente(const std::string &ruta, dificultad &d, std::string &cancion, std::string &error)
-{
-    std::ifstream archivo(ruta);
-    if (!archivo) {
-        error = ruta + " cannot be opened";
-        return false;
-    }
-    std::string linea;
-    for (int numero = 1; std::getline(archivo, linea); ++numero) {
-        linea = linea.substr(0, linea.find('#'));
-        std::istringstream partes(linea);
-        std::string nombre, valor, sobra;
-        if (!(partes >> nombre))
-            continue;
-        if (!(partes >> valor) || (partes >> sobra)) {
-            error = ruta + ":" + std::to_string(numero) + ": write a name and one value";
-            return false;
-        }
-        if (nombre == "song") {
-            cancion = valor;
-        } else if (!poner_ajuste(d, nombre, valor, error)) {
-            error = ruta + ":" + std::to_string(numero) + ": " + error;
-            return false;
-        }
-    }
-    return true;
 }
 
 int listar(const std::string &ruta)

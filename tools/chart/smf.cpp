@@ -117,7 +117,10 @@ bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
                 long &primer_tick, std::string &error)
 {
     long tick = 0;
-    int estado = 0;  // running status: the last channel status byte
+    // Running status: the last channel status byte. It is kept across meta
+    // and system exclusive events; the standard cancels it there, but some
+    // files lean on it and no standard file is read differently.
+    int estado = 0;
     while (r.quedan(1)) {
         uint32_t delta;
         if (!r.cantidad(delta)) {
@@ -126,7 +129,10 @@ bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
         }
         tick += long(delta);
         int b = 0;
-        r.byte(b);
+        if (!r.byte(b)) {
+            error = "a track ends between a delta time and its event";
+            return false;
+        }
         if (b == 0xFF) {
             int tipo;
             uint32_t largo;
@@ -149,8 +155,6 @@ bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
             } else if (tipo == 0x03 && nombre.empty()) {
                 nombre.assign(r.bytes.begin() + long(datos), r.bytes.begin() + long(datos + largo));
             }
-            // Sysex and meta events cancel running status.
-            estado = 0;
         } else if (b == 0xF0 || b == 0xF7) {
             uint32_t largo;
             if (!r.cantidad(largo) || !r.quedan(largo)) {
@@ -159,7 +163,6 @@ bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
             }
             r.pos += largo;
             primer_tick = std::min(primer_tick, tick);
-            estado = 0;
         } else {
             int dato1;
             if (b & 0x80) {

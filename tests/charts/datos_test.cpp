@@ -1,0 +1,129 @@
+// The three charts the build made: their file format, their timing, their
+// notes on the lead part's onsets, a perfect play through the note board,
+// and the order of their difficulties.
+#include "arreglo.h"
+#include "chart_archivo.h"
+#include "smf.h"
+#include "validador.h"
+
+#include "tablero.h"
+#include "tiempo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const NOMBRES[3] = {"secret", "velkira", "bird"};  // by song index
+
+struct chart_construido {
+    std::string error;  // why the chart, its source or its song could not be read
+    std::vector<nota_chart> notas;
+    dificultad d;
+    cancion_midi cancion;
+    informe_chart informe;
+};
+
+// Song i's chart, its source, its song and the validator's report, read once.
+const chart_construido &construido(int i)
+{
+    static chart_construido construidos[3];
+    static bool leidos[3] = {};
+    chart_construido &c = construidos[i];
+    if (leidos[i])
+        return c;
+    leidos[i] = true;
+    const std::string nombre = NOMBRES[i];
+    std::string cancion;
+    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/charts/" + nombre + ".chart", c.d,
+                     cancion, c.error) ||
+        !leer_chart(std::string(TRASTES_DATA_DIR) + "/songs/" + nombre + ".dat", c.notas,
+                    c.error) ||
+        !leer_smf_archivo(std::string(TRASTES_DATA_DIR) + "/songs/" + cancion, c.cancion,
+                          c.error) ||
+        !preparar_validador(TRASTES_DATA_DIR, c.error))
+        return c;
+    if (cancion != nombre + ".mid")
+        c.error = "the source charts " + cancion;
+    c.informe = validar_chart(c.notas, c.d.reglas());
+    return c;
+}
+
+class ChartsDatos : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChartsDatos, IsInTheGamesFormatAndTiming)
+{
+    const chart_construido &c = construido(GetParam());
+    ASSERT_EQ(c.error, "");
+    const std::string ruta =
+        std::string(TRASTES_DATA_DIR) + "/songs/" + NOMBRES[GetParam()] + ".dat";
+    std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(long(archivo.tellg()), long(2 + 6 * c.notas.size()));
+    ASSERT_GT(c.notas.size(), 40u);
+    for (size_t i = 0; i < c.notas.size(); ++i) {
+        const nota_chart &n = c.notas[i];
+        EXPECT_EQ(n.cuadro_inicio, n.cuadro_golpe - PASOS_HASTA_FRANJA) << i;
+        EXPECT_GE(n.cuadro_inicio, 1) << i;
+        EXPECT_TRUE(n.trastes >= 1 && n.trastes <= 7) << i;
+        if (i > 0) {
+            EXPECT_GT(n.cuadro_golpe, c.notas[i - 1].cuadro_golpe) << "time order at " << i;
+        }
+    }
+}
+
+TEST_P(ChartsDatos, APerfectPlayerStrikesEveryNoteCool)
+{
+    const chart_construido &c = construido(GetParam());
+    ASSERT_EQ(c.error, "");
+    EXPECT_TRUE(c.informe.aprobado()) << describir(c.informe);
+    EXPECT_EQ(c.informe.cool, int(c.notas.size()));
+}
+
+TEST_P(ChartsDatos, EveryNoteIsAnOnsetOfTheLeadPart)
+{
+    const chart_construido &c = construido(GetParam());
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(c.d.pista, 1);
+    EXPECT_EQ(c.d.canal, 1);
+    const std::vector<nota_midi> parte = notas_de_la_parte(c.cancion, c.d);
+    ASSERT_FALSE(parte.empty());
+    for (const nota_chart &n : c.notas) {
+        // Within rounding: the onset's exact tick is no more than half a tick away.
+        int voces = 0;
+        for (const nota_midi &m : parte)
+            voces += std::abs(m.segundos * TICKS_POR_SEGUNDO + RETRASO_DE_LECTURA -
+                              n.cuadro_golpe) <= 0.5 + 1e-9;
+        EXPECT_GE(voces, 1) << "no lead onset at tick " << n.cuadro_golpe;
+        const int lanes = (n.trastes & 1) + (n.trastes >> 1 & 1) + (n.trastes >> 2 & 1);
+        EXPECT_GE(voces, lanes) << "a " << lanes << "-lane chord on " << voces
+                                << " lead notes at tick " << n.cuadro_golpe;
+    }
+    // The chart covers the part, from its first chartable onset to its last,
+    // give or take a second.
+    const int primero = std::max(cuadro_de_golpe(parte.front().segundos), PASOS_HASTA_FRANJA + 1);
+    EXPECT_LE(c.notas.front().cuadro_golpe, primero + TICKS_POR_SEGUNDO);
+    EXPECT_GE(c.notas.back().cuadro_golpe,
+              cuadro_de_golpe(parte.back().segundos) - TICKS_POR_SEGUNDO);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canciones, ChartsDatos, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int> &i) { return NOMBRES[i.param]; });
+
+TEST(ChartsDificultad, BirdIsGentleSecretMediumVelkiraDemanding)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(construido(i).error, "") << NOMBRES[i];
+    const informe_chart &secret = construido(0).informe, &velkira = construido(1).informe,
+                        &bird = construido(2).informe;
+    EXPECT_GT(bird.hueco_minimo, secret.hueco_minimo);
+    EXPECT_GT(secret.hueco_minimo, velkira.hueco_minimo);
+    EXPECT_LT(bird.densidad_media, secret.densidad_media);
+    EXPECT_LT(secret.densidad_media, velkira.densidad_media);
+    EXPECT_LT(bird.maximo_por_segundo, velkira.maximo_por_segundo);
+}
+
+}  // namespace
