@@ -1,0 +1,127 @@
+// The instrument set: the Timidity-to-Gravis rewrite of the patch list, and
+// data/patches.dat holding every instrument and drum the music plays.
+#include "smf.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const char *const MUSIC[] = {
+    TRASTES_DATA_DIR "/songs/secret.mid", TRASTES_DATA_DIR "/songs/velkira.mid",
+    TRASTES_DATA_DIR "/songs/bird.mid", MENU_TUNE_PRUEBA, MENU_TUNE_BONUS,
+};
+
+std::string run(const std::string &command)
+{
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(patch_list, is_rewritten_with_programs_from_1_and_drums_in_a_multipatch)
+{
+    std::string cfg = run("sh " TRASTES_SOURCE_DIR "/assets/patches/freepats-to-gravis.sh " TRASTES_SOURCE_DIR
+                          "/tests/music/fixtures/timidity.cfg");
+    EXPECT_EQ(cfg,
+              "1 Tone_000/000_Acoustic_Grand_Piano.pat\n"
+              "30 Tone_000/029_Overdriven_Guitar.pat\n"
+              "129 begin_multipatch\n"
+              "35 Drum_000/035_Kick_1.pat\n"
+              "38 Drum_000/038_Snare_1.pat\n"
+              "end_multipatch\n");
+}
+
+// What patches.dat holds: the patch list it was made from and the patches.
+struct patch_set {
+    std::map<int, std::string> programs;  // 0-based program -> file
+    std::map<int, std::string> drums;     // key -> file
+    std::set<std::string> patches;        // names of the PAT objects
+};
+
+patch_set read_patch_set(const char *path)
+{
+    patch_set set;
+    DATAFILE *data = load_datafile(path);
+    if (!data)
+        return set;
+    for (DATAFILE *item = data; item->type != DAT_END; ++item) {
+        std::string name = get_datafile_property(item, DAT_ID('N', 'A', 'M', 'E'));
+        if (name == "default_cfg") {
+            std::istringstream lines(std::string(static_cast<const char *>(item->dat), size_t(item->size)));
+            bool in_drums = false;
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string number, file;
+                words >> number >> file;
+                if (file == "begin_multipatch")
+                    in_drums = true;
+                else if (number == "end_multipatch")
+                    in_drums = false;
+                else if (!file.empty() && in_drums)
+                    set.drums[std::atoi(number.c_str())] = file;
+                else if (!file.empty())
+                    set.programs[std::atoi(number.c_str()) - 1] = file;
+            }
+        } else if (item->type == DAT_ID('P', 'A', 'T', ' ')) {
+            set.patches.insert(name);
+        }
+    }
+    unload_datafile(data);
+    return set;
+}
+
+class patches : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+};
+
+TEST_F(patches, hold_every_instrument_and_drum_the_music_plays)
+{
+    patch_set set = read_patch_set(TRASTES_DATA_DIR "/patches.dat");
+    ASSERT_FALSE(set.programs.empty()) << "no patch list in patches.dat";
+    ASSERT_FALSE(set.drums.empty());
+    for (const char *path : MUSIC) {
+        SCOPED_TRACE(path);
+        smf_file file = smf_load(path);
+        for (const auto &track : file.tracks)
+            for (const smf_event &e : track) {
+                int kind = e.status & 0xF0, channel = e.status & 0x0F;
+                if (kind == 0xC0 && channel != 9) {
+                    ASSERT_TRUE(set.programs.count(e.data1)) << "freepats has no program " << e.data1;
+                    EXPECT_TRUE(set.patches.count(set.programs[e.data1])) << set.programs[e.data1];
+                } else if (kind == 0x90 && channel == 9 && e.data2 > 0) {
+                    ASSERT_TRUE(set.drums.count(e.data1)) << "freepats has no drum " << e.data1;
+                    EXPECT_TRUE(set.patches.count(set.drums[e.data1])) << set.drums[e.data1];
+                }
+            }
+    }
+}
+
+// A second pack of the same music gives the same bytes: patches.dat is
+// reproducible.
+TEST_F(patches, are_packed_the_same_way_every_time)
+{
+    std::string again = ::testing::TempDir() + "patches-again.dat";
+    std::string command = "cd " PATCH_LIST_DIR " && pat2dat -o -c " + again + " default.cfg";
+    for (const char *path : MUSIC)
+        command += std::string(" ") + path;
+    ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0);
+    EXPECT_EQ(run("cmp " + again + " " TRASTES_DATA_DIR "/patches.dat && echo same"), "same\n");
+    std::remove(again.c_str());
+}
+
+}  // namespace

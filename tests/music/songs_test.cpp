@@ -1,0 +1,182 @@
+// The promises the songs and menu tunes make to the rest of the game: tempo,
+// where the lead is, how long each song lasts, and that the lead can be
+// strummed.
+#include "smf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+const double TICKS_PER_SECOND = 40.0;  // the game's clock
+
+struct song_case {
+    const char *file;
+    int bpm;
+    double last_cue;  // game ticks of the song's last animation cue
+};
+
+const song_case SONGS[] = {
+    {"secret.mid", 120, 5040},
+    {"velkira.mid", 150, 5970},
+    {"bird.mid", 100, 2600},
+};
+
+smf_file load_song(const char *name) { return smf_load(std::string(TRASTES_DATA_DIR "/songs/") + name); }
+
+double game_ticks(const smf_file &file, long midi_tick)
+{
+    return double(midi_tick) * double(file.tempo()) / 1e6 / file.division * TICKS_PER_SECOND;
+}
+
+// Onsets of a track's notes (MIDI ticks) and how many notes start at each.
+std::map<long, int> onsets(const std::vector<smf_event> &track)
+{
+    std::map<long, int> found;
+    for (const smf_event &e : track)
+        if ((e.status & 0xF0) == 0x90 && e.data2 > 0)
+            ++found[e.tick];
+    return found;
+}
+
+class song : public ::testing::TestWithParam<song_case> {};
+
+TEST_P(song, has_one_constant_tempo_and_the_lead_alone_on_channel_1_track_1)
+{
+    smf_file file = load_song(GetParam().file);
+    EXPECT_EQ(file.format, 1);
+    EXPECT_EQ(file.tempo(), 60000000L / GetParam().bpm);
+    int tempo_events = 0;
+    for (const auto &track : file.tracks)
+        for (const smf_event &e : track)
+            if (e.status == 0xFF && e.data1 == 0x51)
+                ++tempo_events;
+    EXPECT_EQ(tempo_events, 1);
+
+    ASSERT_GE(file.tracks.size(), 5u) << "lead, bass, harmony and drums";
+    std::set<int> lead_channels;
+    for (const smf_event &e : file.tracks[1])
+        if (e.status < 0xF0)
+            lead_channels.insert(e.status & 0x0F);
+    EXPECT_EQ(lead_channels, std::set<int>{0});
+    for (size_t t = 2; t < file.tracks.size(); ++t)
+        for (const smf_event &e : file.tracks[t])
+            ASSERT_FALSE(e.status < 0xF0 && (e.status & 0x0F) == 0) << "track " << t << " plays on the lead's channel";
+}
+
+TEST_P(song, sets_every_channel_up_at_tick_0_and_uses_drums)
+{
+    smf_file file = load_song(GetParam().file);
+    bool drums = false;
+    for (size_t t = 1; t < file.tracks.size(); ++t) {
+        bool program = false, volume = false;
+        for (const smf_event &e : file.tracks[t]) {
+            if (e.tick != 0)
+                break;
+            program |= (e.status & 0xF0) == 0xC0;
+            volume |= (e.status & 0xF0) == 0xB0 && e.data1 == 7;
+        }
+        EXPECT_TRUE(program && volume) << "track " << t;
+        for (const smf_event &e : file.tracks[t])
+            drums |= (e.status & 0xF0) == 0x90 && (e.status & 0x0F) == 9;
+    }
+    EXPECT_TRUE(drums);
+}
+
+TEST_P(song, outlasts_its_last_cue_and_ends_after_its_last_note)
+{
+    smf_file file = load_song(GetParam().file);
+    double end = game_ticks(file, file.end_tick());
+    EXPECT_GT(end, GetParam().last_cue + 8 * TICKS_PER_SECOND) << "room for the last animation";
+    EXPECT_LT(end, GetParam().last_cue + 20 * TICKS_PER_SECOND) << "no long silence at the end";
+
+    long last_sound = 0;
+    for (const auto &track : file.tracks) {
+        std::map<std::pair<int, int>, int> sounding;  // (channel, key) -> notes on
+        for (const smf_event &e : track) {
+            int kind = e.status & 0xF0;
+            std::pair<int, int> key{e.status & 0x0F, e.data1};
+            if (kind == 0x90 && e.data2 > 0)
+                ++sounding[key];
+            else if (kind == 0x80 || kind == 0x90)
+                --sounding[key];
+            if (kind == 0x80 || kind == 0x90)
+                last_sound = std::max(last_sound, e.tick);
+        }
+        for (const auto &[key, count] : sounding)
+            EXPECT_EQ(count, 0) << "key " << key.second << " left sounding";
+        if (!track.empty()) {
+            EXPECT_EQ(track.back().tick, file.end_tick()) << "every track ends with the song";
+        }
+    }
+    EXPECT_GT(game_ticks(file, last_sound), GetParam().last_cue) << "the music plays up to its last cue";
+}
+
+TEST_P(song, lead_enters_after_about_four_seconds_and_can_be_strummed)
+{
+    smf_file file = load_song(GetParam().file);
+    std::map<long, int> lead = onsets(file.tracks[1]);
+    ASSERT_FALSE(lead.empty());
+    double first = game_ticks(file, lead.begin()->first);
+    EXPECT_GE(first, 3.5 * TICKS_PER_SECOND);
+    EXPECT_LE(first, 6.0 * TICKS_PER_SECOND);
+
+    int chords = 0;
+    double previous = -100;
+    for (const auto &[tick, notes] : lead) {
+        double now = game_ticks(file, tick);
+        EXPECT_DOUBLE_EQ(now, std::round(now)) << "every onset falls on a whole game tick";
+        EXPECT_GE(now - previous, 4.0) << "onset at game tick " << now;
+        EXPECT_LE(notes, 3) << "a chord of more than three notes at game tick " << now;
+        chords += notes > 1;
+        previous = now;
+    }
+    EXPECT_GT(chords, 0) << "the lead has some chords";
+    EXPECT_LT(chords * 5, int(lead.size())) << "the lead is mostly single notes";
+}
+
+INSTANTIATE_TEST_SUITE_P(music, song, ::testing::ValuesIn(SONGS),
+                         [](const auto &info) { std::string name = info.param.file;
+                             return name.substr(0, name.find('.')); });
+
+// Song 2 is the gentle one and song 1 the demanding one: it shows in how
+// many lead notes there are to strum per second and in how close they come.
+TEST(songs, difficulty_rises_from_bird_to_secret_to_velkira)
+{
+    std::map<std::string, double> rate, closest;
+    for (const song_case &s : SONGS) {
+        smf_file file = load_song(s.file);
+        std::map<long, int> lead = onsets(file.tracks[1]);
+        double seconds = (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / 40;
+        rate[s.file] = double(lead.size()) / seconds;
+        closest[s.file] = 1e9;
+        for (auto a = lead.begin(), b = std::next(a); b != lead.end(); ++a, ++b)
+            closest[s.file] = std::min(closest[s.file], game_ticks(file, b->first) - game_ticks(file, a->first));
+    }
+    EXPECT_LT(rate["bird.mid"], rate["secret.mid"]);
+    EXPECT_LT(rate["secret.mid"], rate["velkira.mid"]);
+    EXPECT_GE(closest["bird.mid"], 12) << "nothing faster than an eighth note in the gentle song";
+    EXPECT_EQ(closest["velkira.mid"], 4) << "sixteenth-note runs in the demanding song";
+}
+
+// The menu tunes loop, so they end on a bar line and are short.
+TEST(menu_tunes, are_short_and_end_on_a_bar_line)
+{
+    for (const char *path : {MENU_TUNE_PRUEBA, MENU_TUNE_BONUS}) {
+        SCOPED_TRACE(path);
+        smf_file file = smf_load(path);
+        ASSERT_GT(file.tempo(), 0);
+        double seconds = double(file.end_tick()) * double(file.tempo()) / 1e6 / file.division;
+        EXPECT_GE(seconds, 4.0);
+        EXPECT_LE(seconds, 30.0);
+        EXPECT_EQ(file.end_tick() % (4 * file.division), 0);
+        EXPECT_FALSE(onsets(file.tracks[1]).empty());
+        EXPECT_EQ(onsets(file.tracks[1]).begin()->first, 0) << "the tune starts at once";
+    }
+}
+
+}  // namespace
