@@ -363,8 +363,9 @@ TEST_P(ArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
     case archivo_malo::SOLO_LECTURA: EXPECT_FALSE(hay) << "a file appeared in a read-only directory"; break;
     }
     // Where no file tells the volume, the gauge shows that the step took effect.
-    if (caso.tipo != archivo_malo::CONTENIDO)
+    if (caso.tipo != archivo_malo::CONTENIDO) {
         EXPECT_GT(unidades_mostradas(), caso.volumen / 8 + 1) << "the gauge did not grow";
+    }
 
     j->tecla("Escape");
     al_principal(0, "main-back");
