@@ -176,7 +176,7 @@ TEST(ChartsArreglo, SettingsAreReadByName)
     EXPECT_EQ(d.paso_minimo, 12);
     EXPECT_TRUE(poner_ajuste(d, "lane-window", "2.5", error));
     EXPECT_DOUBLE_EQ(d.ventana, 2.5);
-    const char *malos[][2] = {{"min-gap", "1"},   {"min-gap", "9x"}, {"max-chord", "4"},
+    const char *malos[][2] = {{"min-gap", "3"},   {"min-gap", "9x"}, {"max-chord", "4"},
                               {"channel", "17"},  {"difficulty", "hard"}, {"speed", "2"},
                               {"lane-window", "0"}};
     for (const auto &m : malos) {

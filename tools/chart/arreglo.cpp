@@ -73,7 +73,7 @@ std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
     std::stable_sort(orden.begin(), orden.end(), [&momentos](size_t a, size_t b) {
         return momentos[a].importancia > momentos[b].importancia;
     });
-    const int paso = std::max(d.paso_minimo, 2);
+    const int paso = std::max(d.paso_minimo, PASO_HUMANO);
     std::multiset<int> elegidos;
     std::vector<bool> queda(momentos.size(), false);
     for (size_t i : orden) {
@@ -226,9 +226,9 @@ bool poner_ajuste(dificultad &d, const std::string &nombre, const std::string &v
     else if (nombre == "channel")
         bien = entero(valor, 0, 16, d.canal);
     else if (nombre == "min-gap")
-        bien = entero(valor, 2, 1000, d.paso_minimo);
+        bien = entero(valor, PASO_HUMANO, 1000, d.paso_minimo);
     else if (nombre == "min-change")
-        bien = entero(valor, 2, 1000, d.cambio_minimo);
+        bien = entero(valor, PASO_HUMANO, 1000, d.cambio_minimo);
     else if (nombre == "max-per-second")
         bien = entero(valor, 1, TICKS_POR_SEGUNDO, d.maximo_por_segundo);
     else if (nombre == "max-chord")

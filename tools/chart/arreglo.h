@@ -17,6 +17,11 @@
 // player is then judged 0 or 1 tick off, never 2.
 constexpr int RETRASO_DE_LECTURA = 1;
 
+// The fastest strumming a chart may ask for, in ticks: ten strums a second.
+// It also keeps two notes of the same frets out of each other's judgement
+// windows, which the board would otherwise let one note steal from the other.
+constexpr int PASO_HUMANO = 4;
+
 // The tick at which a note sounding this many seconds after the song's
 // start is due.
 int cuadro_de_golpe(double segundos);
@@ -24,8 +29,9 @@ int cuadro_de_golpe(double segundos);
 struct dificultad {
     int pista = 1;             // track chunk of the part, from 0; -1: every track
     int canal = 1;             // MIDI channel 1..16 of the part; 0: every channel
-    int paso_minimo = 8;       // ticks between any two strums
-    int cambio_minimo = 8;     // ticks between two strums of different frets
+    // The defaults are the "medium" preset.
+    int paso_minimo = 9;       // ticks between any two strums, at least PASO_HUMANO
+    int cambio_minimo = 9;     // ticks between two strums of different frets
     int maximo_por_segundo = 4;  // most notes due within any second
     int acorde_maximo = 2;     // lanes a chord may take, 1..3 (1: no chords)
     double ventana = 4.0;      // seconds of melody around a note that set its lane
