@@ -34,10 +34,26 @@ void escribir(const std::string &ruta, const bytes &b)
     f.write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
 }
 
+// The file as it stands once the game has stopped writing it: the game
+// rewrites it on every pass while a volume key is held, and a read in the
+// middle of a write would see it empty.
+bytes leer_quieto(const std::string &ruta)
+{
+    bytes antes = leer(ruta);
+    for (int i = 0; i < 20; ++i) {
+        dormir(100);
+        bytes ahora = leer(ruta);
+        if (ahora == antes && ahora.size() == 2)
+            break;
+        antes = ahora;
+    }
+    return antes;
+}
+
 // The volume in a two-byte settings file, or -1 when it holds anything else.
 int volumen_en(const std::string &ruta)
 {
-    const bytes b = leer(ruta);
+    const bytes b = leer_quieto(ruta);
     return b.size() == 2 ? b[0] | b[1] << 8 : -1;
 }
 
@@ -106,6 +122,18 @@ protected:
         ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(opcion), nombre));
     }
 
+    // The loudest sample the game plays in the next milisegundos.
+    int escuchar(int milisegundos)
+    {
+        const size_t desde = j->sonido();
+        dormir(milisegundos);
+        return j->pico(desde);
+    }
+    // Loud enough to be a tune, not a rounding of silence.
+    static constexpr int AUDIBLE = 256;
+    // Notes stopped with the music fade out within this much real time.
+    static constexpr int FIN_DE_NOTAS = 600;
+
     void salir_con_escape()
     {
         j->tecla("Escape");
@@ -124,10 +152,10 @@ TEST_F(Partida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
     empezar();
     pasar_paginas();
     al_principal(0, "first-main");
-    EXPECT_EQ(leer(ajustes), (bytes{0x80, 0x00}));
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00}));
     EXPECT_TRUE(j->vivo());
     salir_con_escape();
-    EXPECT_EQ(leer(ajustes), (bytes{0x80, 0x00})) << "the main menu never writes the volume";
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00})) << "the main menu never writes the volume";
 }
 
 TEST_F(Partida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
@@ -153,7 +181,7 @@ TEST_F(Partida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 42), "options-42"));
     j->tecla("Escape");
     al_principal(0, "main-from-options");
-    EXPECT_EQ(leer(ajustes), (bytes{0x2A, 0x00}));
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0x2A, 0x00}));
 
     // Enter on the last entry quits as well.
     for (int o = 1; o <= 3; ++o)
@@ -169,9 +197,11 @@ TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     al_principal(0, "main");
     auto principal = [&](int o) { return cuadro->principal(o); };
     mover("Down", principal, 1, "main-1");
+    EXPECT_EQ(escuchar(500), 0) << "the main menu is not silent";
     j->tecla("Return");
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "options-128"));
     EXPECT_TRUE(sigue(*j, cuadro->opciones(0, 128), "options-128-after")) << "the entering press acted twice";
+    EXPECT_GT(escuchar(800), AUDIBLE) << "the volume-test tune does not play";
 
     // Right raises the volume on every pass while held, rewriting the file;
     // the gauge follows.
@@ -182,11 +212,13 @@ TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, subido), "options-raised"));
     // Held long enough to reach the top, where it stays.
     j->tecla("Right", 1500);
-    EXPECT_EQ(leer(ajustes), (bytes{0xFF, 0x00}));
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0xFF, 0x00}));
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 255), "options-255"));
     j->tecla("Left", 1500);
-    EXPECT_EQ(leer(ajustes), (bytes{0x00, 0x00}));
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0x00, 0x00}));
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 0), "options-0"));
+    dormir(FIN_DE_NOTAS);
+    EXPECT_EQ(escuchar(500), 0) << "volume 0 is not applied at once";
     j->tecla("Right", 100);
     const int final = volumen_en(ajustes);
     EXPECT_GT(final, 0);
@@ -195,6 +227,7 @@ TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     // Entry 1: the pages again; the selecting press does not skip page 0.
     mover("Down", opciones, 1, "options-1");
     j->tecla("Return");
+    EXPECT_GT(escuchar(500), 0) << "the tune stopped for the pages";
     pasar_paginas();
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(1, final), "options-after-pages"));
     EXPECT_TRUE(sigue(*j, cuadro->opciones(1, final), "options-after-pages-still"));
@@ -215,6 +248,8 @@ TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     j->tecla("Escape");
     al_principal(0, "main-after-options");
     EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-after-options-still"));
+    dormir(FIN_DE_NOTAS);
+    EXPECT_EQ(escuchar(500), 0) << "the tune plays on outside the options";
     EXPECT_TRUE(j->vivo());
 
     // Enter on entry 3 leaves too.
@@ -242,7 +277,7 @@ TEST_F(Partida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
     // The song list changes the volume without writing it: the options gauge
     // shows it, and the next step there writes it.
     j->tecla("Right", 300);
-    EXPECT_EQ(leer(ajustes), (bytes{0x80, 0x00}));
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00}));
     j->tecla("Escape");
     al_principal(0, "main-from-songs");
     EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-songs-still"));
@@ -291,12 +326,15 @@ TEST_F(Partida, BonusScreenShowsItsWordsUntilEscape)
     mover("Down", principal, 2, "main-2");
     j->tecla("Return");
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->bonus(), "bonus"));
+    EXPECT_GT(escuchar(800), AUDIBLE) << "the bonus music does not play";
     EXPECT_TRUE(sigue(*j, cuadro->bonus(), "bonus-stays", 600));
     j->tecla("Return");
     EXPECT_TRUE(sigue(*j, cuadro->bonus(), "bonus-ignores-enter"));
     j->tecla("Escape");
     al_principal(2, "main-after-bonus");
     EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-after-bonus-still"));
+    dormir(FIN_DE_NOTAS);
+    EXPECT_EQ(escuchar(500), 0) << "the bonus music plays on";
     EXPECT_TRUE(j->vivo()) << "the Escape that closed the bonus screen quit the game";
     salir_con_escape();
 }
@@ -358,7 +396,7 @@ TEST_P(ArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
     case archivo_malo::DIRECTORIO: EXPECT_TRUE(hay && S_ISDIR(info.st_mode)); break;
     case archivo_malo::SIN_PERMISO:
         chmod(ajustes.c_str(), 0644);
-        EXPECT_EQ(leer(ajustes), (bytes{0x2A, 0x00})) << "an unreadable file was overwritten";
+        EXPECT_EQ(leer_quieto(ajustes), (bytes{0x2A, 0x00})) << "an unreadable file was overwritten";
         break;
     case archivo_malo::SOLO_LECTURA: EXPECT_FALSE(hay) << "a file appeared in a read-only directory"; break;
     }

@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -175,6 +176,13 @@ juego::juego(const std::string &directorio_, bool como_nadie) : directorio(direc
 {
     if (!buscar_ventana().empty())
         throw std::runtime_error("another 640x480 window is already open");
+    // The capture file is made here, writable by anyone, so a game run as
+    // "nobody" can fill it.
+    const std::string conf = directorio + "/../captura.conf";
+    std::ofstream(conf) << "pcm.!default { type file; slave.pcm \"null\"; file \"" << directorio
+                        << "/../sonido.raw\"; format \"raw\" }\n";
+    std::ofstream(directorio + "/../sonido.raw");
+    chmod((directorio + "/../sonido.raw").c_str(), 0666);
     pid = fork();
     if (pid == 0) {
         const int log = open((directorio + "/../salida.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -191,6 +199,7 @@ juego::juego(const std::string &directorio_, bool como_nadie) : directorio(direc
         // No message box: a failure the test did not expect prints its text
         // and ends the game instead of waiting for a click.
         setenv("PATH", "/nonexistent", 1);
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
         execl(TRASTES_GAME, TRASTES_GAME, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -223,6 +232,26 @@ void juego::tecla(const char *nombre, int milisegundos)
 }
 
 captura juego::tomar() { return leer_xwd(ejecutar("xwd -silent -id " + ventana + " 2>/dev/null")); }
+
+size_t juego::sonido() const
+{
+    struct stat info;
+    return stat((directorio + "/../sonido.raw").c_str(), &info) == 0 ? size_t(info.st_size) : 0;
+}
+
+int juego::pico(size_t desde) const
+{
+    std::ifstream f(directorio + "/../sonido.raw", std::ios::binary);
+    f.seekg(std::streamoff(desde / 4 * 4));
+    int mayor = 0;
+    unsigned char muestra[2];
+    while (f.read(reinterpret_cast<char *>(muestra), 2)) {
+        const int a = std::abs((muestra[0] | muestra[1] << 8) - 0x8000);
+        if (a > mayor)
+            mayor = a;
+    }
+    return mayor;
+}
 
 bool juego::vivo()
 {

@@ -56,6 +56,13 @@ public:
     void soltar(const char *nombre);  // keyup only
 
     captura tomar();  // a screenshot of the game's 640x480 window
+
+    // The game's sound goes to a file through ALSA's file plugin (16-bit
+    // stereo, silence 0x8000), written faster than real time but at the true
+    // levels. sonido() is how many bytes it holds now; pico(desde) is the
+    // loudest sample written since byte desde, 0 when all was silence.
+    size_t sonido() const;
+    int pico(size_t desde) const;
     bool vivo();      // still running
     // Waits for the game to end; its exit status, or -1000 - signal, or
     // -2000 on time-out.
