@@ -8,6 +8,8 @@
 
 int ramp::at(double t) const {
     t = std::clamp(t, 0.0, 1.0);
+    if (levels > 1)
+        t = std::round(t * (levels - 1)) / (levels - 1);
     return first + static_cast<int>(std::lround(t * (last - first)));
 }
 
@@ -90,6 +92,10 @@ bool read_animacion(const std::string &path, animacion &a) {
                 a.beat = std::stoi(v[0]);
             } else if (key == "seed" && v.size() == 1) {
                 a.seed = static_cast<unsigned>(std::stoul(v[0]));
+            } else if (key == "hold" && v.size() == 1) {
+                a.hold = std::stoi(v[0]);
+            } else if (key == "levels" && v.size() == 1) {
+                a.levels = std::stoi(v[0]);
             } else if (key == "colors" && v.size() >= 4) {
                 ramp r{std::stoi(v[0]), std::stoi(v[1])};
                 if (r.first < 1 || r.last > 255 || r.first > r.last)
@@ -109,9 +115,13 @@ bool read_animacion(const std::string &path, animacion &a) {
             return fail("'" + key + "' wants numbers");
         }
     }
+    for (ramp &r : a.ramps)
+        r.levels = a.levels;
     if (a.scene.empty())
         return fail("no scene named");
-    if (a.width < 2 || a.height < 1 || a.frames < 1 || a.beat < 1)
-        return fail("size, frames and beat must be positive");
+    if (a.width < 2 || a.height < 1 || a.frames < 1 || a.beat < 1 || a.hold < 1)
+        return fail("size, frames, beat and hold must be positive");
+    if (a.loop && a.frames % a.hold)
+        return fail("a loop's frames must be a multiple of its hold");
     return true;
 }

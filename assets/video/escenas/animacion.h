@@ -12,6 +12,7 @@
 // pick colours by a position 0..1 along a ramp.
 struct ramp {
     int first = 1, last = 255;
+    int levels = 0;           // > 0: positions are rounded to this many steps
     int at(double t) const;   // clamped to the ramp
 };
 
@@ -23,6 +24,8 @@ struct animacion {
     bool loop = false;         // must flow from the last frame into the first
     int beat = 20;             // frames per beat of its song (40 / s)
     unsigned seed = 1;
+    int levels = 0;            // steps of every ramp; fewer steps, smaller files
+    int hold = 1;              // each drawing is shown this many frames (2: 20 a second)
     std::vector<ramp> ramps;   // in the order of the `colors` lines
     flc::palette colors{};     // entry 0 is black: the game draws it transparent
     std::map<std::string, std::vector<std::string>> params;

@@ -299,9 +299,10 @@ void fireworks(const animacion &a, int frame, lienzo &out, flc::palette &) {
     std::vector<luz> lights(ramps, luz(out.w, out.h));
     const int per_burst = a.integer("sparks", 60);
     const double rise = 14, life = 56;
-    for (int k = 0; k * a.beat <= frame + rise; ++k) {
-        double t0 = k * a.beat + rise;      // the burst
-        double age = frame - t0;
+    // Burst k goes off on beat k; the first has just gone off at frame 0.
+    const double now = frame + 10;
+    for (int k = 0; k * a.beat <= now + rise; ++k) {
+        double age = now - k * a.beat;
         if (age > life)
             continue;
         azar rnd(a.seed * 977 + k);

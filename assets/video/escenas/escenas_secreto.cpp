@@ -27,38 +27,45 @@ void motes(luz &l, const animacion &a, double frame, double period, int count, d
 
 } // namespace
 
-// Looking up an endless staircase, climbing one step per beat, towards a
-// lit door far above. Ramps: 0 treads, 1 risers, 2 step edges, 3 the door's light.
+// Looking up an endless staircase between two walls, climbing one step per
+// beat, towards a lit door far above. Ramps: 0 treads, 1 risers and walls,
+// 2 step edges, 3 the door's light. Params: horizon (y of eye level), eye.
 void stairs(const animacion &a, int frame, lienzo &out, flc::palette &) {
-    const double cx = out.w / 2.0, cy = a.number("horizon", 120), focal = 150;
-    const double rise = 0.5, eye = 1.2, half = 1.25, z0 = 0.7;
+    const double cx = out.w / 2.0, cy = a.number("horizon", 235), focal = 300;
+    const double rise = 0.6, eye = a.number("eye", 0.3), half = 1.0, z0 = 2.2, ceiling = 2.4;
     const double climb = stepped(frame, a.beat), f = climb - std::floor(climb);
     const double kick = pulse(frame, a.beat, 3);
     luz l(out.w, out.h);   // the door at the top of the stairs
-    double door_y = cy - rise * focal;
-    l.glow(cx, door_y + 4, 40 + 8 * kick, 0.5 + 0.25 * kick);
-    l.beam(cx, door_y - 14, cx, door_y + 14, 14, 1.0);
+    double door_y = cy - rise * focal + 10;
+    l.glow(cx, door_y, 34 + 6 * kick, 0.55 + 0.25 * kick);
+    l.beam(cx, door_y - 10, cx, door_y + 12, 10, 1.0);
     l.onto(out, a.colors_of(3), 0.03);
     auto sx = [&](double x, double z) { return cx + x * focal / z; };
     auto sy = [&](double h, double z) { return cy - (h - eye) * focal / z; };
-    for (int k = 24; k >= 0; --k) {   // far to near, each step over the last
+    for (int k = 40; k >= 0; --k) {   // far to near, each step over the last
         double z = k - f + z0, h = (k - f) * rise;
-        if (z < 0.2)
+        double fog = std::clamp(3.2 / z, 0.0, 1.0);   // near steps are lit, far ones fade out
+        if (fog < 0.12)
             continue;
-        double fog = std::clamp(1.6 / z, 0.0, 1.0);   // near steps are lit, far ones fade out
-        if (fog < 0.08)
-            continue;
+        double top = h + rise;
+        for (int side = -1; side <= 1; side += 2)   // the walls beside this step
+            out.fill_polygon({{sx(side * half, z), sy(top, z)},
+                              {sx(side * half, z + 1), sy(top, z + 1)},
+                              {sx(side * half, z + 1), sy(top + ceiling, z + 1)},
+                              {sx(side * half, z), sy(top + ceiling, z)},
+                              {sx(side * half, z), sy(h, z)}},
+                             a.colors_of(1).at(fog * 0.55));
         std::vector<punto> riser = {{sx(-half, z), sy(h, z)},
                                     {sx(half, z), sy(h, z)},
-                                    {sx(half, z), sy(h + rise, z)},
-                                    {sx(-half, z), sy(h + rise, z)}};
-        std::vector<punto> tread = {{sx(-half, z), sy(h + rise, z)},
-                                    {sx(half, z), sy(h + rise, z)},
-                                    {sx(half, z + 1), sy(h + rise, z + 1)},
-                                    {sx(-half, z + 1), sy(h + rise, z + 1)}};
-        out.fill_polygon(tread, a.colors_of(0).at(fog * 0.9));
+                                    {sx(half, z), sy(top, z)},
+                                    {sx(-half, z), sy(top, z)}};
+        std::vector<punto> tread = {{sx(-half, z), sy(top, z)},
+                                    {sx(half, z), sy(top, z)},
+                                    {sx(half, z + 1), sy(top, z + 1)},
+                                    {sx(-half, z + 1), sy(top, z + 1)}};
+        out.fill_polygon(tread, a.colors_of(0).at(fog));
         out.fill_polygon(riser, a.colors_of(1).at(fog * 0.9));
-        out.line(sx(-half, z), sy(h + rise, z), sx(half, z), sy(h + rise, z), 1 + 2 * fog,
+        out.line(sx(-half, z), sy(top, z), sx(half, z), sy(top, z), 1 + 2 * fog,
                  a.colors_of(2).at(fog * (0.6 + 0.4 * kick)));
     }
 }

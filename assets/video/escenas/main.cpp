@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
     for (int f = 0; f < a.frames; ++f) {
         lienzo frame(a.width, a.height);
         flc::palette colors = a.colors;
-        found->second(a, f, frame, colors);
+        found->second(a, f - f % a.hold, frame, colors);
         colors[0] = {0, 0, 0};
         out.add_frame(frame.px, colors);
         if (wanted.count(f)) {
