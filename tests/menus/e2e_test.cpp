@@ -57,7 +57,7 @@ int volumen_en(const std::string &ruta)
     return b.size() == 2 ? b[0] | b[1] << 8 : -1;
 }
 
-class Partida : public ::testing::Test {
+class MenuPartida : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
 
@@ -147,7 +147,7 @@ protected:
     std::string ajustes;
 };
 
-TEST_F(Partida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
+TEST_F(MenuPartida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
 {
     empezar();
     pasar_paginas();
@@ -158,7 +158,7 @@ TEST_F(Partida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00})) << "the main menu never writes the volume";
 }
 
-TEST_F(Partida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
+TEST_F(MenuPartida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
 {
     escribir(ajustes, {0x2A, 0x00});
     empezar();
@@ -190,7 +190,7 @@ TEST_F(Partida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
     EXPECT_EQ(j->esperar_fin(5000), 0);
 }
 
-TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
+TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
 {
     escribir(ajustes, {0x80, 0x00});
     empezar();
@@ -265,7 +265,7 @@ TEST_F(Partida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     salir_con_escape();
 }
 
-TEST_F(Partida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
+TEST_F(MenuPartida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
 {
     escribir(ajustes, {0x80, 0x00});
     empezar();
@@ -316,7 +316,7 @@ TEST_F(Partida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
     salir_con_escape();
 }
 
-TEST_F(Partida, BonusScreenShowsItsWordsUntilEscape)
+TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)
 {
     escribir(ajustes, {0x80, 0x00});
     empezar();
@@ -356,9 +356,9 @@ struct archivo_malo {
 
 void PrintTo(const archivo_malo &a, std::ostream *os) { *os << a.nombre; }
 
-class ArchivoMalo : public Partida, public ::testing::WithParamInterface<archivo_malo> {};
+class MenuArchivoMalo : public MenuPartida, public ::testing::WithParamInterface<archivo_malo> {};
 
-TEST_P(ArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
+TEST_P(MenuArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
 {
     const archivo_malo &caso = GetParam();
     const std::string carpeta = datos->ruta;
@@ -417,7 +417,7 @@ TEST_P(ArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Menus, ArchivoMalo,
+    Menus, MenuArchivoMalo,
     ::testing::Values(
         archivo_malo{"empty", archivo_malo::CONTENIDO, {}, false, 128},
         archivo_malo{"one_byte", archivo_malo::CONTENIDO, {0x2A}, false, 128},

@@ -20,7 +20,7 @@ struct colores {
     int fondo, cursor, marco, unidad, cursor_canciones;
 };
 
-class Pantallas : public ::testing::Test {
+class MenuPantallas : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -76,7 +76,7 @@ protected:
     std::vector<DATAFILE> items;
 };
 
-TEST_F(Pantallas, GaugeShowsOneUnitPerEightStepsPlusOne)
+TEST_F(MenuPantallas, GaugeShowsOneUnitPerEightStepsPlusOne)
 {
     const struct {
         int volumen, unidades;
@@ -103,7 +103,7 @@ TEST_F(Pantallas, GaugeShowsOneUnitPerEightStepsPlusOne)
     }
 }
 
-TEST_F(Pantallas, EachScreenPutsItsCursorOnItsOwnGrid)
+TEST_F(MenuPantallas, EachScreenPutsItsCursorOnItsOwnGrid)
 {
     const struct {
         const char *pantalla;
@@ -127,7 +127,7 @@ TEST_F(Pantallas, EachScreenPutsItsCursorOnItsOwnGrid)
         }
 }
 
-TEST_F(Pantallas, SongTitlesAreWhiteWhenEnabledAndGreyOtherwise)
+TEST_F(MenuPantallas, SongTitlesAreWhiteWhenEnabledAndGreyOtherwise)
 {
     habilitado[1] = false;
     dibujar_canciones(3);

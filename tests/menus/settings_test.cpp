@@ -47,7 +47,7 @@ int volumen_del_mezclador()
 
 // Each test starts as the program does: volume 128 everywhere, no first run,
 // in an empty working directory of its own.
-class Ajustes : public ::testing::Test {
+class MenuAjustes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
 
@@ -70,7 +70,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(Ajustes, NoFileIsTheFirstRunAndWritesTheStartingVolume)
+TEST_F(MenuAjustes, NoFileIsTheFirstRunAndWritesTheStartingVolume)
 {
     cargar_ajustes();
     EXPECT_TRUE(primeravez);
@@ -86,7 +86,7 @@ TEST_F(Ajustes, NoFileIsTheFirstRunAndWritesTheStartingVolume)
 
 // Whatever the file holds, the start gives a volume in 0..255 that the mixer
 // agrees with, and it never rewrites the file.
-TEST_F(Ajustes, LoadTakesTheFirstWordAndMendsWhatCannotBeAVolume)
+TEST_F(MenuAjustes, LoadTakesTheFirstWordAndMendsWhatCannotBeAVolume)
 {
     struct caso {
         const char *nombre;
@@ -118,7 +118,7 @@ TEST_F(Ajustes, LoadTakesTheFirstWordAndMendsWhatCannotBeAVolume)
     }
 }
 
-TEST_F(Ajustes, StepsStayWithinTheScaleAndApplyAtOnce)
+TEST_F(MenuAjustes, StepsStayWithinTheScaleAndApplyAtOnce)
 {
     volumen = 254;
     for (int pasada = 0; pasada < 5; ++pasada) {
@@ -150,7 +150,7 @@ TEST_F(Ajustes, StepsStayWithinTheScaleAndApplyAtOnce)
 
 // A directory in the file's place: it is no settings file, so this is a first
 // run, and nothing can be written over it.
-TEST_F(Ajustes, DirectoryNamedLikeTheFileIsAFirstRunThatWritesNothing)
+TEST_F(MenuAjustes, DirectoryNamedLikeTheFileIsAFirstRunThatWritesNothing)
 {
     ASSERT_EQ(mkdir("save.dat", 0700), 0);
     cargar_ajustes();
@@ -185,7 +185,7 @@ int como_usuario_normal(void (*escenario)(int &fallos))
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : 255;
 }
 
-TEST_F(Ajustes, ReadOnlyDirectoryStillGivesAFirstRunAndWorkingSteps)
+TEST_F(MenuAjustes, ReadOnlyDirectoryStillGivesAFirstRunAndWorkingSteps)
 {
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // "nobody" must reach it
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
@@ -201,7 +201,7 @@ TEST_F(Ajustes, ReadOnlyDirectoryStillGivesAFirstRunAndWorkingSteps)
     EXPECT_EQ(fallos, 0) << "1: no first run, 2: volume moved, 4: step not applied, 8: file written";
 }
 
-TEST_F(Ajustes, FileThatCannotBeOpenedLeavesTheVolumeAlone)
+TEST_F(MenuAjustes, FileThatCannotBeOpenedLeavesTheVolumeAlone)
 {
     escribir("save.dat", {0x2A, 0x00});
     ASSERT_EQ(chmod("save.dat", 0), 0);
