@@ -9,7 +9,7 @@
 void how_to();
 
 // Busy polls of the key array, shared by every screen of the menus. Each
-// poll lends the processor for a millisecond, far below the 25 ms a held
-// key lasts at the least, so no press or release is ever missed.
+// poll lends the processor for a millisecond, far shorter than any press
+// or release a hand can make, so none is missed.
 void esperar_soltar(int tecla);
 void esperar_pulsar(int tecla);
