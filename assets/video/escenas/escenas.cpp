@@ -5,7 +5,7 @@ const std::map<std::string, escena> &escenas() {
         {"equalizer", equalizer}, {"burst", burst},       {"sparks", sparks},
         {"waves", waves},         {"tunnel", tunnel},     {"stage", stage},
         {"lasers", lasers},       {"warp", warp},         {"plasma", plasma},
-        {"spiral", spiral},       {"fireworks", fireworks}, {"kaleidoscope", kaleidoscope},
+        {"spiral", spiral},       {"fireworks", fireworks}, {"kaleidoscope", kaleidoscope}, {"fire", fire},
         {"stairs", stairs},       {"door", door},         {"doorway", doorway},
         {"runes", runes},         {"flight", flight},     {"dive", dive},
         {"flock", flock},         {"feathers", feathers}, {"sunrise", sunrise},

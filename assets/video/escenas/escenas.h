@@ -28,6 +28,7 @@ void plasma(const animacion &, int, lienzo &, flc::palette &);
 void spiral(const animacion &, int, lienzo &, flc::palette &);
 void fireworks(const animacion &, int, lienzo &, flc::palette &);
 void kaleidoscope(const animacion &, int, lienzo &, flc::palette &);
+void fire(const animacion &, int, lienzo &, flc::palette &);
 
 // Stairs and doors of "secret" (escenas_secreto.cpp).
 void stairs(const animacion &, int, lienzo &, flc::palette &);

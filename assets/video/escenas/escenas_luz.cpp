@@ -90,8 +90,10 @@ void sparks(const animacion &a, int frame, lienzo &out, flc::palette &) {
     azar rnd(a.seed);
     for (int i = 0; i < count; ++i) {
         double u = rnd.real();
-        double birth = a.loop ? u * a.frames : a.frames * std::sqrt(u) - 60;
-        double life = rnd.range(45, 90), x0 = fire ? out.w / 2.0 + rnd.range(-1, 1) * rnd.range(20, 170) : rnd.range(0, out.w);
+        // A loop spreads births evenly; a one-shot has more and more of them,
+        // flames burn evenly throughout.
+        double birth = a.loop ? u * a.frames : fire ? u * (a.frames + 70) - 70 : (a.frames + 40) * std::sqrt(u) - 60;
+        double life = fire ? rnd.range(28, 60) : rnd.range(45, 90), x0 = fire ? out.w / 2.0 + rnd.range(-1, 1) * rnd.range(20, 170) : rnd.range(0, out.w);
         double speed = rnd.range(1.6, 4.2), sway = rnd.range(3, 14), freq = rnd.range(0.05, 0.15), ph = rnd.range(0, TAU);
         double age = a.loop ? std::fmod(frame - birth + 10 * a.frames, a.frames) : frame - birth;
         if (age < 0 || age >= life)
@@ -100,7 +102,7 @@ void sparks(const animacion &a, int frame, lienzo &out, flc::palette &) {
         double y = out.h + 8 - speed * age, x = x0 + sway * std::sin(age * freq + ph);
         if (fire) {
             x += (out.w / 2.0 - x0) * 0.5 * (age / life);   // flames lean in to a point
-            l.glow(x, y, 4 + 22 * fade, 0.38 * fade);
+            l.glow(x, y, 3 + 15 * fade, 0.32 * fade * (0.3 + 0.7 * fade));
         } else {
             l.beam(x, y, x - sway * freq * std::cos(age * freq + ph) * 5, y + speed * 5, 2.2, 0.45 * fade);
             l.glow(x, y, 2.5 + 3 * fade, 1.1 * fade);
@@ -123,8 +125,17 @@ void waves(const animacion &a, int frame, lienzo &out, flc::palette &) {
         auto y_at = [&](double x) {
             return yc + amp * std::sin(x * fx + frame * speed + k) * std::sin(x * 0.009 + 0.8 + frame * 0.01 * (k % 2 ? 1 : -1));
         };
-        for (int x = -4; x < out.w + 4; x += 4)
-            l.beam(x, y_at(x), x + 4, y_at(x + 4), 5, 0.5);
+        // Light falls off with the distance across the line, not down the
+        // column, so steep parts are as thick as flat ones.
+        const double radius = 3.2;
+        for (int x = 0; x < out.w; ++x) {
+            double y = y_at(x + 0.5), slope = (y_at(x + 1) - y_at(x)), stretch = std::sqrt(1 + slope * slope);
+            for (int py = static_cast<int>(y - radius * stretch); py <= y + radius * stretch; ++py) {
+                double d = (py + 0.5 - y) / (radius * stretch);
+                if (d > -1 && d < 1)
+                    l.add(x, py, 0.6 * (1 - d * d) * (1 - d * d));
+            }
+        }
     }
     l.onto(out, a.colors_of(0));
 }
@@ -229,7 +240,7 @@ void warp(const animacion &a, int frame, lienzo &out, flc::palette &) {
         double b = (1 - z) * 0.9;
         l.beam(sx(tail), sy(tail), sx(z), sy(z), 1.4 + 2.2 * (1 - z), b);
     }
-    l.glow(cx, cy, 20 + 260 * smooth(0.75, 1.0, p), 0.3 + 1.4 * smooth(0.7, 1.0, p) + 0.25 * pulse(frame, a.beat));
+    l.glow(cx, cy, 20 + 90 * smooth(0.7, 1.0, p), 0.3 + 0.7 * smooth(0.7, 1.0, p) + 0.25 * pulse(frame, a.beat));
     l.onto(out, a.colors_of(0));
 }
 
@@ -363,4 +374,51 @@ void kaleidoscope(const animacion &a, int frame, lienzo &out, flc::palette &) {
         }
     }
     out.fill_circle(cx, cy, 14 + 6 * kick, a.colors_of(0).at(1.0));
+}
+
+namespace {
+
+// Smooth value noise on a lattice, 0..1, the same for the same seed.
+double lattice(int x, int y, unsigned seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+double noise(double x, double y, unsigned seed) {
+    int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    double fx = x - xi, fy = y - yi;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    double a = lattice(xi, yi, seed), b = lattice(xi + 1, yi, seed);
+    double c = lattice(xi, yi + 1, seed), d = lattice(xi + 1, yi + 1, seed);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+double turbulence(double x, double y, unsigned seed) {
+    return 0.55 * noise(x, y, seed) + 0.3 * noise(x * 2.1, y * 2.1, seed + 1) + 0.15 * noise(x * 4.3, y * 4.3, seed + 2);
+}
+
+} // namespace
+
+// Flames licking up from the floor, the fire leaping on each beat. Ramp 0,
+// dark red to white. Params: height (of the flames, 0..1 of the frame).
+void fire(const animacion &a, int frame, lienzo &out, flc::palette &) {
+    const double height = a.number("height", 0.75), kick = pulse(frame, a.beat, 4);
+    const double rise = frame * 0.09;   // the pattern climbs: flames move up
+    for (int x = 0; x < out.w; ++x) {
+        double u = double(x) / out.w;
+        // Tongues: taller in the middle, swaying with a slow noise.
+        double tongue = height * (0.55 + 0.45 * std::sin(PI * u)) * (0.75 + 0.5 * noise(x * 0.025, frame * 0.03, a.seed + 9));
+        tongue *= 0.9 + 0.2 * kick;
+        for (int y = 0; y < out.h; ++y) {
+            double v = 1 - double(y) / out.h;   // 0 at the floor
+            if (v > tongue * 1.4)
+                continue;
+            double t = turbulence(x * 0.035, y * 0.022 + rise, a.seed);
+            double heat = 0.95 - v / tongue - 0.8 * (t - 0.35);
+            if (heat > 0.04)
+                out.px[static_cast<size_t>(y) * out.w + x] = static_cast<uint8_t>(a.colors_of(0).at(heat));
+        }
+    }
 }
