@@ -1,0 +1,291 @@
+// The replay runner (replay.h).
+#include "replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "barra.h"
+#include "datafiles.h"
+#include "globals.h"
+#include "play.h"
+#include "tablero.h"
+#include "tiempo.h"
+
+// The test program links with --wrap=set_leds: every call the game makes
+// lands here, and is recorded with the tick it was made at.
+static std::vector<replay::llamada_leds> *leds_grabados = nullptr;
+extern "C" void __wrap_set_leds(int valor)
+{
+    if (leds_grabados)
+        leds_grabados->push_back({cuadro_actual.load(), valor});
+}
+
+namespace replay {
+
+namespace {
+
+constexpr int CUADROS_POR_BEAT = 20;  // the fixture music: 120 beats a minute
+
+int beat_de(int cuadro) { return 1 + (cuadro - 1) / CUADROS_POR_BEAT; }
+
+int tecla_de(char c)
+{
+    switch (c) {
+    case 'Q': return KEY_Q;
+    case 'W': return KEY_W;
+    case 'E': return KEY_E;
+    case 'S': return KEY_BACKSPACE;
+    default: return -1;
+    }
+}
+
+const char *juicio(int codigo)
+{
+    switch (codigo) {
+    case GOLPE_ERRADO: return "ERRADO";
+    case GOLPE_GOOD: return "GOOD";
+    case GOLPE_COOL: return "COOL";
+    default: return "-";
+    }
+}
+
+const char *palabra(int codigo)
+{
+    switch (codigo) {
+    case GOLPE_ERRADO: return "MISS";
+    case GOLPE_GOOD: return "GOOD";
+    case GOLPE_COOL: return "COOL";
+    default: return "-";
+    }
+}
+
+// What the idle passes of the loop do in a replay.
+struct corrida {
+    const entrada *e = nullptr;
+    salida *s = nullptr;
+    const std::function<void(int)> *al_observar = nullptr;
+    bool empezado = false;
+    bool por_observar = false;
+    bool escape = false;
+    bool terminado = false;
+    bool toque_pulsado = false;
+    int siguiente = 1;  // the next tick to feed
+    int ultimo = 0;     // the last tick fed
+    int cools = 0, goods = 0, misses = 0, energia = ENERGIA_INICIAL;
+    std::atomic<int> pasadas{0};
+};
+corrida *actual = nullptr;
+
+void observar(const barra &b, int resultado)
+{
+    corrida &r = *actual;
+    if (resultado != GOLPE_NINGUNO || b.cools != r.cools || b.goods != r.goods ||
+        b.misses != r.misses || b.energia != r.energia) {
+        std::ostringstream linea;
+        linea << r.ultimo << ' ' << juicio(resultado) << " cools=" << b.cools
+              << " goods=" << b.goods << " misses=" << b.misses << " energia=" << b.energia
+              << " flash=" << palabra(last);
+        r.s->log.push_back(linea.str());
+    }
+    r.cools = b.cools;
+    r.goods = b.goods;
+    r.misses = b.misses;
+    r.energia = b.energia;
+    if (*r.al_observar)
+        (*r.al_observar)(r.ultimo);
+}
+
+void gancho(const tablero &, const barra &b, int resultado)
+{
+    corrida &r = *actual;
+    ++r.pasadas;
+    if (!r.empezado) {
+        // From here on the replay is the clock and the music: the real
+        // callback and player stop, before the music reaches beat 1.
+        remove_int(update);
+        stop_midi();
+        contador_logico = 0;
+        cuadro_actual = 0;
+        midi_pos = 0;
+        r.empezado = true;
+    } else if (r.por_observar) {
+        observar(b, resultado);
+        r.por_observar = false;
+    }
+    const entrada &e = *r.e;
+    const int t = r.siguiente;
+    if (e.escape >= 0 && t >= std::max(e.escape, 1) && !r.escape) {
+        key[KEY_ESC] = 1;
+        r.escape = true;
+        return;
+    }
+    if (t > e.fin) {
+        midi_pos = -(beat_de(e.fin) + 1);
+        r.terminado = true;
+        return;
+    }
+    const bool toque = std::count(e.toques.begin(), e.toques.end(), t) > 0;
+    if (toque && !r.toque_pulsado) {
+        key[KEY_BACKSPACE] = 1;  // pressed on one idle pass, released on the next
+        r.toque_pulsado = true;
+        return;
+    }
+    r.toque_pulsado = false;
+    for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
+        key[k] = 0;
+    for (const auto &[desde, teclas] : e.teclas)
+        if (desde <= t) {
+            for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
+                key[k] = 0;
+            for (int k : teclas)
+                key[k] = 1;
+        }
+    int n = 1;
+    for (const auto &[cuadro, cuantos] : e.lotes)
+        if (cuadro == t)
+            n = cuantos;
+    midi_pos = beat_de(t + n - 1);
+    for (int i = 0; i < n; ++i)
+        update();
+    r.s->pasos_por_cuadro.push_back(n);
+    r.s->beats.push_back(int(midi_pos));
+    r.siguiente = t + n;
+    r.ultimo = t + n - 1;
+    r.por_observar = true;
+}
+
+} // namespace
+
+entrada leer(const std::string &ruta)
+{
+    entrada e;
+    std::ifstream f(ruta);
+    EXPECT_TRUE(f) << ruta;
+    std::string linea;
+    for (int numero = 1; std::getline(f, linea); ++numero) {
+        if (linea.empty() || linea[0] == '#')
+            continue;
+        std::istringstream l(linea);
+        std::string orden;
+        l >> orden;
+        if (orden == "=") {
+            std::string resto;
+            std::getline(l >> std::ws, resto);
+            e.esperado.push_back(resto);
+            continue;
+        }
+        bool bien = true;
+        if (orden == "nota") {
+            escenario::nota n{};
+            bien = bool(l >> n.trastes >> n.cuadro_inicio >> n.cuadro_golpe);
+            e.chart.push_back(n);
+        } else if (orden == "teclas") {
+            int t;
+            std::string nombres;
+            bien = bool(l >> t >> nombres);
+            std::vector<int> teclas;
+            for (char c : nombres)
+                if (c != '-') {
+                    teclas.push_back(tecla_de(c));
+                    bien = bien && teclas.back() >= 0;
+                }
+            e.teclas.push_back({t, teclas});
+        } else if (orden == "toque") {
+            int t;
+            bien = bool(l >> t);
+            e.toques.push_back(t);
+        } else if (orden == "lote") {
+            int t, n;
+            bien = bool(l >> t >> n);
+            e.lotes.push_back({t, n});
+        } else if (orden == "escape") {
+            bien = bool(l >> e.escape);
+        } else if (orden == "fin") {
+            bien = bool(l >> e.fin);
+        } else {
+            bien = false;
+        }
+        EXPECT_TRUE(bien) << ruta << ":" << numero << ": " << linea;
+    }
+    return e;
+}
+
+salida correr(const entrada &e, const std::function<void(int)> &al_observar)
+{
+    escenario::preparar(e.chart, 0);
+    salida s;
+    corrida r;
+    r.e = &e;
+    r.s = &s;
+    r.al_observar = &al_observar;
+    actual = &r;
+    leds_grabados = &s.leds;
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    grat_y = 180;
+    last = -1;
+
+    // The end screens wait for Enter: when the loop has stopped calling the
+    // replay for a while, it is on one of them, and Enter is tapped.
+    std::atomic<bool> jugando{true};
+    std::thread confirmador([&] {
+        int vistas = -1;
+        while (jugando) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            const int ahora = r.pasadas;
+            if (ahora == vistas && jugando && !r.escape) {
+                key[KEY_ENTER] = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                key[KEY_ENTER] = 0;
+            }
+            vistas = ahora;
+        }
+    });
+
+    const espera_de_juego propia = en_espera;
+    en_espera = gancho;
+    play_song(0);
+    en_espera = propia;
+    jugando = false;
+    confirmador.join();
+    std::ostringstream final;
+    if (r.escape) {
+        final << "fin escape " << r.ultimo;
+        EXPECT_LT(midi_pos, 0) << "Escape stops the music";
+        EXPECT_EQ(fli_bitmap, nullptr) << "Escape closes the video";
+    } else if (escenario::igual(escenario::pixel(120, 100),
+                                escenario::COLOR_BARRA[BARRA_GAME_OVER])) {
+        final << "fin gameover " << r.ultimo;
+    } else if (escenario::igual(escenario::pixel(132, 0),
+                                escenario::COLOR_BARRA[BARRA_RESULTADOS])) {
+        final << "fin resultados " << r.ultimo;
+    } else {
+        final << "fin desconocido " << r.ultimo;
+    }
+    s.log.push_back(final.str());
+    leds_grabados = nullptr;
+    actual = nullptr;
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    return s;
+}
+
+std::string comparar(const std::vector<std::string> &log, const std::vector<std::string> &esperado)
+{
+    const size_t n = std::max(log.size(), esperado.size());
+    for (size_t i = 0; i < n; ++i) {
+        const std::string a = i < log.size() ? log[i] : "(nothing)";
+        const std::string b = i < esperado.size() ? esperado[i] : "(nothing)";
+        if (a != b)
+            return "line " + std::to_string(i + 1) + ": played \"" + a + "\", expected \"" + b + "\"";
+    }
+    return {};
+}
+
+}  // namespace replay
