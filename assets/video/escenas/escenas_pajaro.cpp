@@ -101,7 +101,7 @@ void flight(const animacion &a, int frame, lienzo &out, flc::palette &) {
     if (a.integer("sun", 0)) {
         luz l(out.w, out.h);
         l.glow(sun_x, sun_y, 95, 0.6);
-        l.onto(out, a.colors_of(3), 0.1);
+        l.onto(out, a.colors_of(3), 0.05, 0.3);
         out.fill_circle(sun_x, sun_y, 34, a.colors_of(3).at(1.0));
     }
     drifting_clouds(out, a, frame, a.integer("clouds", 5), a.colors_of(1), 1);
@@ -134,8 +134,10 @@ void dive(const animacion &a, int frame, lienzo &out, flc::palette &) {
 void flock(const animacion &a, int frame, lienzo &out, flc::palette &) {
     const double t = double(frame) / a.frames;
     sky(out, a.colors_of(0), out.h);
-    out.fill_circle(270, 70, 26, a.colors_of(2).at(1.0));
-    out.fill_circle(281, 63, 22, a.colors_of(0).at(63 / 300.0));   // a crescent
+    for (int y = 40; y < 100; ++y)   // a crescent moon: the disc less a disc beside it
+        for (int x = 240; x < 300; ++x)
+            if (std::hypot(x + 0.5 - 270, y + 0.5 - 70) < 26 && std::hypot(x + 0.5 - 281, y + 0.5 - 63) >= 22)
+                out.set(x, y, a.colors_of(2).at(1.0));
     for (int i = 0; i < 9; ++i) {
         int rank = (i + 1) / 2, side = i % 2 ? -1 : 1;
         double x = 170 + side * rank * 34 + 10 * std::sin(TAU * t + rank * 0.6);
@@ -192,7 +194,7 @@ void sunrise(const animacion &a, int frame, lienzo &out, flc::palette &colors) {
         double ang = TAU * i / 12 + frame * 0.01;
         l.beam(180, sun_y, 180 + 220 * std::cos(ang), sun_y + 220 * std::sin(ang), 12, 0.2 * dawn);
     }
-    l.onto(out, a.colors_of(2), 0.12);
+    l.onto(out, a.colors_of(2), 0.05, 0.35);
     out.fill_circle(180, sun_y, 30, a.colors_of(2).at(1.0));
     for (int y = static_cast<int>(horizon); y < out.h; ++y) {   // the sea, and the sun's path on it
         double t = (y - horizon) / (out.h - horizon);
@@ -216,7 +218,7 @@ void sea(const animacion &a, int frame, lienzo &out, flc::palette &colors) {
     sky(out, a.colors_of(0), horizon);
     luz l(out.w, out.h);
     l.glow(100, horizon - 20, 90, 0.7);
-    l.onto(out, a.colors_of(1), 0.1);
+    l.onto(out, a.colors_of(1), 0.05, 0.3);
     out.fill_circle(100, horizon - 20, 26, a.colors_of(1).at(1.0));
     for (int y = horizon; y < out.h; ++y) {
         double depth = double(y - horizon) / (out.h - horizon);   // 0 far, 1 near

@@ -151,12 +151,12 @@ void doorway(const animacion &a, int frame, lienzo &out, flc::palette &) {
     luz l(out.w, out.h);
     for (int y = std::max(0, static_cast<int>(cy - hh)); y < std::min<double>(out.h, cy + hh); ++y)
         for (int x = std::max(0, static_cast<int>(cx - hw)); x < std::min<double>(out.w, cx + hw); ++x)
-            l.add(x, y, 0.5 + 0.6 * swell);
+            l.add(x, y, 0.35 + 0.35 * swell);
     for (int i = 0; i < 14; ++i) {
         double ang = TAU * i / 14 + frame * 0.006;
         l.beam(cx, cy, cx + 300 * std::cos(ang), cy + 300 * std::sin(ang), 18 + 10 * kick, 0.25 * swell);
     }
-    l.glow(cx, cy, 60 + 200 * swell, 0.9 * swell);
+    l.glow(cx, cy, 60 + 160 * swell, 0.55 * swell);
     double after = smooth(0.6, 1.0, p);   // the light gone: motes remain
     if (after > 0) {
         for (float &v : l.v)

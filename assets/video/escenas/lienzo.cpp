@@ -123,10 +123,17 @@ void luz::cone(double x, double y, double angle, double spread, double length, d
         }
 }
 
-void luz::onto(lienzo &out, const ramp &r, double floor) const {
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] > floor)
-            out.px[i] = static_cast<uint8_t>(r.at((v[i] - floor) / (1 - floor)));
+void luz::onto(lienzo &out, const ramp &r, double floor, double soft) const {
+    static const int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double l = v[static_cast<size_t>(y) * w + x];
+            if (l <= floor)
+                continue;
+            if (soft > 0 && (l - floor) / soft < (BAYER[y & 3][x & 3] + 0.5) / 16)
+                continue;
+            out.px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(r.at((l - floor) / (1 - floor)));
+        }
 }
 
 void luz::ring(double cx, double cy, double r, double width, double amount) {

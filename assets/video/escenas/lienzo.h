@@ -56,9 +56,12 @@ public:
     // A cone of light from (x, y) towards `angle` (radians, 0 = right,
     // y down), `spread` wide each side, fading out over `length`.
     void cone(double x, double y, double angle, double spread, double length, double amount);
-    // Maps light onto ramp r: below `floor` stays transparent (index 0),
-    // 1.0 and above take the ramp's last entry.
-    void onto(lienzo &out, const ramp &r, double floor = 0.02) const;
+    // Maps light onto ramp r: below `floor` the frame is left as it was,
+    // 1.0 and above take the ramp's last entry. With `soft`, light between
+    // floor and floor + soft is drawn on an ordered dither of growing
+    // density, so a glow fades into what is under it instead of ending on a
+    // hard edge; the pattern is fixed to the pixels, so it does not crawl.
+    void onto(lienzo &out, const ramp &r, double floor = 0.02, double soft = 0) const;
 };
 
 // Small deterministic random numbers (xorshift32), the same on every machine.
