@@ -1,3 +1,5 @@
+// Test helpers (see flc_reader.h): the FLC layout walk and the decode of
+// every frame through Allegro's FLI player.
 #include "flc_reader.h"
 
 #include <cstdio>

@@ -153,7 +153,7 @@ void feathers(const animacion &a, int frame, lienzo &out, flc::palette &) {
     azar rnd(a.seed);
     for (int i = 0; i < count; ++i) {
         double x0 = rnd.range(30, out.w - 30), y0 = rnd.range(-200, 60), fall = rnd.range(2.2, 3.6);
-        double rock = rnd.range(0.05, 0.09), ph = rnd.range(0, TAU), len = rnd.range(34, 60);
+        double rock = rnd.range(0.05, 0.09), ph = rnd.range(0, TAU), len = rnd.range(48, 80);
         double swing = std::sin(frame * rock + ph);
         double x = x0 + 30 * swing, y = y0 + frame * fall + 6 * std::fabs(swing);
         double ang = PI / 2 + 0.7 * std::cos(frame * rock + ph);
