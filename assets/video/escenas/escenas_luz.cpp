@@ -194,6 +194,21 @@ void stage(const animacion &a, int frame, lienzo &out, flc::palette &) {
             out.fill_circle(x0 + 28, y0 + 21, 5, steel.at(0.6));
         }
     }
+    // The crowd in front, bobbing on the beat, hands up on every other one.
+    azar rnd(a.seed);
+    const int people = a.integer("crowd", 13);
+    const int crowd = steel.at(0.0);
+    for (int i = 0; i < people; ++i) {
+        double x = (i + 0.5) * W / people + rnd.range(-8, 8), head = rnd.range(9, 12);
+        double lag = rnd.range(0, 3), bob = 5 * pulse(frame + lag, a.beat, 5);
+        double y = H - 34 + rnd.range(-6, 6) + bob;
+        out.fill_ellipse(x, y + head + 22, head * 2.3, 24, crowd);   // shoulders
+        out.fill_circle(x, y, head, crowd);
+        bool hands = (static_cast<int>((frame + lag) / a.beat) + i) % 2 == 0 && rnd.real() < 0.6;
+        if (hands)
+            for (int side = -1; side <= 1; side += 2)
+                out.line(x + side * head * 1.6, y + head + 10, x + side * head * 2.2, y - head * 2.2 + bob, 5, crowd);
+    }
 }
 
 // Laser fans from the foot of the stage; the colour changes each beat and
