@@ -23,8 +23,8 @@ constexpr std::chrono::microseconds DESCANSO{500};
 constexpr int CONTADOR_X = 200;
 constexpr int CONTADOR_Y = 10;
 
-// One logic step: frets, strum, board, judgement, scoring, misses, cues and
-// the beat light. armado and resultado are the loop's own state.
+} // namespace
+
 void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
 {
     // Each key is sampled once: the keyboard driver may change it meanwhile.
@@ -70,8 +70,6 @@ void dibujar_cuadro(tablero &tabla, barra &marcador, int resultado)
                   cuadro_actual.load());
     presentar();
 }
-
-} // namespace
 
 espera_de_juego en_espera = descansar;
 

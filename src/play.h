@@ -2,12 +2,21 @@
 // music to the results screen, the game-over screen or Escape.
 #pragma once
 
+class tiempo;
 class tablero;
 class barra;
 
 // Plays song indice (0, 1 or 2) and returns when the song is over, the
 // screen still showing whatever its last screen drew.
 void play_song(int indice);
+
+// One logic step: frets, strum, board, judgement, scoring, misses, cues and
+// the beat light. armado (the strum was up since the last judged strum) and
+// resultado (the judgement code of this step) are the loop's own state.
+void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado);
+
+// One drawn frame: board, video, flash, gauge and tick counter, presented.
+void dibujar_cuadro(tablero &tabla, barra &marcador, int resultado);
 
 // What the loop does on a pass where the clock answers PASO_ESPERA, with the
 // song's board, bar and latest judgement code. The game rests for a moment

@@ -1,0 +1,185 @@
+// One drawn frame and one logic step of the play loop, measured against a
+// memcpy of one frame's bytes, the yardstick of the machine. Runs without a
+// display: the screen is a memory bitmap, and the data tree is the built one.
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "barra.h"
+#include "flash.h"
+#include "globals.h"
+#include "play.h"
+#include "tablero.h"
+#include "tiempo.h"
+#include "video.h"
+
+namespace {
+
+constexpr int ANCHO = 640, ALTO = 480, BYTES = 4;
+constexpr int NOTAS = 2000;
+constexpr int SEPARACION = 3;  // ticks between note starts: about 55 notes in flight
+
+// A chart of NOTAS notes cycling through the seven lane masks.
+void llenar(tablero &t)
+{
+    t.reservar_memoria(NOTAS);
+    for (int i = 0; i < NOTAS; ++i) {
+        const int inicio = 10 + SEPARACION * i;
+        t.set_golpe(1 + i % 7, inicio, inicio + PASOS_HASTA_FRANJA);
+    }
+}
+
+void reiniciar(tablero &t)
+{
+    for (golpe &g : t.notas) {
+        g.y = Y_ENTRADA;
+        g.activo = false;
+    }
+}
+
+void Memcpy(benchmark::State &state)
+{
+    std::vector<unsigned char> origen(ANCHO * ALTO * BYTES, 1), destino(ANCHO * ALTO * BYTES);
+    for (auto _ : state) {
+        std::memcpy(destino.data(), origen.data(), origen.size());
+        benchmark::DoNotOptimize(destino.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(origen.size()));
+}
+BENCHMARK(Memcpy);
+
+// A busy board: every lane held, a board full of notes, the flash running,
+// the first video of song 0 looping, a full gauge.
+struct juego_ocupado {
+    tablero tabla;
+    barra marcador;
+    juego_ocupado()
+    {
+        llenar(tabla);
+        for (int tick = 1; tick <= 200; ++tick) {
+            cuadro_actual = tick;
+            tabla.procesar();
+        }
+        tabla.set_estado(CARRIL_1 | CARRIL_2 | CARRIL_3);
+        marcador.energia = ENERGIA_MAXIMA;
+        cancion_actual = 0;
+        cuadro_actual = 1;
+        video_manager();
+    }
+};
+
+int notas_activas(const tablero &t)
+{
+    int n = 0;
+    for (const golpe &g : t.notas)
+        n += g.activo;
+    return n;
+}
+
+void Cuadro(benchmark::State &state)
+{
+    juego_ocupado j;
+    for (auto _ : state) {
+        grat_y = 170;
+        last = GOLPE_COOL;
+        dibujar_cuadro(j.tabla, j.marcador, GOLPE_NINGUNO);
+        benchmark::ClobberMemory();
+    }
+    state.counters["notes"] = notas_activas(j.tabla);
+    state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
+    state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
+}
+BENCHMARK(Cuadro);
+
+// The parts of a frame, to see where its time goes.
+void Limpiar(benchmark::State &state)
+{
+    for (auto _ : state) {
+        clear_to_color(buffer, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Limpiar);
+
+void Tablero(benchmark::State &state)
+{
+    juego_ocupado j;
+    for (auto _ : state) {
+        j.tabla.dibujar();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Tablero);
+
+void Video(benchmark::State &state)
+{
+    juego_ocupado j;
+    for (auto _ : state) {
+        mostrar_video();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Video);
+
+void Presentar(benchmark::State &state)
+{
+    for (auto _ : state) {
+        presentar();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Presentar);
+
+// One logic step of a 2,000-note chart, the clock moving one tick per step
+// and a strum every fourth step.
+void PasoLogico(benchmark::State &state)
+{
+    tablero tabla;
+    barra marcador;
+    tiempo reloj;
+    llenar(tabla);
+    cancion_actual = 0;
+    bool armado = true;
+    int resultado = GOLPE_NINGUNO;
+    const int ultimo = 10 + SEPARACION * NOTAS + 200;
+    int tick = 5;
+    for (auto _ : state) {
+        if (++tick == ultimo) {
+            state.PauseTiming();
+            tick = 5;
+            reiniciar(tabla);
+            marcador.energia = ENERGIA_INICIAL;
+            state.ResumeTiming();
+        }
+        cuadro_actual = tick;
+        key[KEY_BACKSPACE] = (tick & 3) == 0;
+        key[KEY_Q] = tick & 1;
+        paso_logico(reloj, tabla, marcador, armado, resultado);
+    }
+    state.counters["chart"] = NOTAS;
+}
+BENCHMARK(PasoLogico);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(32);
+    if (chdir(TRASTES_DATA_DIR) != 0) {
+        std::fprintf(stderr, "no data tree at %s: build the target datos first\n", TRASTES_DATA_DIR);
+        return 1;
+    }
+    buffer = create_bitmap(ANCHO, ALTO);
+    screen = create_bitmap(ANCHO, ALTO);  // a memory screen to present to
+    set_trans_blender(255, 255, 255, 128);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The scripted perfect player (jugador_perfecto.h).
+#include "jugador_perfecto.h"
+
+#include <allegro.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "globals.h"
+
+std::vector<nota_de_chart> leer_chart(const std::string &ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    auto palabra = [&f] {
+        const int alto = f.get(), bajo = f.get();
+        return f ? alto << 8 | bajo : -1;
+    };
+    std::vector<nota_de_chart> notas;
+    const int n = palabra();
+    for (int i = 0; i < n; ++i) {
+        nota_de_chart nota;
+        nota.trastes = palabra();
+        nota.cuadro_inicio = palabra();
+        nota.cuadro_golpe = palabra();
+        notas.push_back(nota);
+    }
+    return notas;
+}
+
+jugador_perfecto::jugador_perfecto(std::vector<nota_de_chart> chart)
+    : notas(std::move(chart)), hilo(&jugador_perfecto::jugar, this)
+{
+}
+
+jugador_perfecto::~jugador_perfecto()
+{
+    seguir = false;
+    hilo.join();
+}
+
+void jugador_perfecto::jugar()
+{
+    using namespace std::chrono_literals;
+    size_t siguiente = 0;
+    bool pulsado = false;
+    bool sono = false;  // the music reached its first beat
+    while (seguir) {
+        std::this_thread::sleep_for(200us);
+        const int ahora = cuadro_actual;
+        sono = sono || midi_pos > 0;
+        if (siguiente < notas.size()) {
+            const nota_de_chart &n = notas[siguiente];
+            // The frets go down as soon as the previous strum is up, ticks
+            // before the strum: a step that samples the keys while they
+            // change must not see the strum with the previous note's frets.
+            key[KEY_Q] = n.trastes & 1;
+            key[KEY_W] = (n.trastes & 2) != 0;
+            key[KEY_E] = (n.trastes & 4) != 0;
+            if (!pulsado && ahora >= n.cuadro_golpe - 1) {
+                key[KEY_BACKSPACE] = 1;
+                pulsado = true;
+                ++hechos;
+            } else if (pulsado && ahora >= n.cuadro_golpe + 1) {
+                key[KEY_BACKSPACE] = 0;
+                pulsado = false;
+                ++siguiente;
+            }
+        } else if (sono && midi_pos < 0) {
+            std::this_thread::sleep_for(100ms);
+            key[KEY_ENTER] = 1;
+            std::this_thread::sleep_for(50ms);
+            key[KEY_ENTER] = 0;
+        }
+    }
+}

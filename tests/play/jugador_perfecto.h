@@ -1,0 +1,35 @@
+// A scripted perfect player: on its own thread it watches cuadro_actual and,
+// for each note of a chart in turn, holds exactly the note's frets and
+// strikes the strum key one tick before its due tick (the frets already
+// held since the previous strum was released), releasing the strum one tick
+// after it. When the music has ended it taps Enter, to leave the
+// results screen. It writes key[] as the keyboard driver would.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct nota_de_chart { int trastes, cuadro_inicio, cuadro_golpe; };
+
+// Reads a chart file (big-endian words); empty when it cannot be read.
+std::vector<nota_de_chart> leer_chart(const std::string &ruta);
+
+class jugador_perfecto {
+public:
+    explicit jugador_perfecto(std::vector<nota_de_chart> chart);
+    ~jugador_perfecto();
+    jugador_perfecto(const jugador_perfecto &) = delete;
+    jugador_perfecto &operator=(const jugador_perfecto &) = delete;
+
+    int rasgueos() const { return hechos; }  // strums struck so far
+
+private:
+    void jugar();
+
+    std::vector<nota_de_chart> notas;
+    std::atomic<bool> seguir{true};
+    std::atomic<int> hechos{0};
+    std::thread hilo;
+};

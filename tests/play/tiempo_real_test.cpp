@@ -1,0 +1,75 @@
+// A real song in real time: the game's own timer, MIDI player and idle rest,
+// and a scripted perfect player striking every note on time.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "barra.h"
+#include "datafiles.h"
+#include "globals.h"
+#include "jugador_perfecto.h"
+#include "play.h"
+#include "tablero.h"
+
+namespace {
+
+// What the bar held at the last idle pass of the song.
+int cools = 0, goods = 0, misses = 0, pasadas = 0;
+
+void mirar_y_descansar(const tablero &tabla, const barra &marcador, int resultado)
+{
+    cools = marcador.cools;
+    goods = marcador.goods;
+    misses = marcador.misses;
+    ++pasadas;
+    descansar(tabla, marcador, resultado);
+}
+
+TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
+{
+    ASSERT_EQ(allegro_init(), 0);
+    set_color_depth(32);
+    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
+    buffer = create_bitmap(640, 480);
+    install_timer();
+    install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
+    set_trans_blender(255, 255, 255, 128);
+    ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
+
+    // The shortest of the three songs, about 75 seconds.
+    const int cancion = 2;
+    const std::vector<nota_de_chart> chart = leer_chart(CANCIONES[cancion].chart);
+    ASSERT_GT(chart.size(), 10u);
+    en_espera = mirar_y_descansar;
+    {
+        jugador_perfecto jugador(chart);
+        play_song(cancion);
+        EXPECT_EQ(jugador.rasgueos(), int(chart.size()));
+    }
+    en_espera = descansar;
+    EXPECT_GT(pasadas, 1000) << "the loop rests on its idle passes";
+    // The last idle pass may come before the last note: the song can end
+    // right after its frame. So far, no GOOD and no miss.
+    EXPECT_GE(cools, int(chart.size()) - 1);
+    EXPECT_EQ(goods, 0);
+    EXPECT_EQ(misses, 0);
+    // It ended on the results screen, which says every note was a COOL: the
+    // frame is the results picture with the three lines the font writes.
+    DATAFILE *d = cargar_datafile(DATAFILE_BARRA);
+    BITMAP *esperado = create_bitmap(640, 480);
+    clear_to_color(esperado, 0);
+    draw_sprite(esperado, static_cast<BITMAP *>(d[BARRA_RESULTADOS].dat), 132, 0);
+    const int negro = makecol(0, 0, 0);
+    textprintf_centre_ex(esperado, font, 320, 100, negro, -1, "Cools : %d", int(chart.size()));
+    textprintf_centre_ex(esperado, font, 320, 130, negro, -1, "Goods : %d", 0);
+    textprintf_centre_ex(esperado, font, 320, 160, negro, -1, "Misses: %d", 0);
+    int diferencias = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            diferencias += getpixel(esperado, x, y) != getpixel(buffer, x, y);
+    EXPECT_EQ(diferencias, 0);
+    destroy_bitmap(esperado);
+    unload_datafile(d);
+}
+
+} // namespace
