@@ -4,7 +4,7 @@
 # missing or damaged datafile, and in a real window at the desktop's depth.
 # Usage: startup_test.sh GAME DATA_DIR
 set -u
-game=$1
+game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,7 +22,7 @@ fresh_copy() {
 expect_stop() {
     status=$1 text=$2 case=$3
     shift 3
-    (cd "$scratch/data" && env PATH=/nonexistent "$@" "$game") >"$scratch/out" 2>&1
+    (cd "$scratch/data" && "$@" env PATH=/nonexistent "$game") >"$scratch/out" 2>&1
     got=$?
     [ "$got" = "$status" ] || fail "$case: exit status $got, expected $status"
     grep -q -- "$text" "$scratch/out" || { fail "$case: no '$text' in:"; cat "$scratch/out"; }
@@ -47,7 +47,7 @@ expect_stop 1 "gfx/menu.dat is damaged" "menu.dat cut to half" env
 
 fresh_copy
 last=$(dat "$scratch/data/gfx/menu.dat" -l | sed -n 's/^- [A-Z]* *- \([^ ]*\) *-.*/\1/p' | tail -n 1)
-dat "$scratch/data/gfx/menu.dat" -d "$last" >/dev/null
+dat "$scratch/data/gfx/menu.dat" -d "$last" -s1 >/dev/null
 expect_stop 1 "gfx/menu.dat holds too few items: item 8" "menu.dat without its last item" env
 
 fresh_copy
