@@ -150,8 +150,11 @@ protected:
 TEST_F(MenuPartida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
 {
     empezar();
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->pagina(0), "first-page"));
+    EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00})) << "the file is made before the pages";
     pasar_paginas();
     al_principal(0, "first-main");
+    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "first-main-still"));
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00}));
     EXPECT_TRUE(j->vivo());
     salir_con_escape();
