@@ -1,6 +1,7 @@
 // One drawn frame and one logic step of the play loop, measured against a
-// memcpy of one frame's bytes, the yardstick of the machine. Runs without a
-// display: the screen is a memory bitmap, and the data tree is the built one.
+// memcpy of one frame's bytes, the yardstick of the machine. Runs under a
+// display (the animations need the timer), but frames are presented to a
+// memory screen; the pictures and videos are those of the built data tree.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,8 @@ namespace {
 
 constexpr int ANCHO = 640, ALTO = 480, BYTES = 4;
 constexpr int NOTAS = 2000;
-constexpr int SEPARACION = 3;  // ticks between note starts: about 55 notes in flight
+// Ticks between note starts: 4, the densest a chart allows, puts 42 notes in flight.
+constexpr int SEPARACION = 4;
 
 // A chart of NOTAS notes cycling through the seven lane masks.
 void llenar(tablero &t)
@@ -54,19 +56,19 @@ void Memcpy(benchmark::State &state)
 }
 BENCHMARK(Memcpy);
 
-// A busy board: every lane held, a board full of notes, the flash running,
-// the first video of song 0 looping, a full gauge.
+// A busy board: the given lanes held, a board full of notes, the flash
+// running, the first video of song 0 looping, a full gauge.
 struct juego_ocupado {
     tablero tabla;
     barra marcador;
-    juego_ocupado()
+    explicit juego_ocupado(int carriles = CARRIL_1 | CARRIL_2 | CARRIL_3)
     {
         llenar(tabla);
         for (int tick = 1; tick <= 200; ++tick) {
             cuadro_actual = tick;
             tabla.procesar();
         }
-        tabla.set_estado(CARRIL_1 | CARRIL_2 | CARRIL_3);
+        tabla.set_estado(carriles);
         marcador.energia = ENERGIA_MAXIMA;
         cancion_actual = 0;
         cuadro_actual = 1;
@@ -84,7 +86,7 @@ int notas_activas(const tablero &t)
 
 void Cuadro(benchmark::State &state)
 {
-    juego_ocupado j;
+    juego_ocupado j(int(state.range(0)));
     for (auto _ : state) {
         grat_y = 170;
         last = GOLPE_COOL;
@@ -95,7 +97,7 @@ void Cuadro(benchmark::State &state)
     state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
 }
-BENCHMARK(Cuadro);
+BENCHMARK(Cuadro)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
 
 // The parts of a frame, to see where its time goes.
 void Limpiar(benchmark::State &state)
@@ -116,6 +118,18 @@ void Tablero(benchmark::State &state)
     }
 }
 BENCHMARK(Tablero);
+
+// The board alone, with no lane held and no note, and with the three lanes held.
+void TableroVacio(benchmark::State &state)
+{
+    tablero tabla;
+    tabla.set_estado(int(state.range(0)));
+    for (auto _ : state) {
+        tabla.dibujar();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(TableroVacio)->Arg(0)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
 
 void Video(benchmark::State &state)
 {
@@ -170,14 +184,32 @@ BENCHMARK(PasoLogico);
 
 int main(int argc, char **argv)
 {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    // The animations need the timer, and the timer a real system: a display.
+    // Without one, the benchmark runs itself again under a virtual one.
+    if (allegro_init() != 0) {
+        if (!std::getenv("TRASTES_BENCH_XVFB")) {
+            setenv("TRASTES_BENCH_XVFB", "1", 1);
+            std::vector<char *> orden = {const_cast<char *>("xvfb-run"), const_cast<char *>("-a")};
+            orden.insert(orden.end(), argv, argv + argc);
+            orden.push_back(nullptr);
+            execvp("xvfb-run", orden.data());
+        }
+        std::fprintf(stderr, "no display, and xvfb-run could not give one\n");
+        return 1;
+    }
     set_color_depth(32);
-    if (chdir(TRASTES_DATA_DIR) != 0) {
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, ANCHO, ALTO, 0, 0) != 0) {
+        std::fprintf(stderr, "no 640x480 window: %s\n", allegro_error);
+        return 1;
+    }
+    install_timer();
+    // Run from the data tree, as the game is; or from anywhere, with the built one.
+    if (!exists("gfx/tablero.dat") && chdir(TRASTES_DATA_DIR) != 0) {
         std::fprintf(stderr, "no data tree at %s: build the target datos first\n", TRASTES_DATA_DIR);
         return 1;
     }
     buffer = create_bitmap(ANCHO, ALTO);
-    screen = create_bitmap(ANCHO, ALTO);  // a memory screen to present to
+    screen = create_bitmap(ANCHO, ALTO);  // frames are presented to memory, not to X
     set_trans_blender(255, 255, 255, 128);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,7 +8,8 @@
 // 100 us, so ticks are stamped up to about 0.1 ms late); the wrapped set_leds
 // timestamps the end of each logic step.
 //
-// trastes-medir [song 0..2] [--spin]   (--spin: no rest on idle passes)
+// xvfb-run -a build/tres-trastes-medir [song 0..2] [--spin]
+// (--spin: the idle passes do not rest, as a pure spin would)
 #include <allegro.h>
 
 #include <algorithm>
@@ -98,7 +99,9 @@ int main(int argc, char **argv)
     const std::vector<nota_de_chart> chart = leer_chart(CANCIONES[cancion].chart);
 
     std::atomic<bool> vigilar{true};
+    double cpu_vigia = 0;  // the watcher's own processor time, not the game's
     std::thread vigia([&] {
+        const double cpu0 = segundos_de_hilo();
         int visto = 0;
         while (vigilar) {
             const int c = cuadro_actual;
@@ -110,6 +113,7 @@ int main(int argc, char **argv)
             }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+        cpu_vigia = segundos_de_hilo() - cpu0;
     });
 
     en_espera = girar ? sin_descanso : con_descanso;
@@ -151,8 +155,8 @@ int main(int argc, char **argv)
     std::printf("step lateness p99      %8.3f ms\n", percentil(0.99));
     std::printf("step lateness max      %8.3f ms\n", percentil(1.0));
     std::printf("play loop thread CPU   %8.1f %% of one core\n", 100.0 * hilo / pared);
-    std::printf("whole process CPU      %8.1f %% of one core (with the watcher)\n",
-                100.0 * proceso / pared);
+    std::printf("whole process CPU      %8.1f %% of one core (the watcher's %.1f %% taken out)\n",
+                100.0 * (proceso - cpu_vigia) / pared, 100.0 * cpu_vigia / pared);
     std::printf("notes %zu: cools %d goods %d misses %d (at the last idle pass)\n", chart.size(),
                 cools, goods, misses);
     deinit();
