@@ -2,12 +2,21 @@
 #include "arranque.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "datafiles.h"
 #include "globals.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
+
+std::string ajustes_de_sonido(const char *instrumentos)
+{
+    std::string ajustes = "[sound]\n";
+    if (instrumentos)
+        ajustes += std::string("patches = ") + instrumentos + "\n";
+    // Two periods of 256 frames, 12 ms, where the library's own five of 1024
+    // would make the music heard four to five ticks after its notes.
+    return ajustes + "alsa_fragsize = 256\nalsa_numfrags = 2\n";
+}
 
 namespace {
 
@@ -15,18 +24,6 @@ namespace {
 {
     allegro_message("Tres Trastes cannot start: %s\n", motivo);
     std::exit(-1);
-}
-
-// The software synthesiser looks for its instruments beside the program and
-// in the home directory; the game keeps every file in its working directory.
-// Overriding the setting in memory writes no file; "./" matters, a bare name
-// selects the synthesiser with no instruments.
-void buscar_instrumentos_aqui()
-{
-    if (!exists("patches.dat"))
-        return;
-    static const char ajuste[] = "[sound]\npatches = ./patches.dat\n";
-    override_config_data(ajuste, std::strlen(ajuste));
 }
 
 } // namespace
@@ -46,7 +43,11 @@ void init()
     buffer = create_bitmap(640, 480);
     install_timer();
     install_keyboard();
-    buscar_instrumentos_aqui();
+    // The synthesiser looks for its instruments beside the program and in the
+    // home directory; the game keeps every file in its working directory. "./"
+    // matters: a bare name selects the synthesiser with no instruments.
+    const std::string ajustes = ajustes_de_sonido(exists("patches.dat") ? "./patches.dat" : nullptr);
+    override_config_data(ajustes.data(), int(ajustes.size()));
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     set_trans_blender(255, 255, 255, 128);
 

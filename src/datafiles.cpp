@@ -75,14 +75,15 @@ struct lector {
     }
 };
 
-// Bytes per pixel of each colour depth a bitmap may be stored in; -32 is RGBA.
+// Bytes per stored pixel of each colour depth a bitmap may be kept in: 32-bit
+// bitmaps are stored as 8.8.8 RGB like 24-bit ones; only -32 keeps an alpha.
 int bytes_por_pixel(int16_t bits)
 {
     switch (bits) {
     case 8: return 1;
     case 15: case 16: return 2;
-    case 24: return 3;
-    case 32: case -32: return 4;
+    case 24: case 32: return 3;
+    case -32: return 4;
     default: return 0;
     }
 }

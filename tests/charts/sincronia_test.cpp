@@ -11,6 +11,7 @@
 #include "chart_archivo.h"
 #include "smf.h"
 
+#include "arranque.h"
 #include "globals.h"
 #include "tablero.h"
 #include "tiempo.h"
@@ -42,11 +43,8 @@ constexpr int FRAMES_POR_LECTURA = 110;  // 2.5 ms, a tenth of a tick
 constexpr double SEGUNDOS_DE_PRUEBA = 24;  // of each song, lead from about 4 s
 // How far from its due tick an onset is taken as the note's own, in ticks.
 constexpr int BUSQUEDA = 3;
-// The sound card's buffer, in frames: Allegro's ALSA driver asks for periods
-// of alsa_fragsize frames, alsa_numfrags of them. Its default, 5 of 1024
-// (116 ms), would delay everything heard by four to five ticks; 2 of 256
-// (12 ms) stand for a card with little latency. The pipe adds 23 ms more.
-constexpr const char *BUFER_DE_SONIDO = "alsa_fragsize = 256\nalsa_numfrags = 2\n";
+// The sound settings are the game's own (ajustes_de_sonido), with its short
+// sound-card buffer; the pipe adds 23 ms more.
 
 double segundos(reloj::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
@@ -172,8 +170,7 @@ protected:
         setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
         if (allegro_init() != 0 || install_timer() != 0)
             return;
-        static const std::string config =
-            std::string("[sound]\npatches = " TRASTES_DATA_DIR "/patches.dat\n") + BUFER_DE_SONIDO;
+        static const std::string config = ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat");
         override_config_data(config.data(), int(config.size()));
         oido_.empezar(tuberia);
         listo = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;

@@ -58,6 +58,13 @@ TEST_F(Revision, AWholeDatafileWithEveryItemPassesAndLoads)
     EXPECT_EQ(d[MENU_MUSICA_BONUS].type, DAT_MIDI);
     EXPECT_EQ(d[MENU_CURSOR_CANCIONES].type, DAT_BITMAP);
     unload_datafile(d);
+    // Bitmaps kept at 32 bits hold three bytes a pixel, with alpha four.
+    for (int bits : {32, -32}) {
+        auto profundo = items_de_menu();
+        profundo[MENU_FONDO_PRINCIPAL] = fixture::bitmap(5, 3, bits);
+        EXPECT_EQ(revisar(fixture::datafile(profundo)), "") << bits << "-bit bitmap";
+        EXPECT_TRUE(carga_sin_romperse("gfx/menu.dat")) << bits << "-bit bitmap";
+    }
     // Extra items after the ones the game uses are fine.
     auto items = items_de_menu(MENU_ITEMS + 2);
     EXPECT_EQ(revisar(fixture::datafile(items)), "");

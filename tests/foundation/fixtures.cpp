@@ -24,14 +24,17 @@ void put32(bytes &b, uint32_t v)
 
 static void put_tipo(bytes &b, const std::string &tipo) { b.insert(b.end(), tipo.begin(), tipo.end()); }
 
-objeto bitmap(int ancho, int alto)
+objeto bitmap(int ancho, int alto, int bits)
 {
     objeto o{"BMP ", {}};
-    put16(o.datos, 24);
+    put16(o.datos, unsigned(bits) & 0xFFFF);
     put16(o.datos, ancho);
     put16(o.datos, alto);
-    for (int i = 0; i < ancho * alto; ++i)
+    for (int i = 0; i < ancho * alto; ++i) {
         o.datos.insert(o.datos.end(), {255, 0, 255});
+        if (bits == -32)
+            o.datos.push_back(255);
+    }
     return o;
 }
 

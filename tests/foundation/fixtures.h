@@ -18,7 +18,9 @@ struct objeto {
     bytes datos;
 };
 
-objeto bitmap(int ancho, int alto);        // 24-bit, magenta
+// A magenta bitmap stored at the given depth: 24 or 32 (both 3 bytes a
+// pixel in a datafile) or -32 (4 bytes, with alpha).
+objeto bitmap(int ancho, int alto, int bits = 24);
 objeto midi();                             // one short track
 bytes datafile(const std::vector<objeto> &objetos);  // uncompressed, with a NAME on each
 
