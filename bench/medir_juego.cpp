@@ -120,12 +120,15 @@ int main(int argc, char **argv)
     const double hilo0 = segundos_de_hilo(), proceso0 = segundos_de_proceso();
     const auto inicio = reloj_real::now();
     int ultimo = 0;
+    double cpu_jugador = 0;  // the scripted player's, not the game's either
     {
         jugador_perfecto jugador(chart);
         midiendo = true;
         play_song(cancion);
         midiendo = false;
         ultimo = cuadro_actual;
+        jugador.parar();
+        cpu_jugador = jugador.segundos_de_cpu();
     }
     const double pared = std::chrono::duration<double>(reloj_real::now() - inicio).count();
     const double hilo = segundos_de_hilo() - hilo0, proceso = segundos_de_proceso() - proceso0;
@@ -155,8 +158,10 @@ int main(int argc, char **argv)
     std::printf("step lateness p99      %8.3f ms\n", percentil(0.99));
     std::printf("step lateness max      %8.3f ms\n", percentil(1.0));
     std::printf("play loop thread CPU   %8.1f %% of one core\n", 100.0 * hilo / pared);
-    std::printf("whole process CPU      %8.1f %% of one core (the watcher's %.1f %% taken out)\n",
-                100.0 * (proceso - cpu_vigia) / pared, 100.0 * cpu_vigia / pared);
+    std::printf("whole process CPU      %8.1f %% of one core (without the watcher's %.1f %%\n"
+                "                                  and the scripted player's %.1f %%)\n",
+                100.0 * (proceso - cpu_vigia - cpu_jugador) / pared, 100.0 * cpu_vigia / pared,
+                100.0 * cpu_jugador / pared);
     std::printf("notes %zu: cools %d goods %d misses %d (at the last idle pass)\n", chart.size(),
                 cools, goods, misses);
     deinit();

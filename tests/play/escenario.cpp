@@ -252,6 +252,14 @@ caja buscar(int c)
 namespace {
 struct entorno : ::testing::Environment {
     void SetUp() override { iniciar_allegro(); }
+    void TearDown() override
+    {
+        if (carpeta.empty())
+            return;
+        close_fli();
+        EXPECT_EQ(chdir("/"), 0);
+        EXPECT_EQ(std::system(("rm -rf " + carpeta).c_str()), 0);
+    }
 };
 const auto *registrado = ::testing::AddGlobalTestEnvironment(new entorno);
 } // namespace

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 
 #include "globals.h"
@@ -32,10 +33,13 @@ jugador_perfecto::jugador_perfecto(std::vector<nota_de_chart> chart)
 {
 }
 
-jugador_perfecto::~jugador_perfecto()
+jugador_perfecto::~jugador_perfecto() { parar(); }
+
+void jugador_perfecto::parar()
 {
     seguir = false;
-    hilo.join();
+    if (hilo.joinable())
+        hilo.join();
 }
 
 void jugador_perfecto::jugar()
@@ -72,4 +76,7 @@ void jugador_perfecto::jugar()
             key[KEY_ENTER] = 0;
         }
     }
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    cpu = double(t.tv_sec) + t.tv_nsec * 1e-9;
 }

@@ -24,6 +24,9 @@ public:
     jugador_perfecto &operator=(const jugador_perfecto &) = delete;
 
     int rasgueos() const { return hechos; }  // strums struck so far
+    // Processor time the player's own thread used, in seconds; known once it stopped.
+    double segundos_de_cpu() const { return cpu; }
+    void parar();
 
 private:
     void jugar();
@@ -31,5 +34,6 @@ private:
     std::vector<nota_de_chart> notas;
     std::atomic<bool> seguir{true};
     std::atomic<int> hechos{0};
+    double cpu = 0;
     std::thread hilo;
 };

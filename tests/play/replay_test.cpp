@@ -136,7 +136,6 @@ TEST(ReplayCheck, TheFrameShowsBoardVideoFlashGaugeAndTickCounter)
                 diferencias += getpixel(esperado, x, y) != getpixel(buffer, 200 + x, 10 + y);
         EXPECT_EQ(diferencias, 0);
         destroy_bitmap(esperado);
-        save_bmp("/tmp/trastes-play-frame.bmp", buffer, nullptr);
     });
     EXPECT_TRUE(visto);
 }
