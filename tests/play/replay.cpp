@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -73,7 +75,7 @@ struct corrida {
     bool empezado = false;
     bool por_observar = false;
     bool escape = false;
-    bool terminado = false;
+    bool terminado = false;  // the music was ended: the results come next
     bool toque_pulsado = false;
     int siguiente = 1;  // the next tick to feed
     int ultimo = 0;     // the last tick fed
@@ -231,15 +233,25 @@ salida correr(const entrada &e, const std::function<void(int)> &al_observar)
     grat_y = 180;
     last = -1;
 
-    // The end screens wait for Enter: when the loop has stopped calling the
-    // replay for a while, it is on one of them, and Enter is tapped.
+    // The end screens wait for Enter: once the music was ended or the gauge
+    // ran empty, and the loop has stopped calling the replay for a while, it
+    // is on one of them, and Enter is tapped.
     std::atomic<bool> jugando{true};
     std::thread confirmador([&] {
-        int vistas = -1;
+        int vistas = -1, quietas = 0;
         while (jugando) {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             const int ahora = r.pasadas;
-            if (ahora == vistas && jugando && !r.escape) {
+            // A loop that neither plays nor leaves in 10 s is stuck: fail, do not hang.
+            quietas = ahora == vistas ? quietas + 1 : 0;
+            if (quietas > 250) {
+                std::fprintf(stderr, "the replay is stuck after tick %d\n", r.ultimo);
+                std::abort();
+            }
+            // Both end screens come with the music stopped: the replay ends it
+            // for the results, game_over stops it itself.
+            const bool en_pantalla_final = midi_pos < 0 && !r.escape;
+            if (ahora == vistas && jugando && en_pantalla_final) {
                 key[KEY_ENTER] = 1;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 key[KEY_ENTER] = 0;
