@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cuadros.h"
+#include "fixtures.h"
 #include "ventana.h"
 
 namespace {
@@ -22,17 +23,8 @@ namespace {
 using e2e::dormir;
 using bytes = std::vector<uint8_t>;
 
-bytes leer(const std::string &ruta)
-{
-    std::ifstream f(ruta, std::ios::binary);
-    return bytes{std::istreambuf_iterator<char>(f), {}};
-}
-
-void escribir(const std::string &ruta, const bytes &b)
-{
-    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
-}
+using fixture::escribir;
+using fixture::leer;
 
 // The file as it stands once the game has stopped writing it: the game
 // rewrites it on every pass while a volume key is held, and a read in the

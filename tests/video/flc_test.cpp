@@ -11,15 +11,6 @@
 
 namespace {
 
-class allegro_env : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(allegro_init(), 0) << "needs an X display";
-        ASSERT_EQ(install_timer(), 0);
-    }
-};
-const auto *registered = ::testing::AddGlobalTestEnvironment(new allegro_env);
-
 struct frame {
     flc::pixels pixels;
     flc::palette colors;

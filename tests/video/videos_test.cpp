@@ -14,15 +14,6 @@
 
 namespace {
 
-class allegro_env : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(allegro_init(), 0) << "needs an X display";
-        ASSERT_EQ(install_timer(), 0);
-    }
-};
-const auto *registered = ::testing::AddGlobalTestEnvironment(new allegro_env);
-
 // The room left of the note board: drawn at (100, 150), the board starts at
 // x = 482 and the screen ends at y = 480.
 const int MAX_WIDTH = 380, MAX_HEIGHT = 330;
