@@ -69,6 +69,9 @@ TEST(score, compiles_notes_chords_rests_repeats_and_drum_grids)
     std::vector<note_on> hits;  // the grid of half a bar, repeated
     for (long step = 0; step < 32; step += 4)
         hits.push_back({step * sixteenth, 9, 36, step % 8 ? 120 : 96});
+    // The player would strike the first one at full volume: it is scaled
+    // by the drums' volume (100, the default) instead.
+    hits[0].velocity = 75;
     EXPECT_EQ(drums, hits);
     EXPECT_EQ(file.end_tick(), 2 * bar);
 

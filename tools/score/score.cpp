@@ -325,7 +325,15 @@ void Compiler::play_drums(const BlockLine &line, const Part &part, long start, i
         int next = i + 1 < hits.size() ? hits[i + 1].first : steps;
         int ring = std::min(next - hits[i].first, SCORE_STEPS_PER_BAR);
         long on = start + long(hits[i].first) * SCORE_STEP;
-        note(part, key, hits[i].second, on, on + long(ring) * SCORE_STEP - SCORE_STEP / 8);
+        int velocity = hits[i].second;
+        // Allegro's player applies a channel's volume to the notes already
+        // sounding once the events of a moment are done, except on the drum
+        // channel: drums struck at tick 0, with the volume, sound as if it
+        // were full (128). Scaling them by the volume makes them sound as
+        // written.
+        if (on == 0)
+            velocity = std::max(1, (velocity * part.volume + 64) / 128);
+        note(part, key, velocity, on, on + long(ring) * SCORE_STEP - SCORE_STEP / 8);
     }
 }
 
