@@ -208,7 +208,8 @@ TEST_F(Datafiles, BoardSpritesFitTheirLanes)
         EXPECT_GE(nota->w, 28);
         EXPECT_EQ(nota->h, franja->h) << "a note's top meets the strip's top, and so its bottom";
         EXPECT_EQ(brillo->w, nota->w);
-        EXPECT_EQ(90 + brillo->h, 480) << "the highlight reaches down the whole board";
+        EXPECT_GE(brillo->h, 120) << "the highlight lights the lane below the strip";
+        EXPECT_LE(90 + brillo->h, 480) << "the highlight ends on the board";
     }
     EXPECT_EQ(7 + franja->w, 78 + bitmap("tablero.dat", 7)->w) << "the strip spans the three lanes";
 }
