@@ -3,6 +3,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "teclas.h"
 
 barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
@@ -52,21 +53,18 @@ void barra::show_ranking()
         presentar();
     }
     // The confirming key must be released, or the menu would take it too.
-    while (key[KEY_ENTER] || key[KEY_ESC]) {
-    }
+    while (key[KEY_ENTER] || key[KEY_ESC])
+        rest(1);
 }
 
 void barra::game_over()
 {
-    while (key[KEY_ENTER]) {
-    }
+    esperar_soltar(KEY_ENTER);
     stop_midi();
     clear_to_color(buffer, 0);
     draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);
     presentar();
     gameover = false;
-    while (!key[KEY_ENTER]) {
-    }
-    while (key[KEY_ENTER]) {
-    }
+    esperar_pulsar(KEY_ENTER);
+    esperar_soltar(KEY_ENTER);
 }

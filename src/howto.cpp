@@ -5,18 +5,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
-
-void esperar_soltar(int tecla)
-{
-    while (key[tecla])
-        rest(1);
-}
-
-void esperar_pulsar(int tecla)
-{
-    while (!key[tecla])
-        rest(1);
-}
+#include "teclas.h"
 
 void how_to()
 {

@@ -7,9 +7,3 @@
 // still held from the menu never skips page 0 and holding Enter shows one
 // page only. Escape does nothing here.
 void how_to();
-
-// Busy polls of the key array, shared by every screen of the menus. Each
-// poll lends the processor for a millisecond, far shorter than any press
-// or release a hand can make, so none is missed.
-void esperar_soltar(int tecla);
-void esperar_pulsar(int tecla);

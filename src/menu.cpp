@@ -8,6 +8,7 @@
 #include "datafiles.h"
 #include "globals.h"
 #include "howto.h"
+#include "teclas.h"
 #include "play.h"
 #include "settings.h"
 
