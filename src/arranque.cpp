@@ -1,6 +1,7 @@
 // Start-up and shutdown (arranque.h).
 #include "arranque.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "datafiles.h"
@@ -34,6 +35,12 @@ void init()
     // would crash: stop as when the graphics mode cannot be set.
     if (allegro_init() != 0)
         no_puede_empezar(allegro_error[0] ? allegro_error : "no display is available.");
+    // The library's own handlers shut it down from inside the signal, which
+    // can deadlock (a signal that lands in the middle of a free hangs the
+    // game for ever). In a window there is nothing to restore on the way
+    // out, so a request to end (Ctrl+C, a logout) simply ends the game.
+    for (int senal : {SIGINT, SIGTERM, SIGQUIT})
+        std::signal(senal, SIG_DFL);
 
     set_color_depth(profundidad_de_color(desktop_color_depth()));
     if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)

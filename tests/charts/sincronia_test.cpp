@@ -32,6 +32,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ protected:
         std::ofstream(conf) << "pcm.!default { type file; slave.pcm \"null\"; file \"" << tuberia
                             << "\"; format \"raw\" }\n";
         setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
-        if (allegro_init() != 0 || install_timer() != 0)
+        if (allegro_de_prueba() != 0 || install_timer() != 0)
             return;
         static const std::string config = ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat");
         override_config_data(config.data(), int(config.size()));

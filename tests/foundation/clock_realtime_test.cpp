@@ -8,6 +8,7 @@
 #include "fixtures.h"
 #include "globals.h"
 #include "tiempo.h"
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class RelojReal : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(allegro_init(), 0) << "needs an X display";
+        ASSERT_EQ(allegro_de_prueba(), 0) << "needs an X display";
         install_timer();
         install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     }

@@ -58,15 +58,22 @@ expect_stop 1 "gfx/howto.dat is damaged" "howto.dat overwritten inside" env
 for depth in 16 24; do
     fresh_copy
     xvfb-run -a -s "-screen 0 800x600x$depth" sh -c '
-        cd "$1" && PATH=/nonexistent "$2" 2>/dev/null & game=$!
-        for i in $(seq 50); do
+        cd "$1" || exit 1
+        PATH=/nonexistent "$2" 2>/dev/null & game=$!
+        line=""
+        for i in $(seq 100); do
             line=$(xwininfo -root -tree | grep "640x480+") && break
             sleep 0.1
         done
-        xwininfo -id "$(echo "$line" | awk "{print \$1}")" | sed -n "s/ *Depth: *//p"
-        kill "$game"' sh "$scratch/data" "$game" >"$scratch/depth"
-    [ "$(cat "$scratch/depth")" = "$depth" ] ||
-        fail "a $depth-bit desktop gave a window of depth '$(cat "$scratch/depth")'"
+        [ -n "$line" ] && xwininfo -id "$(echo "$line" | awk "{print \$1}")" | sed -n "s/ *Depth: *//p"
+        kill "$game"
+        wait "$game"
+        echo "ended by signal $(($? - 128))"' sh "$scratch/data" "$game" >"$scratch/depth"
+    [ "$(head -n 1 "$scratch/depth")" = "$depth" ] ||
+        fail "a $depth-bit desktop gave a window of depth '$(head -n 1 "$scratch/depth")'"
+    # Asked to end (a logout, Ctrl+C), the game ends at once, even while loading.
+    [ "$(tail -n 1 "$scratch/depth")" = "ended by signal 15" ] ||
+        fail "SIGTERM: $(tail -n 1 "$scratch/depth")"
 done
 
 [ "$failures" = 0 ] && echo "all start-up cases passed"

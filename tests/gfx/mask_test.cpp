@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class Mascara : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(allegro_init(), 0) << "needs an X display";
+        ASSERT_EQ(allegro_de_prueba(), 0) << "needs an X display";
         install_keyboard();
         set_color_depth(desktop_color_depth());
         ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;

@@ -13,6 +13,7 @@
 #include "datafiles.h"
 #include "globals.h"
 #include "menu.h"
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class MenuPantallas : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(allegro_init(), 0);
+        ASSERT_EQ(allegro_de_prueba(), 0);
         set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
         ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
         buffer = create_bitmap(640, 480);

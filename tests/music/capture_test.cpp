@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
                             << "\"; format \"raw\" }\n";
         setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
         std::remove(CAPTURE.c_str());
-        ready = allegro_init() == 0 && install_timer() == 0;
+        ready = allegro_de_prueba() == 0 && install_timer() == 0;
         if (!ready)
             return;
         static char config[] = "[sound]\npatches = " TRASTES_DATA_DIR "/patches.dat\n";

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
                         << "\"; format \"raw\" }\n";
     setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
 
-    ASSERT_EQ(allegro_init(), 0);
+    ASSERT_EQ(allegro_de_prueba(), 0);
     ASSERT_EQ(install_timer(), 0);
     listener ears;
     ears.start();  // blocks in open() until the sound card opens the FIFO

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "globals.h"
+#include "allegro_prueba.h"
 
 namespace escenario {
 
@@ -217,7 +218,7 @@ std::string preparar(const std::vector<nota> &chart, int beats_de_musica)
 
 void iniciar_allegro()
 {
-    ASSERT_EQ(allegro_init(), 0) << "the play tests need an X display";
+    ASSERT_EQ(allegro_de_prueba(), 0) << "the play tests need an X display";
     set_color_depth(32);
     ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
     buffer = create_bitmap(640, 480);

@@ -10,6 +10,7 @@
 #include "jugador_perfecto.h"
 #include "play.h"
 #include "tablero.h"
+#include "allegro_prueba.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void mirar_y_descansar(const tablero &tabla, const barra &marcador, int resultad
 
 TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
 {
-    ASSERT_EQ(allegro_init(), 0);
+    ASSERT_EQ(allegro_de_prueba(), 0);
     set_color_depth(32);
     ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
     buffer = create_bitmap(640, 480);

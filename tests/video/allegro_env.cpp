@@ -2,13 +2,14 @@
 // animations; linked into each video test program.
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include "allegro_prueba.h"
 
 namespace {
 
 class allegro_env : public ::testing::Environment {
 public:
     void SetUp() override {
-        ASSERT_EQ(allegro_init(), 0) << "needs an X display";
+        ASSERT_EQ(allegro_de_prueba(), 0) << "needs an X display";
         ASSERT_EQ(install_timer(), 0);
     }
 };
