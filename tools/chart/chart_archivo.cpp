@@ -1,6 +1,8 @@
 // Chart file input and output (chart_archivo.h).
 #include "chart_archivo.h"
 
+#include "smf.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -54,13 +56,9 @@ bool escribir_chart(const std::string &ruta, const std::vector<nota_chart> &nota
 bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::string &error)
 {
     notas.clear();
-    std::ifstream archivo(ruta, std::ios::binary);
-    if (!archivo) {
-        error = ruta + " cannot be opened";
+    std::vector<uint8_t> b;
+    if (!leer_bytes(ruta, b, error))
         return false;
-    }
-    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(archivo)),
-                                 std::istreambuf_iterator<char>());
     auto palabra = [&b](size_t i) { return int(b[i]) << 8 | int(b[i + 1]); };
     if (b.size() < 2) {
         error = ruta + " is shorter than its note count";

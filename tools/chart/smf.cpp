@@ -297,15 +297,22 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
     return bien;
 }
 
-bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::string &error)
+bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error)
 {
     std::ifstream archivo(ruta, std::ios::binary);
     if (!archivo) {
         error = ruta + " cannot be opened";
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(archivo)),
-                                     std::istreambuf_iterator<char>());
+    bytes.assign(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::string &error)
+{
+    std::vector<uint8_t> bytes;
+    if (!leer_bytes(ruta, bytes, error))
+        return false;
     if (!leer_smf(bytes, cancion, error)) {
         error = ruta + ": " + error;
         return false;
