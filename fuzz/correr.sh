@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs fuzz targets, each for SECONDS seconds, from its committed seeds in
+# fuzz/semillas/TARGET/. What a run adds to the corpus stays in a scratch
+# directory, so the seeds stay small; an input that breaks a target is kept
+# beside the targets as crash-*, leak-* or timeout-*, and the run fails.
+# Usage: correr.sh TARGETS_DIR SECONDS [TARGET...] (all targets when none)
+set -u
+dir=$1
+seconds=$2
+shift 2
+seeds=$(cd "$(dirname "$0")" && pwd)/semillas
+[ $# -gt 0 ] || set -- $(cd "$dir" && find . -maxdepth 1 -type f -perm -u+x -name 'fuzz_*' ! -name '*-*' | sed 's|^./||' | sort)
+scratch=$(mktemp -d "${TEST_TMPDIR:-/tmp}/trastes-fuzz-XXXXXX")
+# The targets that read files make their working directories in here.
+export TEST_TMPDIR="$scratch"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+for target in "$@"; do
+    mkdir -p "$scratch/$target"
+    echo "== $target: $seconds s"
+    # -timeout: ten seconds on one input of a few kilobytes is a hang.
+    if ! "$dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="$dir/$target-" -print_final_stats=1 \
+            "$scratch/$target" "$seeds/$target" >"$scratch/$target.log" 2>&1; then
+        tail -n 60 "$scratch/$target.log"
+        echo "FAIL: $target broke; the input is kept as $dir/$target-*"
+        failures=$((failures + 1))
+    else
+        grep -E '^(Done|stat::number_of_executed_units)' "$scratch/$target.log"
+    fi
+done
+exit "$failures"
