@@ -4,7 +4,7 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages build data play test bench clean sanitize
+.PHONY: all packages build data play test bench clean sanitize sanitize-build fuzz soak
 
 all: data
 
@@ -28,23 +28,38 @@ test: data
 
 # The same build and suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a tree of its own with its own data tree, so build/ and data/ stay as
-# they are. Any report fails the test it comes from.
+# they are. Any report fails the test or the run it comes from. The fuzzers
+# are left out there: they are sanitized already.
 SANITIZE_BUILD := build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 $(SANITIZE_BUILD)/CMakeCache.txt: | packages
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASTES_FUZZ=OFF \
 		-DDATA_DIR=$(CURDIR)/$(SANITIZE_BUILD)/data \
 		-DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 
-sanitize: packages $(SANITIZE_BUILD)/CMakeCache.txt
+sanitize-build: packages $(SANITIZE_BUILD)/CMakeCache.txt
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+sanitize: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/.
+FUZZ_SECONDS := 300
+fuzz: data
+	sh fuzz/correr.sh $(BUILD)/fuzz/objetivos $(FUZZ_SECONDS)
+
+# The soak in the sanitized build, in a scratch copy of its data tree; with
+# SOAK_SECONDS each song is left after that long (CI's short form).
+SOAK_SECONDS :=
+soak: sanitize-build
+	sh tests/soak/soak.sh $(SANITIZE_BUILD)/trastes-soak $(SANITIZE_BUILD)/data \
+		"$(SANITIZE_ENV)" $(SOAK_SECONDS)
 
 bench: data
 	cd data && ../$(BUILD)/tres-trastes-bench

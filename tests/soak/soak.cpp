@@ -1,0 +1,164 @@
+// The soak: the game's own start-up in a real window, then the three songs
+// back to back played by the scripted perfect player to their results
+// screens, then one song each under a random key masher until game over or
+// Escape, then the game's own shutdown. After each song the process must
+// hold the same open files and threads as after the first, and after the
+// third perfect song no more than 1 MB more resident memory. Built with the
+// sanitizers, any report of theirs ends it with a failure.
+//
+// Usage: trastes-soak DATA_DIR [SECONDS]: with SECONDS, each song is left
+// with Escape after that long (the short form); without, songs play whole.
+#include <allegro.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "aporreador.h"
+#include "arranque.h"
+#include "globals.h"
+#include "jugador_perfecto.h"
+#include "play.h"
+#include "tablero.h"
+
+namespace {
+
+constexpr long MEMORIA_TOLERADA = 1024 * 1024;  // bytes, third song against first
+// Longer than any song whole with its results screen: a song past this hangs.
+constexpr int SEGUNDOS_POR_CANCION = 400;
+
+// Entries of a directory of /proc, less the propias that reading it adds.
+int entradas(const char *carpeta, int propias)
+{
+    DIR *d = opendir(carpeta);
+    if (!d)
+        return -1;
+    int n = 0;
+    while (const dirent *e = readdir(d))
+        n += e->d_name[0] != '.';
+    closedir(d);
+    return n - propias;
+}
+
+struct recursos {
+    int archivos;  // open file descriptors
+    int hilos;     // threads of the process
+    long memoria;  // resident bytes
+};
+
+recursos medir()
+{
+    long paginas = 0, residentes = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2)
+            residentes = 0;
+        std::fclose(f);
+    }
+    // Reading /proc/self/fd opens one descriptor of its own.
+    return {entradas("/proc/self/fd", 1), entradas("/proc/self/task", 0),
+            residentes * sysconf(_SC_PAGESIZE)};
+}
+
+// Escape pressed after a while, as a player who leaves the song; nothing
+// when segundos is 0. Let go when the song is over.
+class salida_a_tiempo {
+public:
+    explicit salida_a_tiempo(int segundos)
+    {
+        if (segundos > 0)
+            hilo = std::thread([this, segundos] {
+                std::unique_lock<std::mutex> cerrojo(m);
+                if (!fin.wait_for(cerrojo, std::chrono::seconds(segundos), [this] { return hecho; }))
+                    key[KEY_ESC] = 1;
+            });
+    }
+    ~salida_a_tiempo()
+    {
+        {
+            std::lock_guard<std::mutex> cerrojo(m);
+            hecho = true;
+        }
+        fin.notify_one();
+        if (hilo.joinable())
+            hilo.join();
+        key[KEY_ESC] = 0;
+    }
+
+private:
+    std::mutex m;
+    std::condition_variable fin;
+    bool hecho = false;
+    std::thread hilo;
+};
+
+int fallos = 0;
+
+void informar(const char *que, int cancion, const recursos &r, const recursos &primero)
+{
+    std::printf("%s song %d: %d files, %d threads, %ld kB resident\n", que, cancion, r.archivos,
+                r.hilos, r.memoria / 1024);
+    if (r.archivos != primero.archivos || r.hilos != primero.hilos) {
+        std::printf("FAIL: after %s song %d the process holds %d files and %d threads, "
+                    "after the first %d and %d\n",
+                    que, cancion, r.archivos, r.hilos, primero.archivos, primero.hilos);
+        ++fallos;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "usage: trastes-soak DATA_DIR [SECONDS]\n");
+        return 2;
+    }
+    const int segundos = argc > 2 ? std::atoi(argv[2]) : 0;
+    init();
+    const recursos inicio = medir();
+    std::printf("start: %d files, %d threads, %ld kB resident\n", inicio.archivos, inicio.hilos,
+                inicio.memoria / 1024);
+
+    recursos primero{}, tercero{};
+    for (int cancion = 0; cancion < 3; ++cancion) {
+        alarm(SEGUNDOS_POR_CANCION);
+        {
+            jugador_perfecto jugador(leer_chart(CANCIONES[cancion].chart));
+            salida_a_tiempo salida(segundos);
+            play_song(cancion);
+        }
+        const recursos r = medir();
+        (cancion == 0 ? primero : tercero) = r;
+        informar("perfect", cancion, r, primero);
+    }
+    const long crecimiento = tercero.memoria - primero.memoria;
+    if (crecimiento > MEMORIA_TOLERADA) {
+        std::printf("FAIL: %ld kB more resident after the third song than after the first\n",
+                    crecimiento / 1024);
+        ++fallos;
+    }
+
+    for (int cancion = 0; cancion < 3; ++cancion) {
+        alarm(SEGUNDOS_POR_CANCION);
+        int pulsaciones;
+        {
+            aporreador manos(unsigned(cancion) + 1);
+            salida_a_tiempo salida(segundos);
+            play_song(cancion);
+            manos.parar();
+            pulsaciones = manos.pulsaciones();
+        }
+        std::printf("mashed song %d: %d presses, %s\n", cancion, pulsaciones,
+                    gameover ? "game over" : "left with Escape");
+        informar("mashed", cancion, medir(), primero);
+    }
+    alarm(0);
+    deinit();
+    return fallos ? 1 : 0;
+}
