@@ -52,7 +52,11 @@ std::vector<entrada> entradas_actuales()
         const int cuantos = list_config_entries(seccion, &nombres);
         for (int i = 0; i < cuantos; ++i) {
             const char *valor = get_config_string(seccion, nombres[i], nullptr);
-            if (valor && legible(nombres[i]) && legible(valor) && (!seccion || legible(seccion)))
+            // A line such as "[two words]" is read as the entry "[two" and
+            // would be written back as a section header, taking the entries
+            // after it into another section.
+            if (valor && legible(nombres[i]) && nombres[i][0] != '[' && legible(valor) &&
+                (!seccion || legible(seccion)))
                 todas.push_back({seccion ? seccion : "", nombres[i], valor});
         }
         free_config_entries(&nombres);

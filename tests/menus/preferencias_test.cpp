@@ -110,6 +110,18 @@ TEST_F(Preferencias, ADamagedFileGivesTheDefaultsAndIsReplacedWholeOnTheNextWrit
         EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << "garbage left in:\n" << archivo;
 }
 
+// The library reads a bracketed line with a space in it as an entry whose
+// name begins with a bracket; carried over, it became a section header and
+// every later write of the section was lost.
+TEST_F(Preferencias, ABracketedLineThatIsNoSectionIsNotCarriedOver)
+{
+    escribir(ARCHIVO_PREFERENCIAS, "[audio]\n[my keys]\noffset = 40\n[keys]\nstrum = A\n");
+    ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 50));
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 50);
+    EXPECT_EQ(preferencia_texto("keys", "strum", "BACKSPACE"), "A");
+    EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS).find("my"), std::string::npos);
+}
+
 // Where the new file would go stands something that cannot be replaced (a
 // directory with a file in it): no write can succeed, for root neither.
 TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
