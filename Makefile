@@ -49,10 +49,11 @@ sanitize: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS)
 
-# Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/.
+# Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/,
+# under a display: the targets that play music need the library's timer.
 FUZZ_SECONDS := 300
 fuzz: data
-	sh fuzz/correr.sh $(BUILD)/fuzz/objetivos $(FUZZ_SECONDS)
+	xvfb-run -a sh fuzz/correr.sh $(BUILD)/fuzz/objetivos $(FUZZ_SECONDS)
 
 # The soak in the sanitized build, in a scratch copy of its data tree; with
 # SOAK_SECONDS each song is left after that long (CI's short form).

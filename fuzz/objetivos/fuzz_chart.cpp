@@ -10,16 +10,20 @@
 #include <unistd.h>
 
 #include "carpeta.h"
+#include "datafiles.h"
+#include "fixtures.h"
 #include "tablero.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     install_allegro(SYSTEM_NONE, &errno, atexit);
-    const std::string carpeta = fuzz::carpeta_de_trabajo();
-    // The board's pictures are the data tree's; the song has no music, so
-    // only the chart is read.
-    if (mkdir("songs", 0755) != 0 || symlink(TRASTES_DATA_DIR "/gfx", "gfx") != 0)
+    fuzz::carpeta_de_trabajo();
+    // The board's pictures are the smallest that pass the check, so that
+    // most of each run goes to the chart; the song has no music.
+    if (mkdir("songs", 0755) != 0 || mkdir("gfx", 0755) != 0)
         std::abort();
+    fixture::escribir(DATAFILE_TABLERO.ruta,
+                      fixture::datafile(std::vector<fixture::objeto>(TABLERO_ITEMS, fixture::bitmap(1, 1))));
     return 0;
 }
 

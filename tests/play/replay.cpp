@@ -28,6 +28,17 @@ extern "C" void __wrap_set_leds(int valor)
         leds_grabados->push_back({cuadro_actual.load(), valor});
 }
 
+// And with --wrap=play_midi: the song's music is never started, so the
+// position stays at 0, where the real timer counts no tick, until the replay
+// takes the clock over on the loop's first idle pass. Real music let the
+// timer count a tick or two whenever the first frame took longer than the
+// player's first tick, as it does under the sanitizers.
+extern "C" int __wrap_play_midi(MIDI *, int)
+{
+    midi_pos = 0;
+    return 0;
+}
+
 namespace replay {
 
 namespace {
@@ -109,9 +120,8 @@ void gancho(const tablero &, const barra &b, int resultado)
     ++r.pasadas;
     if (!r.empezado) {
         // From here on the replay is the clock and the music: the real
-        // callback and player stop, before the music reaches beat 1.
+        // callback stops, before the music reaches beat 1.
         remove_int(update);
-        stop_midi();
         contador_logico = 0;
         cuadro_actual = 0;
         midi_pos = 0;
