@@ -40,7 +40,7 @@ EOF
 for kind in songs video; do
     grep -q " /usr/share/games/tres-trastes/$kind/." "$scratch/contents" || fail "the package has no $kind"
 done
-grep -E '/(save\.dat|tres-trastes\.cfg|README\.md)$' "$scratch/contents" &&
+grep -E '/(save\.dat|tres-trastes\.cfg.*|README\.md)$' "$scratch/contents" &&
     fail "the package holds a player's file or the data tree's note"
 grep -v ' /usr/' "$scratch/contents" | grep -v ' /$' && fail "the package installs outside /usr"
 
