@@ -8,6 +8,7 @@
 #include "datafiles.h"
 #include "globals.h"
 #include "howto.h"
+#include "musica.h"
 #include "teclas.h"
 #include "play.h"
 #include "settings.h"
@@ -65,7 +66,7 @@ void mover_cursor(int &opcion)
 void pantalla_bonus()
 {
     esperar_soltar(KEY_ENTER);
-    play_midi(musica(MENU_MUSICA_BONUS), 1);
+    tocar_midi(musica(MENU_MUSICA_BONUS), 1);
     clear_to_color(screen, makecol(255, 255, 255));
     textout_centre_ex(screen, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
     esperar_pulsar(KEY_ESC);
@@ -99,7 +100,7 @@ void pasada_principal(int &pantalla, int &opcion)
     case PRINCIPAL_OPCIONES:
         pantalla = PANTALLA_OPCIONES;
         opcion = 0;
-        play_midi(prueba_volumen, 1);
+        tocar_midi(prueba_volumen, 1);
         break;
     case PRINCIPAL_BONUS:
         pantalla_bonus();

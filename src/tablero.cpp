@@ -3,6 +3,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "musica.h"
 
 const archivos_de_cancion CANCIONES[3] = {
     {"songs/secret.dat", "songs/secret.mid"},
@@ -58,7 +59,7 @@ void tablero::set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe)
     ++cargadas;
 }
 
-void tablero::empezar() { play_midi(cancion, 0); }
+void tablero::empezar() { tocar_midi(cancion, 0); }
 
 void tablero::set_estado(int estado_) { estado = estado_; }
 
