@@ -92,12 +92,15 @@ void play_song(int indice)
 
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
+        // Every way out closes the song's video, or its file stays open
+        // and its timer runs on behind the menus.
         if (key[KEY_ESC]) {
             stop_midi();
             close_fli();
             return;
         }
         if (gameover) {
+            close_fli();
             marcador.game_over();
             return;
         }
@@ -109,6 +112,7 @@ void play_song(int indice)
             dibujar_cuadro(tabla, marcador, resultado);
             break;
         case PASO_FIN:
+            close_fli();
             marcador.show_ranking();
             return;
         default:

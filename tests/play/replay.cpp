@@ -280,7 +280,6 @@ salida correr(const entrada &e, const std::function<void(int)> &al_observar)
     if (r.escape) {
         final << "fin escape " << r.ultimo;
         EXPECT_LT(midi_pos, 0) << "Escape stops the music";
-        EXPECT_EQ(fli_bitmap, nullptr) << "Escape closes the video";
     } else if (escenario::igual(escenario::pixel(120, 100),
                                 escenario::COLOR_BARRA[BARRA_GAME_OVER])) {
         final << "fin gameover " << r.ultimo;
@@ -290,6 +289,7 @@ salida correr(const entrada &e, const std::function<void(int)> &al_observar)
     } else {
         final << "fin desconocido " << r.ultimo;
     }
+    EXPECT_EQ(fli_bitmap, nullptr) << "the song ended with its video still open: " << final.str();
     s.log.push_back(final.str());
     leds_grabados = nullptr;
     actual = nullptr;

@@ -42,5 +42,6 @@ void aporreador::aporrear(unsigned semilla)
         const bool pulsar = !key[tecla];
         key[tecla] = pulsar;
         hechas += pulsar;
+        escapadas += pulsar && tecla == KEY_ESC;
     }
 }

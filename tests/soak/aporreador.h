@@ -15,6 +15,7 @@ public:
     aporreador &operator=(const aporreador &) = delete;
 
     int pulsaciones() const { return hechas; }  // presses so far
+    int escapes() const { return escapadas; }   // of them, on Escape
     void parar();
 
 private:
@@ -22,5 +23,6 @@ private:
 
     std::atomic<bool> seguir{true};
     std::atomic<int> hechas{0};
+    std::atomic<int> escapadas{0};
     std::thread hilo;
 };

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "aporreador.h"
@@ -97,6 +98,22 @@ private:
     std::thread hilo;
 };
 
+// What each open descriptor is, to name the one left over.
+void listar_archivos()
+{
+    DIR *d = opendir("/proc/self/fd");
+    if (!d)
+        return;
+    while (const dirent *e = readdir(d)) {
+        char destino[512];
+        const std::string enlace = std::string("/proc/self/fd/") + e->d_name;
+        const ssize_t n = readlink(enlace.c_str(), destino, sizeof destino - 1);
+        if (e->d_name[0] != '.' && n > 0)
+            std::printf("  fd %s: %.*s\n", e->d_name, int(n), destino);
+    }
+    closedir(d);
+}
+
 int fallos = 0;
 
 void informar(const char *que, int cancion, const recursos &r, const recursos &primero)
@@ -107,6 +124,7 @@ void informar(const char *que, int cancion, const recursos &r, const recursos &p
         std::printf("FAIL: after %s song %d the process holds %d files and %d threads, "
                     "after the first %d and %d\n",
                     que, cancion, r.archivos, r.hilos, primero.archivos, primero.hilos);
+        listar_archivos();
         ++fallos;
     }
 }
@@ -136,6 +154,8 @@ int main(int argc, char **argv)
         const recursos r = medir();
         (cancion == 0 ? primero : tercero) = r;
         informar("perfect", cancion, r, primero);
+        if (cancion == 0)
+            listar_archivos();
     }
     const long crecimiento = tercero.memoria - primero.memoria;
     if (crecimiento > MEMORIA_TOLERADA) {
@@ -146,16 +166,19 @@ int main(int argc, char **argv)
 
     for (int cancion = 0; cancion < 3; ++cancion) {
         alarm(SEGUNDOS_POR_CANCION);
-        int pulsaciones;
+        int pulsaciones, escapes;
+        const auto inicio_cancion = std::chrono::steady_clock::now();
         {
             aporreador manos(unsigned(cancion) + 1);
             salida_a_tiempo salida(segundos);
             play_song(cancion);
             manos.parar();
             pulsaciones = manos.pulsaciones();
+            escapes = manos.escapes();
         }
-        std::printf("mashed song %d: %d presses, %s\n", cancion, pulsaciones,
-                    gameover ? "game over" : "left with Escape");
+        const std::chrono::duration<double> duro = std::chrono::steady_clock::now() - inicio_cancion;
+        std::printf("mashed song %d: %d presses in %.1f s, %s\n", cancion, pulsaciones, duro.count(),
+                    escapes ? "left with Escape" : "to its end");
         informar("mashed", cancion, medir(), primero);
     }
     alarm(0);
