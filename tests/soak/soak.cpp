@@ -11,7 +11,11 @@
 #include <allegro.h>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's own
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +35,9 @@
 namespace {
 
 constexpr long MEMORIA_TOLERADA = 1024 * 1024;  // bytes, third song against first
+// The first of the mashers' seeds: fixed, so a failing run can be replayed;
+// these three reach for Escape only after 20 s or more.
+constexpr unsigned SEMILLA = 2;
 // Longer than any song whole with its results screen: a song past this hangs.
 constexpr int SEGUNDOS_POR_CANCION = 400;
 
@@ -55,6 +62,14 @@ struct recursos {
 
 recursos medir()
 {
+    // Freed memory the allocator keeps for reuse (and, under the sanitizer,
+    // the freed blocks it keeps aside to catch late uses) is handed back
+    // first: the figure is what the game holds, not a high-water mark.
+#ifdef __SANITIZE_ADDRESS__
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
     long paginas = 0, residentes = 0;
     if (FILE *f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2)
@@ -138,6 +153,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const int segundos = argc > 2 ? std::atoi(argv[2]) : 0;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each song's figures as they come
     init();
     const recursos inicio = medir();
     std::printf("start: %d files, %d threads, %ld kB resident\n", inicio.archivos, inicio.hilos,
@@ -169,7 +185,7 @@ int main(int argc, char **argv)
         int pulsaciones, escapes;
         const auto inicio_cancion = std::chrono::steady_clock::now();
         {
-            aporreador manos(unsigned(cancion) + 1);
+            aporreador manos(SEMILLA + unsigned(cancion));
             salida_a_tiempo salida(segundos);
             play_song(cancion);
             manos.parar();
