@@ -81,8 +81,10 @@ recursos medir()
             residentes * sysconf(_SC_PAGESIZE)};
 }
 
-// Escape pressed after a while, as a player who leaves the song; nothing
-// when segundos is 0. Let go when the song is over.
+// Escape pressed after a while, as a player who leaves the song, and Enter
+// with it, which leaves a game-over screen (a machine too busy for the
+// perfect player may bring one); nothing when segundos is 0. Both are let go
+// when the song is over.
 class salida_a_tiempo {
 public:
     explicit salida_a_tiempo(int segundos)
@@ -91,7 +93,7 @@ public:
             hilo = std::thread([this, segundos] {
                 std::unique_lock<std::mutex> cerrojo(m);
                 if (!fin.wait_for(cerrojo, std::chrono::seconds(segundos), [this] { return hecho; }))
-                    key[KEY_ESC] = 1;
+                    key[KEY_ESC] = key[KEY_ENTER] = 1;
             });
     }
     ~salida_a_tiempo()
@@ -103,7 +105,7 @@ public:
         fin.notify_one();
         if (hilo.joinable())
             hilo.join();
-        key[KEY_ESC] = 0;
+        key[KEY_ESC] = key[KEY_ENTER] = 0;
     }
 
 private:
