@@ -9,6 +9,7 @@
 #include "barra.h"
 #include "flash.h"
 #include "globals.h"
+#include "pausa.h"
 #include "tablero.h"
 #include "tiempo.h"
 #include "video.h"
@@ -89,17 +90,32 @@ void play_song(int indice)
     int resultado = GOLPE_NINGUNO;
     barra marcador;
     tabla.empezar();
+    // A pause needs a press of its own: the key must have been up in this
+    // song before it pauses, and again after each pause.
+    bool pausa_armada = false;
 
+    auto abandonar = [] {
+        stop_midi();
+        close_fli();
+    };
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
         if (key[KEY_ESC]) {
-            stop_midi();
-            close_fli();
+            abandonar();
             return;
         }
         if (gameover) {
             marcador.game_over();
             return;
+        }
+        if (!tecla_pausa()) {
+            pausa_armada = true;
+        } else if (pausa_armada) {
+            pausa_armada = false;
+            if (pausar(reloj) == PAUSA_SALIR) {
+                abandonar();
+                return;
+            }
         }
         switch (reloj.que_hacer()) {
         case PASO_LOGICA:
