@@ -89,6 +89,7 @@ void play_song(int indice)
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
     barra marcador;
+    marcador.notas = tabla.total;
     tabla.empezar();
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
@@ -125,6 +126,8 @@ void play_song(int indice)
             dibujar_cuadro(tabla, marcador, resultado);
             break;
         case PASO_FIN:
+            // Only a song played to its end can set a best.
+            marcador.registrar(indice);
             marcador.show_ranking();
             return;
         default:
