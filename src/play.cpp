@@ -9,6 +9,7 @@
 #include "barra.h"
 #include "flash.h"
 #include "globals.h"
+#include "pausa.h"
 #include "tablero.h"
 #include "tiempo.h"
 #include "video.h"
@@ -88,21 +89,37 @@ void play_song(int indice)
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
     barra marcador;
+    marcador.notas = tabla.total;
     tabla.empezar();
+    // A pause needs a press of its own: the key must have been up in this
+    // song before it pauses, and again after each pause.
+    bool pausa_armada = false;
 
+    auto abandonar = [] {
+        stop_midi();
+        close_fli();
+    };
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
         // Every way out closes the song's video, or its file stays open
         // and its timer runs on behind the menus.
         if (key[KEY_ESC]) {
-            stop_midi();
-            close_fli();
+            abandonar();
             return;
         }
         if (gameover) {
             close_fli();
             marcador.game_over();
             return;
+        }
+        if (!tecla_pausa()) {
+            pausa_armada = true;
+        } else if (pausa_armada) {
+            pausa_armada = false;
+            if (pausar(reloj) == PAUSA_SALIR) {
+                abandonar();
+                return;
+            }
         }
         switch (reloj.que_hacer()) {
         case PASO_LOGICA:
@@ -113,6 +130,8 @@ void play_song(int indice)
             break;
         case PASO_FIN:
             close_fli();
+            // Only a song played to its end can set a best.
+            marcador.registrar(indice);
             marcador.show_ranking();
             return;
         default:
