@@ -4,7 +4,7 @@
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages build data play test bench clean
+.PHONY: all packages build data play test check bench clean
 
 all: data
 
@@ -22,9 +22,15 @@ build data: packages $(BUILD)/CMakeCache.txt
 play: data
 	cd data && ../$(BUILD)/tres-trastes
 
+# Every test, of every tier (tests/CMakeLists.txt): the command of CI.
 test: data
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS)
+
+# The fast tier alone, for everyday work: no real-time waits, no sound.
+check: data
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -j $(JOBS) -L fast
 
 bench: data
 	cd data && ../$(BUILD)/tres-trastes-bench
