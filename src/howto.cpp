@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #include "datafiles.h"
 #include "globals.h"
 #include "mandos.h"
@@ -35,18 +37,32 @@ constexpr int BORDE_REDONDO = 4;
 // The light is a frame this wide around the cap.
 constexpr int ANCHO_LUZ = 3;
 constexpr int COLOR_LETRA = 0x1a0a20;
+constexpr int AUMENTO = 2;
 // A page is drawn again this often (milliseconds) while it waits for Enter.
 constexpr int REPOSO_PAGINA = 10;
 
 int color(int rgb) { return makecol(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+// The library's font is 8 pixels high, the picture's key names about 18:
+// a name is written twice as large where the face has room for it.
+void escribir_nombre(const std::string &nombre, const tecla_en_pagina &t)
+{
+    const int ancho = text_length(font, nombre.c_str()), alto = text_height(font);
+    const int escala = ancho * AUMENTO <= t.ancho - 2 * BORDE_REDONDO ? AUMENTO : 1;
+    BITMAP *letras = create_bitmap(ancho, alto);
+    clear_to_color(letras, bitmap_mask_color(letras));
+    textout_ex(letras, font, nombre.c_str(), 0, 0, color(COLOR_LETRA), -1);
+    stretch_sprite(buffer, letras, t.x + (t.ancho - ancho * escala) / 2,
+                   t.y + (t.alto - alto * escala) / 2, ancho * escala, alto * escala);
+    destroy_bitmap(letras);
+}
 
 void dibujar_tecla(const tecla_en_pagina &t)
 {
     if (teclas_propias(t.mando)) {
         rectfill(buffer, t.x + BORDE_REDONDO, t.y + BORDE_REDONDO, t.x + t.ancho - 1 - BORDE_REDONDO,
                  t.y + t.alto - 1 - BORDE_REDONDO, color(t.color));
-        textout_centre_ex(buffer, font, nombre_de_teclas(t.mando).c_str(), t.x + t.ancho / 2,
-                          t.y + t.alto / 2 - text_height(font) / 2, color(COLOR_LETRA), -1);
+        escribir_nombre(nombre_de_teclas(t.mando), t);
     }
     if (t.encendida && pulsado(t.mando))
         for (int i = 1; i <= ANCHO_LUZ; ++i)

@@ -5,11 +5,13 @@
 #define FUSE_USE_VERSION 34
 #include <fuse_lowlevel.h>
 
+#include <linux/joystick.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +19,12 @@
 namespace prueba {
 
 namespace {
+
+static_assert(sizeof(mando_virtual::evento) == sizeof(js_event) &&
+                  offsetof(mando_virtual::evento, valor) == offsetof(js_event, value) &&
+                  offsetof(mando_virtual::evento, tipo) == offsetof(js_event, type) &&
+                  offsetof(mando_virtual::evento, numero) == offsetof(js_event, number),
+              "evento is laid out as js_event");
 
 constexpr fuse_ino_t RAIZ = FUSE_ROOT_ID, DISPOSITIVO = 2;
 constexpr const char *NOMBRE = "js0";
@@ -70,7 +78,7 @@ void abrir(fuse_req_t req, fuse_ino_t, fuse_file_info *fi)
 void leer(fuse_req_t req, fuse_ino_t, size_t tamano, off_t, fuse_file_info *)
 {
     mando_virtual &m = mando(req);
-    std::vector<js_event> salida;
+    std::vector<mando_virtual::evento> salida;
     {
         std::lock_guard<std::mutex> l(m.cerrojo);
         while (!m.cola.empty() && (salida.size() + 1) * sizeof(js_event) <= tamano) {
@@ -155,10 +163,10 @@ mando_virtual::~mando_virtual()
 
 void mando_virtual::encolar(unsigned char tipo, int numero, int valor)
 {
-    js_event e{};
-    e.type = tipo;
-    e.number = __u8(numero);
-    e.value = __s16(valor);
+    evento e{};
+    e.tipo = tipo;
+    e.numero = uint8_t(numero);
+    e.valor = int16_t(valor);
     std::lock_guard<std::mutex> l(cerrojo);
     cola.push_back(e);
 }

@@ -7,8 +7,7 @@
 // refuse the version ioctl, and the driver then takes no controller at all.
 #pragma once
 
-#include <linux/joystick.h>
-
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -23,6 +22,8 @@ public:
     // A controller of `ejes` axes and `botones` buttons at ruta(); mounting
     // needs /dev/fuse and the right to mount (root).
     mando_virtual(int ejes, int botones);
+    // The file system stays until every open of the device is closed: let
+    // the driver go first (remove_joystick).
     ~mando_virtual();
     mando_virtual(const mando_virtual &) = delete;
     mando_virtual &operator=(const mando_virtual &) = delete;
@@ -41,7 +42,14 @@ public:
     // For the file system's callbacks.
     int ejes, botones;
     std::mutex cerrojo;
-    std::deque<js_event> cola;
+    // The kernel's `struct js_event`, whose header cannot be included beside
+    // the library's: both define KEY_ names, with other values.
+    struct evento {
+        uint32_t tiempo;
+        int16_t valor;
+        uint8_t tipo, numero;
+    };
+    std::deque<evento> cola;
 
 private:
     std::string directorio;

@@ -78,7 +78,10 @@ protected:
     }
     void TearDown() override
     {
+        // The device's file system can only go once the driver has let go
+        // of the device.
         remove_joystick();
+        mando.reset();
         usar_dispositivo("/nonexistent/js0");
         std::remove(ARCHIVO_PREFERENCIAS);
         for (int k = 0; k < KEY_MAX; ++k)
@@ -87,15 +90,16 @@ protected:
     }
 
     // A controller of the given size, attached and taken by the driver.
-    std::unique_ptr<mando_virtual> conectar(int ejes, int botones)
+    mando_virtual *conectar(int ejes, int botones)
     {
-        auto m = std::make_unique<mando_virtual>(ejes, botones);
-        EXPECT_TRUE(m->montado()) << "the test controller needs /dev/fuse and root";
-        usar_dispositivo(m->ruta());
+        mando = std::make_unique<mando_virtual>(ejes, botones);
+        EXPECT_TRUE(mando->montado()) << "the test controller needs /dev/fuse and root";
+        usar_dispositivo(mando->ruta());
         instalar_mandos();
         EXPECT_EQ(num_joysticks, 1) << allegro_error;
-        return m;
+        return mando.get();
     }
+    std::unique_ptr<mando_virtual> mando;
 };
 
 TEST_F(Mandos, KeyNamesAreTheLibrarysOwn)
@@ -190,7 +194,7 @@ struct caso_de_mando {
 
 TEST_F(Mandos, AControllersButtonsAndPadReachTheControls)
 {
-    auto m = conectar(8, 11);
+    mando_virtual *m = conectar(8, 11);
     const caso_de_mando casos[] = {
         {"A, the green fret", false, 0, 1, {TRASTE_1}},
         {"B, the red fret", false, 1, 1, {TRASTE_2}},
@@ -229,7 +233,7 @@ TEST_F(Mandos, AControllersButtonsAndPadReachTheControls)
 
 TEST_F(Mandos, ASimplePadsTwoAxesAreItsDPad)
 {
-    auto m = conectar(2, 10);
+    mando_virtual *m = conectar(2, 10);
     const caso_de_mando casos[] = {
         {"up", true, 1, -32767, {ARRIBA, RASGUEO}},
         {"down", true, 1, 32767, {ABAJO, RASGUEO}},
@@ -249,7 +253,7 @@ TEST_F(Mandos, ASimplePadsTwoAxesAreItsDPad)
 TEST_F(Mandos, ButtonsOfTheirOwnFromTheSettingsFile)
 {
     escribir_preferencias("[controller]\nfret3 = 2\nstart = 9\nback = 40\n");
-    auto m = conectar(8, 11);
+    mando_virtual *m = conectar(8, 11);
     const caso_de_mando casos[] = {
         {"button 2 is now fret 3", false, 2, 1, {TRASTE_3}},
         {"button 3 no longer", false, 3, 1, {}},
@@ -269,7 +273,7 @@ TEST_F(Mandos, ButtonsOfTheirOwnFromTheSettingsFile)
 // keyboard holding a fret of it; a held strum bar strums once.
 TEST_F(Mandos, AChordFromTheControllerAndTheKeyboardIsJudged)
 {
-    auto m = conectar(8, 11);
+    mando_virtual *m = conectar(8, 11);
     tiempo reloj;
     tablero tabla;
     tabla.cargar(0);  // one chord of lanes 1 and 3 due on tick 100
@@ -302,7 +306,7 @@ TEST_F(Mandos, AChordFromTheControllerAndTheKeyboardIsJudged)
 // The waits of the menus and screens end on the controller's buttons.
 TEST_F(Mandos, WaitsAnswerTheController)
 {
-    auto m = conectar(8, 11);
+    mando_virtual *m = conectar(8, 11);
     auto espera = std::async(std::launch::async, [] {
         esperar_pulsar(ACEPTAR);
         esperar_soltar(ACEPTAR);
