@@ -211,7 +211,9 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     play_midi(&lead, 0);
     std::vector<paso_visto> pasos;
     const int hasta = int(SEGUNDOS_DE_PRUEBA * TICKS_POR_SEGUNDO);
-    while (cuadro_actual < hasta) {
+    // A clock that stops counting fails after twice the run, not at CTest's limit.
+    const double limite = segundos(reloj::now()) + 2 * SEGUNDOS_DE_PRUEBA;
+    while (cuadro_actual < hasta && segundos(reloj::now()) < limite) {
         if (clock.que_hacer() == PASO_LOGICA)
             pasos.push_back({cuadro_actual, segundos(reloj::now())});
     }
