@@ -1,6 +1,8 @@
 // The performance bar (barra.h).
 #include "barra.h"
 
+#include <algorithm>
+
 #include "datafiles.h"
 #include "globals.h"
 #include "teclas.h"
@@ -9,24 +11,24 @@ barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
 barra::~barra() { unload_datafile(graficos); }
 
-void barra::cool()
+void barra::cool() { anotar(JUICIOS[JUICIO_COOL]); }
+void barra::good() { anotar(JUICIOS[JUICIO_GOOD]); }
+void barra::miss() { anotar(JUICIOS[JUICIO_MISS]); }
+void barra::wrong() { anotar(JUICIOS[JUICIO_WRONG]); }
+
+void barra::anotar(const juicio &j)
 {
-    ++cools;
-    if (energia < ENERGIA_MAXIMA)
-        energia += ENERGIA_COOL;
+    switch (j.cuenta) {
+    case CONTADOR_COOLS: ++cools; break;
+    case CONTADOR_GOODS: ++goods; break;
+    case CONTADOR_MISSES: ++misses; break;
+    case SIN_CONTADOR: break;
+    }
+    if (j.energia > 0 && energia < j.tope)
+        energia += j.energia;
+    if (j.energia < 0)
+        energia = std::max(energia + j.energia, j.piso);
 }
-
-void barra::good() { ++goods; }
-
-void barra::miss()
-{
-    ++misses;
-    energia -= ENERGIA_MISS;
-    if (energia < 0)
-        energia = 0;
-}
-
-void barra::wrong() { energia -= ENERGIA_WRONG; }
 
 void barra::dibujar()
 {

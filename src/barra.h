@@ -5,11 +5,8 @@
 
 #include <allegro.h>
 
-constexpr int ENERGIA_INICIAL = 120;  // energy of a new song
-constexpr int ENERGIA_MAXIMA = 160;   // a COOL adds nothing beyond this: 40 gauge units
-constexpr int ENERGIA_COOL = 1;       // gained by a COOL below the maximum
-constexpr int ENERGIA_MISS = 16;      // lost by an escaped note, never below 0
-constexpr int ENERGIA_WRONG = 4;      // lost by a wrong strum, with no lower bound
+#include "juicios.h"
+
 constexpr int ENERGIA_POR_UNIDAD = 4; // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;       // pixels from one gauge unit to the next
 
@@ -28,10 +25,12 @@ public:
     barra(const barra &) = delete;
     barra &operator=(const barra &) = delete;
 
+    // Each scores one row of the judgement table (juicios.h).
     void cool();
     void good();
     void miss();
     void wrong();
+    void anotar(const juicio &j);
 
     // Draws the gauge into buffer; raises gameover when the energy is spent,
     // so a song ends on the first frame after that, not in the logic step.

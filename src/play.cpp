@@ -25,7 +25,7 @@ constexpr int CONTADOR_Y = 10;
 
 } // namespace
 
-void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+int paso_del_tablero(tablero &tabla, bool &armado)
 {
     // Each key is sampled once: the keyboard driver may change it meanwhile.
     const int botones = (key[KEY_Q] ? CARRIL_1 : 0) | (key[KEY_W] ? CARRIL_2 : 0) |
@@ -36,12 +36,15 @@ void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, i
         armado = true;
     tabla.set_estado(botones);
     tabla.procesar();
-    if (rasgueo && armado) {
-        resultado = tabla.golpeo();
-        armado = false;
-    } else {
-        resultado = GOLPE_NINGUNO;
-    }
+    if (!rasgueo || !armado)
+        return GOLPE_NINGUNO;
+    armado = false;
+    return tabla.golpeo();
+}
+
+void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+{
+    resultado = paso_del_tablero(tabla, armado);
     switch (resultado) {
     case GOLPE_ERRADO: marcador.wrong(); break;
     case GOLPE_COOL: marcador.cool(); break;

@@ -45,24 +45,17 @@ int tecla_de(char c)
     }
 }
 
-const char *juicio(int codigo)
+// A code's name and flash word in the log, from the judgement table.
+const char *nombre_de(int codigo)
 {
-    switch (codigo) {
-    case GOLPE_ERRADO: return "ERRADO";
-    case GOLPE_GOOD: return "GOOD";
-    case GOLPE_COOL: return "COOL";
-    default: return "-";
-    }
+    const juicio *j = juicio_de(codigo);
+    return j ? j->nombre : "-";
 }
 
 const char *palabra(int codigo)
 {
-    switch (codigo) {
-    case GOLPE_ERRADO: return "MISS";
-    case GOLPE_GOOD: return "GOOD";
-    case GOLPE_COOL: return "COOL";
-    default: return "-";
-    }
+    const juicio *j = juicio_de(codigo);
+    return j ? j->palabra : "-";
 }
 
 // The two end screens, told by their pictures.
@@ -98,7 +91,7 @@ void observar(const barra &b, int resultado)
     if (resultado != GOLPE_NINGUNO || b.cools != r.cools || b.goods != r.goods ||
         b.misses != r.misses || b.energia != r.energia) {
         std::ostringstream linea;
-        linea << r.ultimo << ' ' << juicio(resultado) << " cools=" << b.cools
+        linea << r.ultimo << ' ' << nombre_de(resultado) << " cools=" << b.cools
               << " goods=" << b.goods << " misses=" << b.misses << " energia=" << b.energia
               << " flash=" << palabra(last);
         r.s->log.push_back(linea.str());
