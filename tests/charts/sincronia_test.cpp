@@ -8,7 +8,7 @@
 // (nine in ten of those whose attack stands out; the rest are the onset
 // detector's misses).
 #include "arreglo.h"
-#include "chart_archivo.h"
+#include "chart.h"
 #include "smf.h"
 
 #include "arranque.h"

@@ -87,7 +87,7 @@ TEST_F(Reglas, NotesEscapingTogetherRaiseOneFlag)
 // frets held in estado.
 struct caso_de_golpe {
     const char *nombre;
-    std::vector<nota> notas;
+    std::vector<nota_chart> notas;
     int ahora, estado;
     int codigo;     // expected judgement
     int quitada;    // index of the note it removes, -1 for none
@@ -116,7 +116,7 @@ TEST_F(Reglas, StrumJudgement)
     for (const caso_de_golpe &c : casos) {
         tablero t;
         t.reservar_memoria(int(c.notas.size()));
-        for (const nota &n : c.notas)
+        for (const nota_chart &n : c.notas)
             t.set_golpe(n.trastes, n.cuadro_inicio, n.cuadro_golpe);
         for (golpe &g : t.notas)
             g.activo = true;

@@ -184,7 +184,7 @@ entrada leer(const std::string &ruta)
         }
         bool bien = true;
         if (orden == "nota") {
-            escenario::nota n{};
+            nota_chart n{};
             bien = bool(l >> n.trastes >> n.cuadro_inicio >> n.cuadro_golpe);
             e.chart.push_back(n);
         } else if (orden == "teclas") {

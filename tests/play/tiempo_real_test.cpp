@@ -50,7 +50,9 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
 
     // The shortest of the three songs, about 75 seconds.
     const int cancion = 2;
-    const std::vector<nota_de_chart> chart = leer_chart(CANCIONES[cancion].chart);
+    std::vector<nota_chart> chart;
+    std::string error;
+    ASSERT_TRUE(leer_chart(CANCIONES[cancion].chart, chart, error)) << error;
     ASSERT_GT(chart.size(), 10u);
     en_espera = mirar_y_descansar;
     {
