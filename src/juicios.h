@@ -31,6 +31,7 @@ struct juicio {
     int tope;              // a gain is made only while the energy is below this
     int piso;              // a loss never takes the energy below this
     contador cuenta;       // counter of the bar it adds one to
+    bool alarga_racha;     // a hit that lengthens the run of hits; otherwise it ends it
     const char *palabra;   // the flash's word; nullptr: the word of its code's first row
     rgb_flash color;       // the word's colour at frame 0 of the flash
     rgb_flash desvanecer;  // taken off the colour at each frame: black at the 30th
@@ -45,12 +46,12 @@ enum { JUICIO_COOL, JUICIO_GOOD, JUICIO_WRONG, JUICIO_MISS, JUICIOS_TOTAL };
 // an escaped note costs four times what a wrong strum does, and a wrong strum
 // has no floor, so strumming at random empties the gauge for good.
 constexpr juicio JUICIOS[JUICIOS_TOTAL] = {
-//   nombre    codigo        ventana energia tope            piso     cuenta           palabra  color          desvanecer
-    {"COOL",   GOLPE_COOL,   1,       1,     ENERGIA_MAXIMA, INT_MIN, CONTADOR_COOLS,  "COOL",  {0, 240, 0},   {0, 8, 0}},
-    {"GOOD",   GOLPE_GOOD,   2,       0,     INT_MAX,        INT_MIN, CONTADOR_GOODS,  "GOOD",  {0, 120, 0},   {0, 4, 0}},
-    {"ERRADO", GOLPE_ERRADO, -1,     -4,     INT_MAX,        INT_MIN, SIN_CONTADOR,    "MISS",  {240, 0, 0},   {8, 0, 0}},
+//   nombre    codigo        ventana energia tope            piso     cuenta           racha  palabra  color         desvanecer
+    {"COOL",   GOLPE_COOL,   1,       1,     ENERGIA_MAXIMA, INT_MIN, CONTADOR_COOLS,  true,  "COOL",  {0, 240, 0},  {0, 8, 0}},
+    {"GOOD",   GOLPE_GOOD,   2,       0,     INT_MAX,        INT_MIN, CONTADOR_GOODS,  true,  "GOOD",  {0, 120, 0},  {0, 4, 0}},
+    {"ERRADO", GOLPE_ERRADO, -1,     -4,     INT_MAX,        INT_MIN, SIN_CONTADOR,    false, "MISS",  {240, 0, 0},  {8, 0, 0}},
     // An escaped note has no code of its own: it flashes as a wrong strum.
-    {"ERRADO", GOLPE_ERRADO, -1,    -16,     INT_MAX,        0,       CONTADOR_MISSES, nullptr, {0, 0, 0},     {0, 0, 0}},
+    {"ERRADO", GOLPE_ERRADO, -1,    -16,     INT_MAX,        0,       CONTADOR_MISSES, false, nullptr, {0, 0, 0},    {0, 0, 0}},
 };
 
 constexpr int COOL_VENTANA = JUICIOS[JUICIO_COOL].ventana;

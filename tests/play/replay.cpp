@@ -26,6 +26,12 @@ extern "C" void __wrap_set_leds(int valor)
         leds_grabados->push_back({cuadro_actual.load(), valor});
 }
 
+// And with --wrap=install_int_ex: the replay is the clock, so the game's
+// timer callback is never installed. A real tick counted before the first
+// idle pass would run a logic step the replay did not feed, and the whole
+// song one step early.
+extern "C" int __wrap_install_int_ex(void (*)(), long) { return 0; }
+
 namespace replay {
 
 namespace {
@@ -96,6 +102,8 @@ void observar(const barra &b, int resultado)
               << " flash=" << palabra(last);
         r.s->log.push_back(linea.str());
     }
+    r.s->precision = b.precision();
+    r.s->racha = b.racha_mayor;
     r.cools = b.cools;
     r.goods = b.goods;
     r.misses = b.misses;
@@ -108,9 +116,7 @@ void gancho(const tablero &, const barra &b, int resultado)
 {
     corrida &r = *actual;
     if (!r.empezado) {
-        // From here on the replay is the clock and the music: the real
-        // callback and player stop, before the music reaches beat 1.
-        remove_int(update);
+        // From here on the replay is the music too: the real player stops.
         stop_midi();
         contador_logico = 0;
         cuadro_actual = 0;
@@ -210,6 +216,10 @@ entrada leer(const std::string &ruta)
             bien = bool(l >> e.escape);
         } else if (orden == "fin") {
             bien = bool(l >> e.fin);
+        } else if (orden == "precision") {
+            bien = bool(l >> e.precision);
+        } else if (orden == "racha") {
+            bien = bool(l >> e.racha);
         } else {
             bien = false;
         }
