@@ -1,6 +1,7 @@
 // The performance bar (barra.h).
 #include "barra.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "datafiles.h"
@@ -24,35 +25,27 @@ barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
 barra::~barra() { unload_datafile(graficos); }
 
-void barra::cool()
-{
-    ++cools;
-    if (++racha > racha_mayor)
-        racha_mayor = racha;
-    if (energia < ENERGIA_MAXIMA)
-        energia += ENERGIA_COOL;
-}
+void barra::cool() { anotar(JUICIOS[JUICIO_COOL]); }
+void barra::good() { anotar(JUICIOS[JUICIO_GOOD]); }
+void barra::miss() { anotar(JUICIOS[JUICIO_MISS]); }
+void barra::wrong() { anotar(JUICIOS[JUICIO_WRONG]); }
 
-void barra::good()
+void barra::anotar(const juicio &j)
 {
-    ++goods;
-    if (++racha > racha_mayor)
-        racha_mayor = racha;
-}
-
-void barra::miss()
-{
-    ++misses;
-    racha = 0;
-    energia -= ENERGIA_MISS;
-    if (energia < 0)
-        energia = 0;
-}
-
-void barra::wrong()
-{
-    energia -= ENERGIA_WRONG;
-    racha = 0;
+    switch (j.cuenta) {
+    case CONTADOR_COOLS: ++cools; break;
+    case CONTADOR_GOODS: ++goods; break;
+    case CONTADOR_MISSES: ++misses; break;
+    case SIN_CONTADOR: break;
+    }
+    if (j.alarga_racha)
+        racha_mayor = std::max(racha_mayor, ++racha);
+    else
+        racha = 0;
+    if (j.energia > 0 && energia < j.tope)
+        energia += j.energia;
+    if (j.energia < 0)
+        energia = std::max(energia + j.energia, j.piso);
 }
 
 int barra::precision() const

@@ -27,7 +27,7 @@ constexpr int CONTADOR_Y = 10;
 
 } // namespace
 
-void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+int paso_del_tablero(tablero &tabla, bool &armado)
 {
     // Each control is sampled once: the keyboard driver may change a key
     // meanwhile.
@@ -40,12 +40,15 @@ void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, i
         armado = true;
     tabla.set_estado(botones);
     tabla.procesar();
-    if (rasgueo && armado) {
-        resultado = tabla.golpeo();
-        armado = false;
-    } else {
-        resultado = GOLPE_NINGUNO;
-    }
+    if (!rasgueo || !armado)
+        return GOLPE_NINGUNO;
+    armado = false;
+    return tabla.golpeo();
+}
+
+void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+{
+    resultado = paso_del_tablero(tabla, armado);
     switch (resultado) {
     case GOLPE_ERRADO: marcador.wrong(); break;
     case GOLPE_COOL: marcador.cool(); break;
