@@ -1,6 +1,7 @@
-// The chart loader: the bytes are a song's chart file, as a player's own song
-// would bring it, loaded by the game's own board. Whatever the file, the
-// board must hold exactly the notes it announced.
+// The chart loaders: the bytes are a song's chart file, as a player's own
+// song would bring it, loaded by the game's own board and by the tools'
+// reader. Whatever the file, the board holds exactly the notes it announced,
+// and a file the tools' reader accepts gives the board the same notes.
 #include <allegro.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "carpeta.h"
+#include "chart.h"
 #include "datafiles.h"
 #include "fixtures.h"
 #include "tablero.h"
@@ -36,5 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
     if (tabla.total != anunciadas || tabla.cargadas != tabla.total ||
         tabla.notas.size() != size_t(tabla.total))
         std::abort();
+    std::vector<nota_chart> leidas;
+    std::string error;
+    if (!leer_chart(CANCIONES[0].chart, leidas, error))
+        return 0;
+    if (leidas.size() != tabla.notas.size())
+        std::abort();
+    for (size_t i = 0; i < leidas.size(); ++i) {
+        const golpe &g = tabla.notas[i];
+        if (!(leidas[i] == nota_chart{g.trastes, g.cuadro_inicio, g.cuadro_golpe}))
+            std::abort();
+    }
     return 0;
 }

@@ -24,6 +24,7 @@ extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's own
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "aporreador.h"
 #include "arranque.h"
@@ -164,8 +165,14 @@ int main(int argc, char **argv)
     recursos primero{}, tercero{};
     for (int cancion = 0; cancion < 3; ++cancion) {
         alarm(SEGUNDOS_POR_CANCION);
+        std::vector<nota_chart> chart;
+        std::string error;
+        if (!leer_chart(CANCIONES[cancion].chart, chart, error)) {
+            std::printf("FAIL: %s\n", error.c_str());
+            return 1;
+        }
         {
-            jugador_perfecto jugador(leer_chart(CANCIONES[cancion].chart));
+            jugador_perfecto jugador(chart);
             salida_a_tiempo salida(segundos);
             play_song(cancion);
         }
