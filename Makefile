@@ -52,9 +52,12 @@ $(SANITIZE_BUILD)/CMakeCache.txt: | packages
 sanitize-build: packages $(SANITIZE_BUILD)/CMakeCache.txt
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+# The realtime and sound tiers measure the game against the real clock, which
+# the sanitizers slow several times over; under them the soak plays in real
+# time instead, and those tiers run in `make test`.
 sanitize: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest --output-on-failure -j $(JOBS)
+		ctest --output-on-failure -j $(JOBS) -LE 'realtime|sound'
 
 # Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/,
 # under a display: the targets that play music need the library's timer.
