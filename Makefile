@@ -66,7 +66,7 @@ fuzz: data
 	xvfb-run -a sh fuzz/correr.sh $(BUILD)/fuzz/objetivos $(FUZZ_SECONDS)
 
 # The soak in the sanitized build, in a scratch copy of its data tree; with
-# SOAK_SECONDS each song is left after that long (CI's short form).
+# SOAK_SECONDS each song is left after that long (the short form).
 SOAK_SECONDS :=
 soak: sanitize-build
 	sh tests/soak/soak.sh $(SANITIZE_BUILD)/trastes-soak $(SANITIZE_BUILD)/data \
