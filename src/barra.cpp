@@ -79,7 +79,7 @@ void barra::dibujar()
 void barra::show_ranking()
 {
     const int negro = makecol(0, 0, 0);
-    while (!key[KEY_ESC] && !key[KEY_ENTER]) {
+    for (leer_mandos(); !pulsado(ESCAPE) && !pulsado(ACEPTAR); leer_mandos()) {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
         textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d", cools);
@@ -91,20 +91,20 @@ void barra::show_ranking()
         presentar();
     }
     // The confirming key must be released, or the menu would take it too.
-    while (key[KEY_ENTER] || key[KEY_ESC])
+    for (leer_mandos(); pulsado(ACEPTAR) || pulsado(ESCAPE); leer_mandos())
         rest(1);
 }
 
 void barra::game_over()
 {
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
     stop_midi();
     clear_to_color(buffer, 0);
     draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);
     presentar();
     gameover = false;
-    esperar_pulsar(KEY_ENTER);
-    esperar_soltar(KEY_ENTER);
+    esperar_pulsar(ACEPTAR);
+    esperar_soltar(ACEPTAR);
 }
 
 void barra::escribir_logros() const

@@ -9,6 +9,7 @@
 #include "barra.h"
 #include "flash.h"
 #include "globals.h"
+#include "mandos.h"
 #include "pausa.h"
 #include "tablero.h"
 #include "tiempo.h"
@@ -28,10 +29,12 @@ constexpr int CONTADOR_Y = 10;
 
 int paso_del_tablero(tablero &tabla, bool &armado)
 {
-    // Each key is sampled once: the keyboard driver may change it meanwhile.
-    const int botones = (key[KEY_Q] ? CARRIL_1 : 0) | (key[KEY_W] ? CARRIL_2 : 0) |
-                        (key[KEY_E] ? CARRIL_3 : 0);
-    const bool rasgueo = key[KEY_BACKSPACE];
+    // Each control is sampled once: the keyboard driver may change a key
+    // meanwhile.
+    leer_mandos();
+    const int botones = (pulsado(TRASTE_1) ? CARRIL_1 : 0) | (pulsado(TRASTE_2) ? CARRIL_2 : 0) |
+                        (pulsado(TRASTE_3) ? CARRIL_3 : 0);
+    const bool rasgueo = pulsado(RASGUEO);
     // A held strum counts once: it arms again only after a step with it up.
     if (!rasgueo)
         armado = true;
@@ -104,7 +107,7 @@ void play_song(int indice)
     };
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
-        if (key[KEY_ESC]) {
+        if (pulsado(ESCAPE)) {
             abandonar();
             return;
         }
