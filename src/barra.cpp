@@ -44,17 +44,18 @@ void barra::dibujar()
 void barra::show_ranking()
 {
     const int negro = makecol(0, 0, 0);
-    while (!key[KEY_ESC] && !key[KEY_ENTER]) {
+    while (!pulsada(KEY_ESC) && !pulsada(KEY_ENTER)) {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
         textprintf_centre_ex(buffer, font, 320, 100, negro, -1, "Cools : %d", cools);
         textprintf_centre_ex(buffer, font, 320, 130, negro, -1, "Goods : %d", goods);
         textprintf_centre_ex(buffer, font, 320, 160, negro, -1, "Misses: %d", misses);
         presentar();
+        esperar_pasada();
     }
     // The confirming key must be released, or the menu would take it too.
     while (key[KEY_ENTER] || key[KEY_ESC])
-        rest(1);
+        esperar_pasada();
 }
 
 void barra::game_over()

@@ -1,16 +1,81 @@
-// Key waits (teclas.h).
+// Keys and pace of the screens outside a song (teclas.h).
 #include "teclas.h"
 
 #include <allegro.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using reloj = std::chrono::steady_clock;
+constexpr reloj::duration PERIODO =
+    std::chrono::duration_cast<reloj::duration>(std::chrono::seconds(1)) / PASADAS_POR_SEGUNDO;
+// Six passes: longer than any pass takes, even one that starts the options
+// tune and loads its instruments, and far shorter than a song.
+constexpr reloj::duration OLVIDO = 6 * PERIODO;
+
+// Written by the keyboard driver's thread, read by the main thread.
+std::atomic<unsigned> pulsaciones[KEY_MAX];  // presses of each key so far
+std::atomic<unsigned> en_pasada[KEY_MAX];    // the pass during which its last press came
+std::atomic<bool> abajo[KEY_MAX];  // the driver repeats a held key's press; only the first counts
+std::atomic<unsigned> pasada_actual;  // passes begun so far
+
+// The main thread's own.
+unsigned vistas[KEY_MAX];  // presses of each key already taken by a pass
+reloj::time_point proxima;  // when the next pass is due
+reloj::time_point ultima;   // when the last pass began
+
+void al_teclado(int codigo)
+{
+    const int tecla = codigo & 0x7F;
+    if (codigo & 0x80) {
+        abajo[tecla] = false;
+    } else if (!abajo[tecla].exchange(true)) {
+        en_pasada[tecla] = pasada_actual.load();  // before the count, which the reader takes first
+        ++pulsaciones[tecla];
+    }
+}
+
+} // namespace
+
+void esperar_pasada()
+{
+    const reloj::time_point ahora = reloj::now();
+    if (proxima < ahora)
+        proxima = ahora;
+    else
+        std::this_thread::sleep_until(proxima);
+    proxima += PERIODO;
+    ultima = reloj::now();
+    ++pasada_actual;
+}
+
+bool pulsada(int tecla)
+{
+    // After a song or the start-up, the presses made meanwhile were theirs.
+    if (reloj::now() - ultima > OLVIDO)
+        for (int t = 0; t < KEY_MAX; ++t)
+            vistas[t] = pulsaciones[t];
+    const unsigned hechas = pulsaciones[tecla];
+    // A press no pass asked about in time (Left on the main menu) is not
+    // kept for a later screen: it counts in its own pass and the next only.
+    const bool nueva = hechas != vistas[tecla] && en_pasada[tecla] + 1 >= pasada_actual;
+    vistas[tecla] = hechas;
+    return nueva || key[tecla];
+}
+
+void escuchar_teclado() { keyboard_lowlevel_callback = al_teclado; }
+
 void esperar_soltar(int tecla)
 {
     while (key[tecla])
-        rest(1);
+        esperar_pasada();
 }
 
 void esperar_pulsar(int tecla)
 {
-    while (!key[tecla])
-        rest(1);
+    while (!pulsada(tecla))
+        esperar_pasada();
 }

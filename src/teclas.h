@@ -1,9 +1,23 @@
-// Waits for a key of the key array, shared by the menus, the instruction
-// pages and the end-of-song screens.
+// The keys and the pace of every screen outside a song: the menus, the
+// instruction pages, the end-of-song screens, the bonus and picture screens.
 #pragma once
 
-// Busy polls of the key array. Each poll lends the processor for a
-// millisecond, far shorter than any press or release a hand can make, so
-// none is missed.
+// Passes a second of every screen outside a song, near a display's refresh:
+// a volume key held on the options entry crosses 0..255 in about 4 s.
+constexpr int PASADAS_POR_SEGUNDO = 60;
+
+// Rests until the next pass is due. A pass that ran late starts the next at
+// once, with no burst of passes to catch up.
+void esperar_pasada();
+
+// The key is held now, or was pressed since the last pass that asked about
+// it: a press shorter than a pass is still seen, once. Presses made while no
+// pass ran for a while (a song, the start-up) are not carried over.
+bool pulsada(int tecla);
+
+// Lets pulsada see presses between passes; called once the keyboard is installed.
+void escuchar_teclado();
+
+// Waits built on the passes, for a key to come up or to be pressed.
 void esperar_soltar(int tecla);
 void esperar_pulsar(int tecla);
