@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "revision_midi.h"
+
 namespace {
 
 const item_esperado items_menu[MENU_ITEMS] = {
@@ -97,20 +99,6 @@ bool bitmap_cabal(lector contenido)
     return bpp && uint64_t(ancho) * alto * bpp == contenido.fin - contenido.pos;
 }
 
-bool midi_cabal(lector contenido)
-{
-    uint16_t divisiones;
-    if (!contenido.leer16(divisiones))
-        return false;
-    for (int pista = 0; pista < 32; ++pista) {
-        uint32_t largo;
-        if (!contenido.leer32(largo) || int32_t(largo) < 0 || !contenido.cabe(largo))
-            return false;
-        contenido.pos += largo;
-    }
-    return contenido.pos == contenido.fin;
-}
-
 bool muestra_cabal(lector contenido)
 {
     uint16_t bits, frecuencia;
@@ -122,16 +110,23 @@ bool muestra_cabal(lector contenido)
     return uint64_t(largo) * canales * bytes == contenido.fin - contenido.pos;
 }
 
+// The game's own datafiles nest none; the library loads a nested datafile
+// by calling itself, so a deep enough nest would overflow its stack.
+constexpr int ANIDADOS_MAXIMOS = 4;
+
 struct resultado_lista {
     bool cabal;
     std::vector<uint32_t> tipos;  // type of each object read, in order
+    int midi_malo;                // the first MIDI tune whose events are unsound, or -1
+    std::string motivo;           // what is wrong with that tune
 };
 
-// Walks a list of objects (the whole file, or a nested datafile) and checks
-// that every object's contents agree with what the library will read.
-resultado_lista leer_objetos(lector &l)
+// Walks a list of objects (the whole file, or a nested datafile, profundidad
+// levels down) and checks that every object's contents agree with what the
+// library will read, and that every MIDI tune is sound to play.
+resultado_lista leer_objetos(lector &l, int profundidad)
 {
-    resultado_lista r{false, {}};
+    resultado_lista r{false, {}, -1, {}};
     uint32_t cuantos;
     // Every object needs at least its type and two sizes: 12 bytes.
     if (!l.leer32(cuantos) || !l.cabe(uint64_t(cuantos) * 12))
@@ -157,14 +152,20 @@ resultado_lista leer_objetos(lector &l)
         bool cabal = true;
         if (tipo == id("BMP ") || tipo == id("CMP ") || tipo == id("XCMP"))
             cabal = bitmap_cabal(contenido);
-        else if (tipo == id("MIDI"))
-            cabal = midi_cabal(contenido);
+        else if (tipo == id("MIDI")) {
+            r.motivo = revisar_midi_datafile(l.bytes.data() + l.pos, guardado);
+            if (!r.motivo.empty()) {
+                r.midi_malo = int(i);
+                return r;
+            }
+        }
         else if (tipo == id("SAMP"))
             cabal = muestra_cabal(contenido);
         else if (tipo == id("PAL "))
             cabal = guardado == 1024;
         else if (tipo == id("FILE"))
-            cabal = leer_objetos(contenido).cabal && contenido.pos == contenido.fin;
+            cabal = profundidad < ANIDADOS_MAXIMOS && leer_objetos(contenido, profundidad + 1).cabal &&
+                    contenido.pos == contenido.fin;
         else if (tipo == id("FONT") || tipo == id("RLE "))
             cabal = false;  // their inner layout is not checked, so they are not trusted
         if (!cabal)
@@ -213,7 +214,13 @@ std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado
     if (magia != uint32_t(F_NOPACK_MAGIC))
         return frase("%s is not a datafile.", ruta);
 
-    const resultado_lista lista = leer_objetos(l);
+    const resultado_lista lista = leer_objetos(l, 0);
+    if (lista.midi_malo >= 0) {
+        const char *papel = lista.midi_malo < esperado.cuantos ? esperado.items[lista.midi_malo].papel
+                                                                 : "a tune the game does not use";
+        return frase("%s: item %d (%s) is a damaged MIDI tune: ", ruta, lista.midi_malo, papel) +
+               lista.motivo;
+    }
     if (!lista.cabal)
         return frase("%s is damaged.", ruta);
     for (int i = 0; i < esperado.cuantos; ++i) {
