@@ -75,11 +75,10 @@ public:
                 const size_t datos = tipo == 0xC || tipo == 0xD ? 1 : 2;
                 if (largo - pos < datos)
                     return donde("a channel message runs past the track.");
-                for (size_t i = 0; i < datos; ++i)
-                    if (b[pos + i] & 0x80)
+                for (const size_t fin = pos + datos; pos < fin; ++pos)
+                    if (b[pos] & 0x80)
                         return donde(frase("a channel message carries the data byte 0x%02X; data bytes are below 0x80.",
-                                           b[pos + i]).c_str());
-                pos += datos;
+                                           b[pos]).c_str());
             } else if (estado == 0xF0 || estado == 0xF7) {
                 uint32_t n;
                 if (!longitud(n) || n > largo - pos)

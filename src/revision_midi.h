@@ -15,7 +15,7 @@ constexpr int PISTAS_MIDI = 32;
 
 // A Standard MIDI File (type 0 or 1, as the library's load_midi reads it).
 // Empty when every track is sound; otherwise a sentence saying what is wrong
-// and where.
+// and where: tracks count from 1, bytes from 0 at the start of their track.
 std::string revisar_midi(const uint8_t *bytes, size_t largo);
 
 // A tune as the library keeps it inside a datafile: a big-endian 16-bit
