@@ -1,0 +1,130 @@
+// The player's settings file (preferencias.h).
+#include "preferencias.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The new file is written beside the old one, so the rename stays within
+// one directory and is atomic.
+const std::string ARCHIVO_NUEVO = std::string(ARCHIVO_PREFERENCIAS) + ".new";
+
+// The library keeps one current configuration, which its drivers also read;
+// the player's file is made current only for the length of one access.
+struct con_archivo {
+    explicit con_archivo(const char *ruta)
+    {
+        push_config_state();
+        set_config_file(ruta);
+    }
+    ~con_archivo() { pop_config_state(); }
+    con_archivo(const con_archivo &) = delete;
+    con_archivo &operator=(const con_archivo &) = delete;
+};
+
+struct entrada {
+    std::string seccion, nombre, valor;
+};
+
+// Every setting the game reads is plain text; bytes outside it come from a
+// damaged file and are not carried into the new one.
+bool legible(const char *texto)
+{
+    for (; *texto; ++texto)
+        if (*texto < ' ' || *texto > '~')
+            return false;
+    return true;
+}
+
+// Every readable entry of the current configuration, section by section.
+// Lines the library could not read as entries are not among them.
+std::vector<entrada> entradas_actuales()
+{
+    std::vector<entrada> todas;
+    auto copiar = [&todas](const char *seccion) {
+        const char **nombres = nullptr;
+        const int cuantos = list_config_entries(seccion, &nombres);
+        for (int i = 0; i < cuantos; ++i) {
+            const char *valor = get_config_string(seccion, nombres[i], nullptr);
+            if (valor && legible(nombres[i]) && legible(valor) && (!seccion || legible(seccion)))
+                todas.push_back({seccion ? seccion : "", nombres[i], valor});
+        }
+        free_config_entries(&nombres);
+    };
+    copiar(nullptr);
+    const char **secciones = nullptr;
+    const int cuantas = list_config_sections(&secciones);
+    for (int i = 0; i < cuantas; ++i)
+        copiar(secciones[i]);
+    free_config_entries(&secciones);
+    return todas;
+}
+
+bool guardar(const char *seccion, const char *nombre, const std::string &valor)
+{
+    std::vector<entrada> todas;
+    {
+        con_archivo viejo(ARCHIVO_PREFERENCIAS);
+        todas = entradas_actuales();
+    }
+    std::remove(ARCHIVO_NUEVO.c_str());
+    {
+        con_archivo nuevo(ARCHIVO_NUEVO.c_str());
+        for (const entrada &e : todas)
+            set_config_string(e.seccion.empty() ? nullptr : e.seccion.c_str(), e.nombre.c_str(),
+                              e.valor.c_str());
+        set_config_string(seccion, nombre, valor.c_str());
+        flush_config_file();
+    }
+    // The library does not report a failed write: read the new file back
+    // before it replaces the old one.
+    bool escrito;
+    {
+        con_archivo leido(ARCHIVO_NUEVO.c_str());
+        const char *vuelta = get_config_string(seccion, nombre, nullptr);
+        escrito = vuelta && valor == vuelta;
+    }
+    if (escrito && std::rename(ARCHIVO_NUEVO.c_str(), ARCHIVO_PREFERENCIAS) == 0)
+        return true;
+    std::remove(ARCHIVO_NUEVO.c_str());
+    return false;
+}
+
+} // namespace
+
+std::string preferencia_texto(const char *seccion, const char *nombre, const char *por_defecto)
+{
+    con_archivo archivo(ARCHIVO_PREFERENCIAS);
+    const char *valor = get_config_string(seccion, nombre, nullptr);
+    return valor && *valor ? valor : por_defecto;
+}
+
+int preferencia_entera(const char *seccion, const char *nombre, int por_defecto, int minimo,
+                       int maximo)
+{
+    const std::string texto = preferencia_texto(seccion, nombre, "");
+    if (texto.empty())
+        return por_defecto;
+    char *fin = nullptr;
+    errno = 0;
+    const long valor = std::strtol(texto.c_str(), &fin, 10);
+    if (errno || *fin || valor < minimo || valor > maximo)
+        return por_defecto;
+    return int(valor);
+}
+
+bool guardar_preferencia_texto(const char *seccion, const char *nombre, const std::string &valor)
+{
+    return guardar(seccion, nombre, valor);
+}
+
+bool guardar_preferencia_entera(const char *seccion, const char *nombre, int valor)
+{
+    return guardar(seccion, nombre, std::to_string(valor));
+}

@@ -1,0 +1,126 @@
+// The player's settings file "tres-trastes.cfg": what is read from every kind
+// of file a player's machine may hold, and that each write replaces the file
+// whole without losing what the player wrote there. Real files in a scratch
+// working directory, read and written through the library.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "preferencias.h"
+
+namespace {
+
+std::string leer(const char *ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void escribir(const char *ruta, const std::string &texto)
+{
+    std::ofstream(ruta, std::ios::binary | std::ios::trunc) << texto;
+}
+
+class Preferencias : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+
+    void SetUp() override
+    {
+        char plantilla[] = "/tmp/trastes-preferencias-XXXXXX";
+        ASSERT_NE(mkdtemp(plantilla), nullptr);
+        dir = plantilla;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir("/"), 0);
+        chmod(dir.c_str(), 0700);
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+    std::string dir;
+};
+
+TEST_F(Preferencias, NoFileGivesTheDefaultsAndReadingWritesNothing)
+{
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 0);
+    EXPECT_EQ(preferencia_texto("keys", "strum", "BACKSPACE"), "BACKSPACE");
+    EXPECT_NE(access(ARCHIVO_PREFERENCIAS, F_OK), 0) << "a read must not create the file";
+}
+
+TEST_F(Preferencias, ValuesSurviveARestartAndKeepWhatThePlayerWrote)
+{
+    escribir(ARCHIVO_PREFERENCIAS, "# my keys\n[keys]\nstrum = SPACE\nfret1 = A\n");
+    ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", -42));
+    ASSERT_TRUE(guardar_preferencia_texto("best", "secret", "97.5"));
+    ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 17));  // replaces, not adds
+
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 17);
+    EXPECT_EQ(preferencia_texto("best", "secret", ""), "97.5");
+    EXPECT_EQ(preferencia_texto("keys", "strum", "BACKSPACE"), "SPACE");
+    EXPECT_EQ(preferencia_texto("keys", "fret1", "Q"), "A");
+    const std::string archivo = leer(ARCHIVO_PREFERENCIAS);
+    EXPECT_EQ(archivo.find("offset = -42"), std::string::npos) << archivo;
+    EXPECT_NE(access((std::string(ARCHIVO_PREFERENCIAS) + ".new").c_str(), F_OK), 0)
+        << "the new file is renamed into place";
+}
+
+// What a value must be to be used: anything else is the default.
+TEST_F(Preferencias, AValueThatIsNotWhatTheEntryNeedsIsTheDefault)
+{
+    const struct {
+        const char *valor;
+        int leido;
+    } casos[] = {
+        {"25", 25},   {"-300", -300}, {"300", 300}, {"301", 7},  {"-301", 7},
+        {"abc", 7},   {"12ms", 7},    {"", 7},      {"0x10", 7}, {"99999999999999999999", 7},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.valor);
+        escribir(ARCHIVO_PREFERENCIAS, std::string("[audio]\noffset = ") + caso.valor + "\n");
+        EXPECT_EQ(preferencia_entera("audio", "offset", 7, -300, 300), caso.leido);
+    }
+}
+
+TEST_F(Preferencias, ADamagedFileGivesTheDefaultsAndIsReplacedWholeOnTheNextWrite)
+{
+    std::string basura = "[audio]\noffset = 40\n[ke";
+    for (int i = 0; i < 4096; ++i)
+        basura += char((i * 7919) % 256);
+    basura += "\n=\n[[[\nscale\n";
+    escribir(ARCHIVO_PREFERENCIAS, basura);
+    EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 1);
+    // A stale new file from a write cut short by a crash is not read, and is replaced.
+    escribir((std::string(ARCHIVO_PREFERENCIAS) + ".new").c_str(), "[video]\nscale = 3\n");
+    EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 1);
+
+    ASSERT_TRUE(guardar_preferencia_entera("video", "scale", 2));
+    EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 2);
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40) << "the valid entry is kept";
+    const std::string archivo = leer(ARCHIVO_PREFERENCIAS);
+    for (char c : archivo)
+        EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << "garbage left in:\n" << archivo;
+}
+
+// Where the new file would go stands something that cannot be replaced (a
+// directory with a file in it): no write can succeed, for root neither.
+TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
+{
+    escribir(ARCHIVO_PREFERENCIAS, "[audio]\noffset = 40\n");
+    const std::string nuevo = std::string(ARCHIVO_PREFERENCIAS) + ".new";
+    ASSERT_EQ(mkdir(nuevo.c_str(), 0700), 0);
+    escribir((nuevo + "/x").c_str(), "x");
+    EXPECT_FALSE(guardar_preferencia_entera("audio", "offset", 50));
+    EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS), "[audio]\noffset = 40\n");
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
+}
+
+} // namespace
