@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "globals.h"
+#include "teclas.h"
 #include "allegro_prueba.h"
 
 namespace escenario {
@@ -225,6 +226,13 @@ void iniciar_allegro()
     install_timer();
     install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     set_trans_blender(255, 255, 255, 128);
+    escuchar_teclado();
+}
+
+void mover_tecla(int tecla, bool abajo)
+{
+    key[tecla] = abajo;
+    keyboard_lowlevel_callback(abajo ? tecla : tecla | 0x80);
 }
 
 rgb pixel(int x, int y)

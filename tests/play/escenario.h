@@ -51,6 +51,11 @@ std::string preparar(const std::vector<nota> &chart, int beats_de_musica);
 // The program's Allegro: set up once, by a GoogleTest environment.
 void iniciar_allegro();
 
+// A key going down or up as the keyboard driver reports it: in the key array
+// and to the callback through which the screens outside a song see presses
+// shorter than their passes.
+void mover_tecla(int tecla, bool abajo);
+
 // The colour of buffer at (x, y) as red, green, blue.
 rgb pixel(int x, int y);
 bool igual(const rgb &a, const rgb &b, int tolerancia = 0);

@@ -309,9 +309,9 @@ std::thread tecla(int k, int desde, int hasta)
 {
     return std::thread([=] {
         std::this_thread::sleep_for(std::chrono::milliseconds(desde));
-        key[k] = 1;
+        escenario::mover_tecla(k, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(hasta - desde));
-        key[k] = 0;
+        escenario::mover_tecla(k, false);
     });
 }
 

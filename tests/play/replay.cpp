@@ -252,9 +252,9 @@ salida correr(const entrada &e, const std::function<void(int)> &al_observar)
             // for the results, game_over stops it itself.
             const bool en_pantalla_final = midi_pos < 0 && !r.escape;
             if (ahora == vistas && jugando && en_pantalla_final) {
-                key[KEY_ENTER] = 1;
+                escenario::mover_tecla(KEY_ENTER, true);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                key[KEY_ENTER] = 0;
+                escenario::mover_tecla(KEY_ENTER, false);
             }
             vistas = ahora;
         }
