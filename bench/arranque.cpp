@@ -39,23 +39,37 @@ std::set<Window> ventanas(Display *x)
     return r;
 }
 
-// A mapped window of at least 320x240 drawn in more than one colour.
+// A mapped window of at least 320x240 drawn in more than one colour. Its
+// part on the screen is taken from the root window: a window that reaches
+// past the screen's edge cannot be grabbed itself.
 bool dibujada(Display *x, Window w)
 {
     XWindowAttributes a;
     if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable || a.width < 320 || a.height < 240)
         return false;
-    XImage *img = XGetImage(x, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    const Window raiz = DefaultRootWindow(x);
+    int rx = 0, ry = 0;
+    Window hijo;
+    XTranslateCoordinates(x, w, raiz, 0, 0, &rx, &ry, &hijo);
+    const int x0 = std::max(rx, 0), y0 = std::max(ry, 0);
+    const int x1 = std::min(rx + a.width, DisplayWidth(x, DefaultScreen(x)));
+    const int y1 = std::min(ry + a.height, DisplayHeight(x, DefaultScreen(x)));
+    if (x1 - x0 < 16 || y1 - y0 < 16)
+        return false;
+    XImage *img = XGetImage(x, raiz, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
     if (!img)
         return false;
     const unsigned long primero = XGetPixel(img, 0, 0);
     bool varia = false;
-    for (int y = 0; y < a.height && !varia; y += 4)
-        for (int xx = 0; xx < a.width && !varia; xx += 4)
+    for (int y = 0; y < y1 - y0 && !varia; y += 4)
+        for (int xx = 0; xx < x1 - x0 && !varia; xx += 4)
             varia = XGetPixel(img, xx, y) != primero;
     XDestroyImage(img);
     return varia;
 }
+
+// A window may go away or change between two requests: its errors are not ours.
+int sin_errores(Display *, XErrorEvent *) { return 0; }
 
 double procesador(pid_t pid)  // seconds of user and system time so far
 {
@@ -129,9 +143,15 @@ medida medir(Display *x, char **orden, double reposo)
         m.reposo = (procesador(pid) - antes_cpu) / std::chrono::duration<double>(reloj::now() - t1).count();
         m.memoria = residente_kb(pid);
     }
+    // Asked to end, then made to if it has not within five seconds.
     kill(pid, SIGTERM);
     int estado;
-    waitpid(pid, &estado, 0);
+    for (int i = 0; i < 50 && waitpid(pid, &estado, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &estado, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &estado, 0);
+    }
     return m;
 }
 
@@ -163,6 +183,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tres-trastes-arranque: no X display\n");
         return 2;
     }
+    XSetErrorHandler(sin_errores);
     std::vector<double> arranques, reposos, memorias;
     for (int v = 0; v < veces; ++v) {
         const medida m = medir(x, argv + i + 1, reposo);
