@@ -22,9 +22,15 @@ class tiempo {
 public:
     int ultimo_beat = 0;    // music beat number seen by the last cambio_de_beat
     bool dibujado = false;  // a frame has been drawn since the last logic step
+    int ritmo = TICKS_POR_SEGUNDO;  // ticks per second, as empezar was given
 
     void empezar(int ritmo);
     void parar();
+    // A paused song: the callback is removed before the music stops, so no
+    // tick is counted over silence, and the music goes on before the
+    // callback is back. Steps owed at the pause are run after it.
+    void pausar();
+    void reanudar();
     int que_hacer();
     bool cambio_de_beat();
 };

@@ -131,6 +131,15 @@ first_run "no XDG_DATA_HOME" "" "$player" -u XDG_DATA_HOME HOME="$home"
 second_run "no XDG_DATA_HOME" "" "$player" -u XDG_DATA_HOME HOME="$home"
 unchanged_prefix "no XDG_DATA_HOME"
 
+# The install moved as a whole, as an upgrade moves the shared files: the
+# player's links follow on the next start.
+mv "$prefix" "$scratch/moved"
+prefix=$scratch/moved
+launcher=$prefix/games/tres-trastes
+second_run "a moved prefix" "" "$player" -u XDG_DATA_HOME HOME="$home"
+[ "$(readlink "$player/gfx")" = "$prefix/share/games/tres-trastes/gfx" ] ||
+    fail "a moved prefix: the player's gfx links to '$(readlink "$player/gfx")'"
+
 # A player with XDG_DATA_HOME: their files go there, none to ~/.local.
 home=$scratch/home2
 mkdir -p "$home"
