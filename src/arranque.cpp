@@ -7,6 +7,7 @@
 #include "datafiles.h"
 #include "globals.h"
 #include "teclas.h"
+#include "mandos.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 
@@ -56,6 +57,7 @@ void init()
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     install_keyboard();
     escuchar_teclado();
+    instalar_mandos();
     // The synthesiser looks for its instruments beside the program and in the
     // home directory; the game keeps every file in its working directory. "./"
     // matters: a bare name selects the synthesiser with no instruments.

@@ -80,35 +80,35 @@ void volver_al_principal(int &pantalla, int &opcion)
 // One entry per press: each move waits for its key to come up.
 void mover_cursor(int &opcion)
 {
-    if (pulsada(KEY_UP) && opcion > 0) {
+    if (pulsada(ARRIBA) && opcion > 0) {
         --opcion;
-        esperar_soltar(KEY_UP);
+        esperar_soltar(ARRIBA);
     }
-    if (pulsada(KEY_DOWN) && opcion < ULTIMA_ENTRADA) {
+    if (pulsada(ABAJO) && opcion < ULTIMA_ENTRADA) {
         ++opcion;
-        esperar_soltar(KEY_DOWN);
+        esperar_soltar(ABAJO);
     }
 }
 
 // Shown on the screen itself until Escape has been pressed and released.
 void pantalla_bonus()
 {
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
     play_midi(musica(MENU_MUSICA_BONUS), 1);
     clear_to_color(screen, makecol(255, 255, 255));
     textout_centre_ex(screen, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
-    esperar_pulsar(KEY_ESC);
-    esperar_soltar(KEY_ESC);
+    esperar_pulsar(ESCAPE);
+    esperar_soltar(ESCAPE);
     stop_midi();
 }
 
 void pantalla_imagen()
 {
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
     clear_to_color(screen, makecol(0, 0, 0));
     draw_sprite(screen, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
-    esperar_pulsar(KEY_ESC);
-    esperar_soltar(KEY_ESC);
+    esperar_pulsar(ESCAPE);
+    esperar_soltar(ESCAPE);
 }
 
 void pasada_principal(int &pantalla, int &opcion)
@@ -116,9 +116,9 @@ void pasada_principal(int &pantalla, int &opcion)
     if (por_dibujar(PANTALLA_PRINCIPAL, opcion))
         dibujar_principal(opcion);
     mover_cursor(opcion);
-    if (pulsada(KEY_ESC))
+    if (pulsada(ESCAPE))
         salir = true;
-    if (!pulsada(KEY_ENTER))
+    if (!pulsada(ACEPTAR))
         return;
     mostrado = NINGUNO;
     switch (opcion) {
@@ -139,7 +139,7 @@ void pasada_principal(int &pantalla, int &opcion)
         salir = true;
         break;
     }
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
 }
 
 void pasada_opciones(int &pantalla, int &opcion)
@@ -147,11 +147,11 @@ void pasada_opciones(int &pantalla, int &opcion)
     if (por_dibujar(PANTALLA_OPCIONES, opcion))
         dibujar_opciones(opcion);
     mover_cursor(opcion);
-    if (pulsada(KEY_ESC)) {
+    if (pulsada(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ESC);
+        esperar_soltar(ESCAPE);
     }
-    const bool izquierda = pulsada(KEY_LEFT), derecha = pulsada(KEY_RIGHT);
+    const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
     if (opcion == OPCIONES_VOLUMEN) {
         if (izquierda) {
             bajar_volumen();
@@ -162,7 +162,7 @@ void pasada_opciones(int &pantalla, int &opcion)
             guardar_ajustes();
         }
     }
-    if (!pulsada(KEY_ENTER))
+    if (!pulsada(ACEPTAR))
         return;
     mostrado = NINGUNO;
     switch (opcion) {
@@ -174,7 +174,7 @@ void pasada_opciones(int &pantalla, int &opcion)
         break;
     case OPCIONES_VOLVER:
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ENTER);
+        esperar_soltar(ACEPTAR);
         break;
     }
 }
@@ -184,32 +184,32 @@ void pasada_canciones(int &pantalla, int &opcion)
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
     mover_cursor(opcion);
-    if (pulsada(KEY_ESC)) {
+    if (pulsada(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ESC);
+        esperar_soltar(ESCAPE);
     }
     // The song list changes the volume too, but never writes it.
-    const bool izquierda = pulsada(KEY_LEFT), derecha = pulsada(KEY_RIGHT);
+    const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
     if (opcion == 0) {
         if (izquierda)
             bajar_volumen();
         if (derecha)
             subir_volumen();
     }
-    if (!pulsada(KEY_ENTER))
+    if (!pulsada(ACEPTAR))
         return;
     mostrado = NINGUNO;
     if (opcion == CANCIONES_VOLVER) {
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ENTER);
+        esperar_soltar(ACEPTAR);
     } else if (habilitado[opcion]) {
         play_song(opcion);
         pantalla = PANTALLA_PRINCIPAL;
         opcion = 0;
         // A song left with Escape must not quit from the main menu, nor the
         // Enter that closed its results screen pick an entry there.
-        esperar_soltar(KEY_ESC);
-        esperar_soltar(KEY_ENTER);
+        esperar_soltar(ESCAPE);
+        esperar_soltar(ACEPTAR);
     }
 }
 
@@ -264,6 +264,7 @@ void menu()
 
     int pantalla = PANTALLA_PRINCIPAL;
     int opcion = 0;
+    leer_mandos();
     while (!salir) {
         switch (pantalla) {
         case PANTALLA_PRINCIPAL: pasada_principal(pantalla, opcion); break;

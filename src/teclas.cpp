@@ -1,11 +1,10 @@
-// Keys and pace of the screens outside a song (teclas.h).
+// Controls and pace of the screens outside a song (teclas.h).
 #include "teclas.h"
 
 #include <allegro.h>
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -23,7 +22,7 @@ std::atomic<bool> abajo[KEY_MAX];  // the driver repeats a held key's press; onl
 std::atomic<unsigned> pasada_actual;  // passes begun so far
 
 // The main thread's own.
-unsigned vistas[KEY_MAX];  // presses of each key already taken by a pass
+unsigned vistas[KEY_MAX];   // presses of each key already taken by a pass
 reloj::time_point proxima;  // when the next pass is due
 reloj::time_point ultima;   // when the last pass began
 
@@ -38,6 +37,17 @@ void al_teclado(int codigo)
     }
 }
 
+// A press of the key not yet taken, made in this pass or the one before: a
+// press no pass asked about in time (Left on the main menu) is not kept for
+// a later screen.
+bool tomar(int tecla)
+{
+    const unsigned hechas = pulsaciones[tecla];
+    const bool nueva = hechas != vistas[tecla] && en_pasada[tecla] + 1 >= pasada_actual;
+    vistas[tecla] = hechas;
+    return nueva;
+}
+
 } // namespace
 
 void esperar_pasada()
@@ -45,37 +55,36 @@ void esperar_pasada()
     const reloj::time_point ahora = reloj::now();
     if (proxima < ahora)
         proxima = ahora;
-    else
-        std::this_thread::sleep_until(proxima);
+    // The library's rest, so the waits stay one rest a poll.
+    rest(unsigned(std::chrono::ceil<std::chrono::milliseconds>(proxima - ahora).count()));
     proxima += PERIODO;
     ultima = reloj::now();
     ++pasada_actual;
+    leer_mandos();
 }
 
-bool pulsada(int tecla)
+bool pulsada(control c)
 {
     // After a song or the start-up, the presses made meanwhile were theirs.
     if (reloj::now() - ultima > OLVIDO)
         for (int t = 0; t < KEY_MAX; ++t)
             vistas[t] = pulsaciones[t];
-    const unsigned hechas = pulsaciones[tecla];
-    // A press no pass asked about in time (Left on the main menu) is not
-    // kept for a later screen: it counts in its own pass and the next only.
-    const bool nueva = hechas != vistas[tecla] && en_pasada[tecla] + 1 >= pasada_actual;
-    vistas[tecla] = hechas;
-    return nueva || key[tecla];
+    bool nueva = false;
+    for (int tecla : teclas_del_control(c))
+        nueva = tomar(tecla) || nueva;
+    return nueva || pulsado(c);
 }
 
 void escuchar_teclado() { keyboard_lowlevel_callback = al_teclado; }
 
-void esperar_soltar(int tecla)
+void esperar_soltar(control c)
 {
-    while (key[tecla])
+    for (leer_mandos(); pulsado(c);)
         esperar_pasada();
 }
 
-void esperar_pulsar(int tecla)
+void esperar_pulsar(control c)
 {
-    while (!pulsada(tecla))
+    for (leer_mandos(); !pulsada(c);)
         esperar_pasada();
 }

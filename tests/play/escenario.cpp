@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "globals.h"
-#include "teclas.h"
 #include "allegro_prueba.h"
 
 namespace escenario {
@@ -34,12 +33,6 @@ const tamano TAMANO_BARRA[4] = {{122, 12}, {2, 10}, {376, 480}, {400, 280}};
 int color(const rgb &c) { return makecol(c.r, c.g, c.b); }
 
 namespace {
-
-void palabra_be(std::ofstream &f, int v)
-{
-    f.put(char(v >> 8 & 0xff));
-    f.put(char(v & 0xff));
-}
 
 void escribir_le(std::vector<unsigned char> &b, unsigned v, int bytes)
 {
@@ -141,17 +134,6 @@ std::string carpeta;
 
 } // namespace
 
-void escribir_chart(const std::string &ruta, const std::vector<nota> &notas)
-{
-    std::ofstream f(ruta, std::ios::binary);
-    palabra_be(f, int(notas.size()));
-    for (const nota &n : notas) {
-        palabra_be(f, n.trastes);
-        palabra_be(f, n.cuadro_inicio);
-        palabra_be(f, n.cuadro_golpe);
-    }
-}
-
 void escribir_midi(const std::string &ruta, int beats)
 {
     const int division = 96;
@@ -196,7 +178,7 @@ void frame_abierto(int &n, int &f)
     f = i % FRAMES_VIDEO;
 }
 
-std::string preparar(const std::vector<nota> &chart, int beats_de_musica)
+std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
 {
     if (carpeta.empty()) {
         char plantilla[] = "/tmp/trastes-play-XXXXXX";
@@ -211,7 +193,8 @@ std::string preparar(const std::vector<nota> &chart, int beats_de_musica)
             escribir_video(carpeta + nombre, n);
         }
     }
-    escribir_chart(carpeta + "/songs/secret.dat", chart);
+    std::string error;
+    EXPECT_TRUE(escribir_chart(carpeta + "/songs/secret.dat", chart, error)) << error;
     escribir_midi(carpeta + "/songs/secret.mid", beats_de_musica);
     EXPECT_EQ(chdir(carpeta.c_str()), 0);
     return carpeta;
@@ -226,13 +209,6 @@ void iniciar_allegro()
     install_timer();
     install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     set_trans_blender(255, 255, 255, 128);
-    escuchar_teclado();
-}
-
-void mover_tecla(int tecla, bool abajo)
-{
-    key[tecla] = abajo;
-    keyboard_lowlevel_callback(abajo ? tecla : tecla | 0x80);
 }
 
 rgb pixel(int x, int y)
