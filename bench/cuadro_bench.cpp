@@ -86,15 +86,21 @@ int notas_activas(const tablero &t)
     return n;
 }
 
-void Cuadro(benchmark::State &state)
+// The busy frame once per iteration, the flash kept running.
+void dibujar_ocupado(benchmark::State &state, juego_ocupado &j)
 {
-    juego_ocupado j(int(state.range(0)));
     for (auto _ : state) {
         grat_y = 170;
         last = GOLPE_COOL;
         dibujar_cuadro(j.tabla, j.marcador, GOLPE_NINGUNO);
         benchmark::ClobberMemory();
     }
+}
+
+void Cuadro(benchmark::State &state)
+{
+    juego_ocupado j(int(state.range(0)));
+    dibujar_ocupado(state, j);
     state.counters["notes"] = notas_activas(j.tabla);
     state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
@@ -122,12 +128,7 @@ void CuadroEscalado(benchmark::State &state)
 {
     juego_ocupado j;
     pantalla_escalada ventana(int(state.range(0)));
-    for (auto _ : state) {
-        grat_y = 170;
-        last = GOLPE_COOL;
-        dibujar_cuadro(j.tabla, j.marcador, GOLPE_NINGUNO);
-        benchmark::ClobberMemory();
-    }
+    dibujar_ocupado(state, j);
 }
 BENCHMARK(CuadroEscalado)->Arg(2)->Arg(3);
 
