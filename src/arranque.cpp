@@ -8,6 +8,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "mandos.h"
 #include "preferencias.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
@@ -76,6 +77,7 @@ void init(int escala_pedida)
     buffer = create_bitmap(640, 480);
     install_timer();
     install_keyboard();
+    instalar_mandos();
     // The synthesiser looks for its instruments beside the program and in the
     // home directory; the game keeps every file in its working directory. "./"
     // matters: a bare name selects the synthesiser with no instruments.

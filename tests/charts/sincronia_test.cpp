@@ -8,7 +8,7 @@
 // (nine in ten of those whose attack stands out; the rest are the onset
 // detector's misses).
 #include "arreglo.h"
-#include "chart_archivo.h"
+#include "chart.h"
 #include "smf.h"
 
 #include "arranque.h"
@@ -211,7 +211,9 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     play_midi(&lead, 0);
     std::vector<paso_visto> pasos;
     const int hasta = int(SEGUNDOS_DE_PRUEBA * TICKS_POR_SEGUNDO);
-    while (cuadro_actual < hasta) {
+    // A clock that stops counting fails after twice the run, not at CTest's limit.
+    const double limite = segundos(reloj::now()) + 2 * SEGUNDOS_DE_PRUEBA;
+    while (cuadro_actual < hasta && segundos(reloj::now()) < limite) {
         if (clock.que_hacer() == PASO_LOGICA)
             pasos.push_back({cuadro_actual, segundos(reloj::now())});
     }
