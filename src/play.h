@@ -11,9 +11,9 @@ class barra;
 void play_song(int indice);
 
 // The board's share of a logic step, as the play loop and the chart
-// validator both run it: the frets and strum from key[], the notes' motion,
-// and the judgement of a strum that is armed (the strum was up since the
-// last judged one). Returns the judgement code of the step.
+// validator both run it: the frets and strum from the controls (mandos.h),
+// the notes' motion, and the judgement of a strum that is armed (the strum
+// was up since the last judged one). Returns the judgement code of the step.
 int paso_del_tablero(tablero &tabla, bool &armado);
 
 // One logic step: frets, strum, board, judgement, scoring, misses, cues and
@@ -22,7 +22,7 @@ int paso_del_tablero(tablero &tabla, bool &armado);
 void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado);
 
 // One drawn frame: board, video, flash, gauge and tick counter, presented.
-void dibujar_cuadro(tablero &tabla, barra &marcador, int resultado);
+void dibujar_fotograma(tablero &tabla, barra &marcador, int resultado);
 
 // What the loop does on a pass where the clock answers PASO_ESPERA, with the
 // song's board, bar and latest judgement code. The game rests for a moment

@@ -92,12 +92,12 @@ void dibujar_ocupado(benchmark::State &state, juego_ocupado &j)
     for (auto _ : state) {
         grat_y = 170;
         last = GOLPE_COOL;
-        dibujar_cuadro(j.tabla, j.marcador, GOLPE_NINGUNO);
+        dibujar_fotograma(j.tabla, j.marcador, GOLPE_NINGUNO);
         benchmark::ClobberMemory();
     }
 }
 
-void Cuadro(benchmark::State &state)
+void Fotograma(benchmark::State &state)
 {
     juego_ocupado j(int(state.range(0)));
     dibujar_ocupado(state, j);
@@ -105,7 +105,7 @@ void Cuadro(benchmark::State &state)
     state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
 }
-BENCHMARK(Cuadro)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
+BENCHMARK(Fotograma)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
 
 // A window of 640 x 480 times the scale, as a memory screen, while it lives.
 struct pantalla_escalada {
@@ -124,13 +124,13 @@ struct pantalla_escalada {
 };
 
 // The busy frame, three lanes held, in a window scaled by range(0).
-void CuadroEscalado(benchmark::State &state)
+void FotogramaEscalado(benchmark::State &state)
 {
     juego_ocupado j;
     pantalla_escalada ventana(int(state.range(0)));
     dibujar_ocupado(state, j);
 }
-BENCHMARK(CuadroEscalado)->Arg(2)->Arg(3);
+BENCHMARK(FotogramaEscalado)->Arg(2)->Arg(3);
 
 // The parts of a frame, to see where its time goes.
 void Limpiar(benchmark::State &state)
