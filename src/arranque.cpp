@@ -8,6 +8,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "teclas.h"
 #include "mandos.h"
 #include "preferencias.h"
 
@@ -76,7 +77,12 @@ void init(int escala_pedida)
 
     buffer = create_bitmap(640, 480);
     install_timer();
+    // The keyboard opens an X input method, which parses the locale's whole
+    // table of composed characters (5,700 lines for any UTF-8 locale): a
+    // sixth of the start-up, for text the game never reads.
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
     install_keyboard();
+    escuchar_teclado();
     instalar_mandos();
     // The synthesiser looks for its instruments beside the program and in the
     // home directory; the game keeps every file in its working directory. "./"
@@ -88,11 +94,7 @@ void init(int escala_pedida)
 
     // Every datafile is checked now, so a damaged one stops the game before
     // anything is drawn rather than in the middle of a song.
-    for (const datafile_esperado *datafile : DATAFILES) {
-        const std::string motivo = revisar_datafile(datafile->ruta, *datafile);
-        if (!motivo.empty())
-            detener_por_datos(motivo);
-    }
+    revisar_datafiles();
     dmenu = cargar_datafile(DATAFILE_MENU);
     set_volume(volumen, volumen);
 }

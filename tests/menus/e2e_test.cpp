@@ -163,6 +163,11 @@ TEST_F(MenuPartida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
     for (int o = 1; o <= 3; ++o)
         mover("Down", principal, o, "main-down-" + std::to_string(o));
     mover("Down", principal, 3, "main-down-at-bottom");
+    // A press shorter than two passes still moves the cursor, by one.
+    j->tecla("Up", 30);
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-short"));
+    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-up-short-after", 300));
+    mover("Down", principal, 3, "main-down-after-short");
     // Held far longer than a press: still one entry.
     j->tecla("Up", 600);
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-held"));
@@ -205,18 +210,27 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     EXPECT_GT(subido, 128);
     EXPECT_LE(subido, 255);
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, subido), "options-raised"));
-    // Held long enough to reach the top, where it stays.
-    j->tecla("Right", 1500);
+    // Held long enough to reach the top, where it stays. The passes are
+    // paced at 60 a second, so the whole range takes about 4 s.
+    j->tecla("Right", 3000);
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0xFF, 0x00}));
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 255), "options-255"));
-    j->tecla("Left", 1500);
+    j->tecla("Left", 6000);
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x00, 0x00}));
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 0), "options-0"));
     dormir(FIN_DE_NOTAS);
     EXPECT_EQ(escuchar(500), 0) << "volume 0 is not applied at once";
-    j->tecla("Right", 100);
+    // Two seconds held are 120 passes: a player can stop anywhere between
+    // the ends, on any machine.
+    j->tecla("Right", 2000);
+    const int dos_segundos = volumen_en(ajustes);
+    EXPECT_GE(dos_segundos, 60) << "the volume moves too slowly";
+    EXPECT_LE(dos_segundos, 240) << "the volume moves faster than the passes";
+    // A press shorter than two passes still takes a step, and only about one.
+    j->tecla("Left", 30);
     const int final = volumen_en(ajustes);
-    EXPECT_GT(final, 0);
+    EXPECT_LT(final, dos_segundos) << "a 30 ms press was lost";
+    EXPECT_GE(final, dos_segundos - 3);
     auto opciones = [&](int o) { return cuadro->opciones(o, final); };
 
     // Entry 1: the pages again; the selecting press does not skip page 0.

@@ -232,11 +232,14 @@ juego::~juego()
 void juego::pulsar(const char *nombre) { orden(std::string("xdotool keydown ") + nombre); }
 void juego::soltar(const char *nombre) { orden(std::string("xdotool keyup ") + nombre); }
 
+// One xdotool for both events, so that a short press lasts what was asked
+// and not that plus the start of a second program.
 void juego::tecla(const char *nombre, int milisegundos)
 {
-    pulsar(nombre);
-    dormir(milisegundos);
-    soltar(nombre);
+    char orden_entera[128];
+    std::snprintf(orden_entera, sizeof orden_entera, "xdotool keydown %s sleep %.3f keyup %s", nombre,
+                  milisegundos / 1000.0, nombre);
+    orden(orden_entera);
 }
 
 captura juego::tomar() { return leer_xwd(ejecutar("xwd -silent -id " + ventana + " 2>/dev/null")); }
