@@ -2,12 +2,15 @@
 #include "arranque.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "datafiles.h"
 #include "globals.h"
 #include "teclas.h"
 #include "mandos.h"
+#include "preferencias.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 
@@ -31,7 +34,26 @@ namespace {
 
 } // namespace
 
-void init()
+int escala_de_la_linea(int argc, char **argv)
+{
+    const char *valor = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            valor = argv[++i];
+        else if (std::strncmp(argv[i], "--scale=", 8) == 0)
+            valor = argv[i] + 8;
+    }
+    if (!valor)
+        return 0;
+    char *fin = nullptr;
+    const long n = std::strtol(valor, &fin, 10);
+    if (*valor && !*fin && n >= 1 && n <= ESCALA_MAXIMA)
+        return int(n);
+    std::fprintf(stderr, "tres-trastes: --scale takes 1, 2 or 3, not \"%s\"\n", valor);
+    return 0;
+}
+
+void init(int escala_pedida)
 {
     // Without a display the library fails here, and any further call of it
     // would crash: stop as when the graphics mode cannot be set.
@@ -45,7 +67,11 @@ void init()
         std::signal(senal, SIG_DFL);
 
     set_color_depth(profundidad_de_color(desktop_color_depth()));
-    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
+    escala = escala_pedida ? escala_pedida
+                           : preferencia_entera("video", "scale", 1, 1, ESCALA_MAXIMA);
+    if (escala > 1 && set_gfx_mode(GFX_AUTODETECT, 640 * escala, 480 * escala, 0, 0) != 0)
+        escala = 1;
+    if (escala == 1 && set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
         no_puede_empezar(allegro_error);
     set_window_title("Tres Trastes");
 

@@ -95,8 +95,10 @@ void pantalla_bonus()
 {
     esperar_soltar(ACEPTAR);
     play_midi(musica(MENU_MUSICA_BONUS), 1);
-    clear_to_color(screen, makecol(255, 255, 255));
-    textout_centre_ex(screen, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
+    BITMAP *superficie = superficie_directa();
+    clear_to_color(superficie, makecol(255, 255, 255));
+    textout_centre_ex(superficie, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
+    presentar_directa();
     esperar_pulsar(ESCAPE);
     esperar_soltar(ESCAPE);
     stop_midi();
@@ -105,8 +107,10 @@ void pantalla_bonus()
 void pantalla_imagen()
 {
     esperar_soltar(ACEPTAR);
-    clear_to_color(screen, makecol(0, 0, 0));
-    draw_sprite(screen, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
+    BITMAP *superficie = superficie_directa();
+    clear_to_color(superficie, makecol(0, 0, 0));
+    draw_sprite(superficie, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
+    presentar_directa();
     esperar_pulsar(ESCAPE);
     esperar_soltar(ESCAPE);
 }

@@ -344,6 +344,51 @@ TEST_F(MenuPartida, TheSongListShowsTheBestsKeptByAnEarlierRun)
     salir_con_escape();
 }
 
+// A bigger window shows the same frames, each pixel a block of whole
+// pixels: the menus composed in buffer, and the picture and bonus screens
+// that draw straight onto the screen at the normal size.
+TEST_F(MenuPartida, ScaleTwoShowsEveryScreenInTwoByTwoBlocks)
+{
+    escribir(ajustes, {0x80, 0x00});
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale", "2"}, 2);
+    const e2e::captura primera = j->tomar();
+    EXPECT_EQ(primera.ancho, 1280);
+    EXPECT_EQ(primera.alto, 960);
+    al_principal(0, "scaled-main");
+    auto principal = [&](int o) { return cuadro->principal(o); };
+    mover("Down", principal, 1, "scaled-main-1");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "scaled-options"));
+    auto opciones = [&](int o) { return cuadro->opciones(o, 128); };
+    mover("Down", opciones, 1, "scaled-options-1");
+    mover("Down", opciones, 2, "scaled-options-2");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->imagen(), "scaled-picture"));
+    j->tecla("Escape");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(2, 128), "scaled-options-after-picture"));
+    j->tecla("Escape");
+    al_principal(0, "scaled-main-again");
+    mover("Down", principal, 1, "scaled-main-1-again");
+    mover("Down", principal, 2, "scaled-main-2");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->bonus(), "scaled-bonus"));
+    j->tecla("Escape");
+    al_principal(2, "scaled-main-after-bonus");
+    salir_con_escape();
+}
+
+TEST_F(MenuPartida, TheSettingsFileScalesTheWindowAndTheCommandLineWins)
+{
+    escribir(ajustes, {0x80, 0x00});
+    std::ofstream(datos->archivo("tres-trastes.cfg")) << "[video]\nscale = 2\n";
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{}, 2);
+    al_principal(0, "cfg-scaled-main");
+    salir_con_escape();
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale=1"}, 1);
+    al_principal(0, "cfg-unscaled-main");
+    salir_con_escape();
+}
+
 TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)
 {
     escribir(ajustes, {0x80, 0x00});
