@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum control {
     // Bound by the player in [keys].
@@ -37,6 +38,9 @@ void leer_mandos();
 // The control is held: one of its keys is down now, or a controller held it
 // at the last leer_mandos.
 bool pulsado(control c);
+
+// The key codes that answer for the control now.
+const std::vector<int> &teclas_del_control(control c);
 
 // The keys bound to the control, as they are written in the settings file
 // ("SPACE"), and whether the player bound other keys than the game's own.
