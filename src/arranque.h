@@ -7,10 +7,31 @@
 // its own, or 32 when it reports none.
 int profundidad_de_color(int escritorio);
 
+// The sound-card buffer the game asks ALSA for, at 44,100 frames a second.
+// The library's driver writes one period each time its thread runs, about
+// every 10 ms, so a period must exceed 441 frames or the card starves; four
+// of 512 was the smallest buffer that never ran dry through a card, PipeWire
+// and PulseAudio with both cores busy (docs/performance.md).
+struct buffer_de_sonido {
+    int periodos;
+    int frames;  // per period
+};
+constexpr buffer_de_sonido BUFFER_DE_SONIDO = {4, 512};
+
+// What a note waits between the MIDI player playing it and its sound leaving
+// the buffer, beyond the buffer itself: the synthesiser mixes a period ahead
+// and the driver's thread runs every 10 ms. Measured, in milliseconds.
+constexpr int RETRASO_FIJO_MS = 12;
+
 // The library settings the game's sound runs with, given in memory so that no
-// file is written: the instrument set at `instrumentos` (none when null) and
-// a short sound-card buffer, so the music is heard as its notes reach the strip.
-std::string ajustes_de_sonido(const char *instrumentos);
+// file is written: the instrument set at `instrumentos` (none when null), the
+// ALSA device by name (ALSA's default when null) and the card's buffer.
+std::string ajustes_de_sonido(const char *instrumentos, const char *dispositivo = nullptr,
+                              buffer_de_sonido buffer = BUFFER_DE_SONIDO);
+
+// Milliseconds from the MIDI player reaching a note to the note being heard,
+// with the buffer in use: 0 when there is no digital sound to hear.
+int retraso_de_salida(buffer_de_sonido buffer = BUFFER_DE_SONIDO);
 
 // Brings up graphics, timer, keyboard and sound, the frame surface and the
 // menu datafile, and applies the volume. Ends the process with status -1

@@ -1,30 +1,82 @@
 // The game clock (tiempo.h).
 #include "tiempo.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "globals.h"
+
+namespace {
+
+double segundos()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 void update()
 {
     // Beat 0 and the negative positions before and after the music do not
-    // count, so tick 1 is the first timer tick after the music reached beat 1.
-    if (midi_pos > 0) {
-        ++contador_logico;
-        ++cuadro_actual;
-    }
+    // count, so tick 1 is the first timer tick after the music reached beat 1;
+    // after the player's end the music is still heard for ticks_de_eco ticks.
+    if (midi_pos > 0)
+        eco_pendiente = ticks_de_eco.load();
+    else if (eco_pendiente > 0)
+        --eco_pendiente;
+    else
+        return;
+    ++contador_logico;
+    ++cuadro_actual;
 }
 
-void tiempo::empezar(int ritmo)
+void tiempo::empezar(int ritmo_pedido, int retraso_ms)
 {
     contador_logico = 0;
     cuadro_actual = 0;
-    // For an installed callback this only changes its rate.
-    install_int_ex(update, BPS_TO_TIMER(ritmo));
+    retraso = std::max(0, retraso_ms);
+    ritmo = ritmo_pedido;
+    ticks_de_eco = (retraso * ritmo + 500) / 1000;
+    eco_pendiente = 0;
+    contando = retraso == 0;
+    primer_beat = -1;
+    beats.clear();
+    beat_oido = 0;
+    if (contando) {
+        // For an installed callback this only changes its rate.
+        install_int_ex(update, BPS_TO_TIMER(ritmo));
+    } else {
+        // Installed afresh when the music is heard, which sets its phase.
+        remove_int(update);
+    }
 }
 
 void tiempo::parar() { remove_int(update); }
 
+void tiempo::anotar_beats(double ahora)
+{
+    const int beat = midi_pos;
+    if (beats.empty() ? beat != beat_oido : beat != beats.back().second)
+        beats.push_back({ahora, beat});
+    if (primer_beat < 0 && beat > 0)
+        primer_beat = ahora;
+    while (!beats.empty() && beats.front().first + retraso / 1000.0 <= ahora) {
+        beat_oido = beats.front().second;
+        beats.pop_front();
+    }
+}
+
 int tiempo::que_hacer()
 {
+    if (retraso > 0) {
+        const double ahora = segundos();
+        anotar_beats(ahora);
+        if (!contando && primer_beat >= 0 &&
+            ahora >= primer_beat + retraso / 1000.0 - 0.5 / ritmo) {
+            install_int_ex(update, BPS_TO_TIMER(ritmo));
+            contando = true;
+        }
+    }
     if (contador_logico > 0) {
         dibujado = false;
         --contador_logico;
@@ -35,7 +87,7 @@ int tiempo::que_hacer()
         dibujado = true;
         return PASO_DIBUJO;
     }
-    if (midi_pos >= 0)
+    if (midi_pos >= 0 || eco_pendiente > 0)
         return PASO_ESPERA;
     parar();
     return PASO_FIN;
@@ -43,7 +95,7 @@ int tiempo::que_hacer()
 
 bool tiempo::cambio_de_beat()
 {
-    const int beat = midi_pos;
+    const int beat = retraso > 0 ? beat_oido : int(midi_pos);
     if (beat == ultimo_beat)
         return false;
     ultimo_beat = beat;
