@@ -13,6 +13,15 @@ double segundos()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Does nothing, a thousand times a second, while a delayed clock waits to
+// start: the library's timer thread counts a new callback's first period
+// from its own last wake, so update, installed between two wakes far apart,
+// would fire its first tick up to a whole wait early. Kept awake, the thread
+// starts update's period within a millisecond of its install.
+void desvelo() {}
+
+constexpr int DESVELO_POR_SEGUNDO = 1000;
+
 } // namespace
 
 void update()
@@ -48,10 +57,15 @@ void tiempo::empezar(int ritmo_pedido, int retraso_ms)
     } else {
         // Installed afresh when the music is heard, which sets its phase.
         remove_int(update);
+        install_int_ex(desvelo, BPS_TO_TIMER(DESVELO_POR_SEGUNDO));
     }
 }
 
-void tiempo::parar() { remove_int(update); }
+void tiempo::parar()
+{
+    remove_int(update);
+    remove_int(desvelo);
+}
 
 void tiempo::anotar_beats(double ahora)
 {
@@ -74,6 +88,7 @@ int tiempo::que_hacer()
         if (!contando && primer_beat >= 0 &&
             ahora >= primer_beat + retraso / 1000.0 - 0.5 / ritmo) {
             install_int_ex(update, BPS_TO_TIMER(ritmo));
+            remove_int(desvelo);
             contando = true;
         }
     }

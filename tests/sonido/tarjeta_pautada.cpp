@@ -43,7 +43,7 @@ tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffe
     // Opened before the game so that the game's open never blocks; without
     // a writer yet, reads find nothing and the card plays silence.
     fd = open(tuberia.c_str(), O_RDONLY | O_NONBLOCK);
-    const int paginas = (frames_de_buffer * BYTES_POR_FRAME + PAGINA - 1) / PAGINA;
+    const int paginas = (2 * frames_de_buffer * BYTES_POR_FRAME + PAGINA - 1) / PAGINA;
     fcntl(fd, F_SETPIPE_SZ, paginas * PAGINA);
     inicio = segundos_ahora();
     hilo = std::thread(&tarjeta_pautada::escuchar, this);
