@@ -2,9 +2,10 @@
 # Debian 12 machine needs, build the game and its data tree, then play or test.
 
 BUILD := build
+DATA  := data
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all packages build data play test bench clean
+.PHONY: all packages build data play test check bench deb clean
 
 all: data
 
@@ -22,13 +23,27 @@ build data: packages $(BUILD)/CMakeCache.txt
 play: data
 	cd data && ../$(BUILD)/tres-trastes
 
+# Every test, of every tier (tests/CMakeLists.txt): the command of CI.
 test: data
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS)
 
+# The fast tier alone, for everyday work: no real-time waits, no sound.
+check: data
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -j $(JOBS) -L fast
+
 bench: data
 	cd data && ../$(BUILD)/tres-trastes-bench
 
+# The Debian package, in $(BUILD)/: the installed layout under /usr.
+deb: data
+	cd $(BUILD) && cpack -G DEB
+
+# Only what the build made goes: the build's own clean knows every file it
+# wrote into the data tree, so save.dat and the other files a player's play
+# wrote there stay.
 clean:
+	if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) --target clean; fi
 	rm -rf $(BUILD)
-	find data -mindepth 1 ! -name README.md -delete
+	find $(DATA) -mindepth 1 -type d -empty -delete
