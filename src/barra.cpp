@@ -1,9 +1,24 @@
 // The performance bar (barra.h).
 #include "barra.h"
 
+#include <cstdio>
+
 #include "datafiles.h"
 #include "globals.h"
+#include "mejores.h"
 #include "teclas.h"
+
+namespace {
+
+// The results screen's lines: centred, 30 pixels apart, the three counters
+// in black from 100 on the results picture; the accuracy, run and best
+// lines below the picture, on the black screen, in white, and "New best!"
+// in gold.
+constexpr int RESULTADOS_X = 320;
+constexpr int RESULTADOS_Y = 100, RENGLON = 30;
+constexpr int LOGROS_Y = 270;
+
+} // namespace
 
 barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
@@ -12,21 +27,48 @@ barra::~barra() { unload_datafile(graficos); }
 void barra::cool()
 {
     ++cools;
+    if (++racha > racha_mayor)
+        racha_mayor = racha;
     if (energia < ENERGIA_MAXIMA)
         energia += ENERGIA_COOL;
 }
 
-void barra::good() { ++goods; }
+void barra::good()
+{
+    ++goods;
+    if (++racha > racha_mayor)
+        racha_mayor = racha;
+}
 
 void barra::miss()
 {
     ++misses;
+    racha = 0;
     energia -= ENERGIA_MISS;
     if (energia < 0)
         energia = 0;
 }
 
-void barra::wrong() { energia -= ENERGIA_WRONG; }
+void barra::wrong()
+{
+    energia -= ENERGIA_WRONG;
+    racha = 0;
+}
+
+int barra::precision() const
+{
+    if (notas <= 0)
+        return -1;
+    // In halves of a note, so the division is whole: rounded down, so 99.96 % is not 100.0 %.
+    return int((2LL * cools + goods) * PRECISION_MAXIMA / (2LL * notas));
+}
+
+void barra::registrar(int indice)
+{
+    mejor = mejor_precision(indice);
+    const int lograda = precision();
+    nuevo_mejor = lograda >= 0 && registrar_precision(indice, lograda);
+}
 
 void barra::dibujar()
 {
@@ -47,9 +89,12 @@ void barra::show_ranking()
     while (!key[KEY_ESC] && !key[KEY_ENTER]) {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
-        textprintf_centre_ex(buffer, font, 320, 100, negro, -1, "Cools : %d", cools);
-        textprintf_centre_ex(buffer, font, 320, 130, negro, -1, "Goods : %d", goods);
-        textprintf_centre_ex(buffer, font, 320, 160, negro, -1, "Misses: %d", misses);
+        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d", cools);
+        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + RENGLON, negro, -1,
+                             "Goods : %d", goods);
+        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + 2 * RENGLON, negro, -1,
+                             "Misses: %d", misses);
+        escribir_logros();
         presentar();
     }
     // The confirming key must be released, or the menu would take it too.
@@ -67,4 +112,30 @@ void barra::game_over()
     gameover = false;
     esperar_pulsar(KEY_ENTER);
     esperar_soltar(KEY_ENTER);
+}
+
+void barra::escribir_logros() const
+{
+    int y = LOGROS_Y;
+    auto renglon = [&](const char *texto, int color = makecol(255, 255, 255)) {
+        textout_centre_ex(buffer, font, texto, RESULTADOS_X, y, color, -1);
+        y += RENGLON;
+    };
+    char linea[48], cifra[16];
+    const int lograda = precision();
+    if (lograda >= 0) {
+        escribir_precision(cifra, lograda);
+        std::snprintf(linea, sizeof linea, "Accuracy: %s", cifra);
+        renglon(linea);
+    }
+    std::snprintf(linea, sizeof linea, "Longest run: %d", racha_mayor);
+    renglon(linea);
+    const int vigente = nuevo_mejor ? lograda : mejor;
+    if (vigente >= 0) {
+        escribir_precision(cifra, vigente);
+        std::snprintf(linea, sizeof linea, "Best: %s", cifra);
+        renglon(linea);
+    }
+    if (nuevo_mejor)
+        renglon("New best!", makecol(255, 200, 60));
 }

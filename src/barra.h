@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include "mejores.h"
+
 constexpr int ENERGIA_INICIAL = 120;  // energy of a new song
 constexpr int ENERGIA_MAXIMA = 160;   // a COOL adds nothing beyond this: 40 gauge units
 constexpr int ENERGIA_COOL = 1;       // gained by a COOL below the maximum
@@ -22,6 +24,12 @@ public:
     int misses = 0;                     // notes that escaped
     int energia = ENERGIA_INICIAL;      // may go below 0 through wrong strums
     DATAFILE *graficos;                 // "gfx/barra.dat"
+    // For the results below the three counters.
+    int notas = 0;                      // notes of the chart, struck or not
+    int racha = 0;                      // notes struck since the last miss or wrong strum
+    int racha_mayor = 0;                // the longest racha of the song
+    int mejor = SIN_MEJOR;              // the best accuracy before this song
+    bool nuevo_mejor = false;           // this song beat it
 
     barra();
     ~barra();
@@ -33,12 +41,24 @@ public:
     void miss();
     void wrong();
 
+    // COOL counts 1 and GOOD 1/2, over every note of the chart, in tenths of
+    // a percent (mejores.h); -1 for a chart without notes, which has none.
+    int precision() const;
+    // A song played to its end: its accuracy becomes song indice's best when
+    // it beats it; mejor and nuevo_mejor say how it went.
+    void registrar(int indice);
+
     // Draws the gauge into buffer; raises gameover when the energy is spent,
     // so a song ends on the first frame after that, not in the logic step.
     void dibujar();
-    // The results screen; returns once Enter or Escape was pressed and both
+    // The results screen: the three counters, then the accuracy, the longest
+    // run and the best; returns once Enter or Escape was pressed and both
     // are released again.
     void show_ranking();
     // The game-over screen; stops the music and clears gameover.
     void game_over();
+
+private:
+    // The accuracy, run and best lines of the results screen.
+    void escribir_logros() const;
 };

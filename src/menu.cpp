@@ -9,6 +9,7 @@
 #include "datafiles.h"
 #include "globals.h"
 #include "howto.h"
+#include "mejores.h"
 #include "teclas.h"
 #include "play.h"
 #include "settings.h"
@@ -34,6 +35,10 @@ constexpr int FONDO_DE_FILA_X = 210, FONDO_DE_FILA_Y = 126;
 constexpr int CURSOR_CANCIONES_X = 20, CURSOR_CANCIONES_Y = 95, PASO_CANCIONES = 25;
 constexpr int TITULO_X = 45, TITULO_Y = 105;
 constexpr int GRIS_HABILITADO = 255, GRIS_DESHABILITADO = 96;
+// Each song's best accuracy, in a column right of the longest title (49
+// characters of 8 pixels), dimmer than the titles.
+constexpr int MEJOR_X = TITULO_X + 49 * 8 + 16;
+constexpr int GRIS_MEJOR = 160;
 // The bonus screen's words and the picture screen's picture.
 constexpr int BONUS_X = 320, BONUS_Y = 120;
 constexpr int IMAGEN_X = 70, IMAGEN_Y = 51;
@@ -223,6 +228,12 @@ void dibujar_canciones(int opcion)
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
         textprintf_ex(buffer, font, TITULO_X, TITULO_Y + PASO_CANCIONES * i,
                       makecol(gris, gris, gris), -1, "%s", nombres[i]);
+        if (mejor_precision(i) != SIN_MEJOR) {
+            char cifra[16];
+            escribir_precision(cifra, mejor_precision(i));
+            textout_ex(buffer, font, cifra, MEJOR_X, TITULO_Y + PASO_CANCIONES * i,
+                       makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR), -1);
+        }
     }
     presentar();
 }

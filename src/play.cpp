@@ -10,6 +10,7 @@
 #include "desfase.h"
 #include "flash.h"
 #include "globals.h"
+#include "pausa.h"
 #include "tablero.h"
 #include "tiempo.h"
 #include "video.h"
@@ -89,18 +90,34 @@ void play_song(int indice)
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
     barra marcador;
+    marcador.notas = tabla.total;
     tabla.empezar();
+    // A pause needs a press of its own: the key must have been up in this
+    // song before it pauses, and again after each pause.
+    bool pausa_armada = false;
 
+    auto abandonar = [] {
+        stop_midi();
+        close_fli();
+    };
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
         if (key[KEY_ESC]) {
-            stop_midi();
-            close_fli();
+            abandonar();
             return;
         }
         if (gameover) {
             marcador.game_over();
             return;
+        }
+        if (!tecla_pausa()) {
+            pausa_armada = true;
+        } else if (pausa_armada) {
+            pausa_armada = false;
+            if (pausar(reloj) == PAUSA_SALIR) {
+                abandonar();
+                return;
+            }
         }
         switch (reloj.que_hacer()) {
         case PASO_LOGICA:
@@ -110,6 +127,8 @@ void play_song(int indice)
             dibujar_cuadro(tabla, marcador, resultado);
             break;
         case PASO_FIN:
+            // Only a song played to its end can set a best.
+            marcador.registrar(indice);
             marcador.show_ranking();
             return;
         default:

@@ -2,6 +2,7 @@
 #include "tiempo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "globals.h"
@@ -22,6 +23,17 @@ void desvelo() {}
 
 constexpr int DESVELO_POR_SEGUNDO = 1000;
 
+using reloj_real = std::chrono::steady_clock;
+
+// When the music player last played a message. It sleeps from one event to
+// the next, and on resuming a paused song it sleeps that whole interval
+// again: the music comes back late by as long as the pause fell after its
+// last event, and the clock must come back as late.
+std::atomic<reloj_real::rep> ultimo_mensaje{0};
+std::chrono::milliseconds retraso_de_musica{0};
+
+void al_tocar(int, int, int) { ultimo_mensaje = reloj_real::now().time_since_epoch().count(); }
+
 } // namespace
 
 void update()
@@ -39,12 +51,13 @@ void update()
     ++cuadro_actual;
 }
 
-void tiempo::empezar(int ritmo_pedido, int retraso_ms)
+void tiempo::empezar(int ritmo_, int retraso_ms)
 {
+    ritmo = ritmo_;
+    midi_msg_callback = al_tocar;
     contador_logico = 0;
     cuadro_actual = 0;
     retraso = std::max(0, retraso_ms);
-    ritmo = ritmo_pedido;
     ticks_de_eco = (retraso * ritmo + 500) / 1000;
     eco_pendiente = 0;
     contando = retraso == 0;
@@ -78,6 +91,30 @@ void tiempo::anotar_beats(double ahora)
         beat_oido = beats.front().second;
         beats.pop_front();
     }
+}
+
+void tiempo::pausar()
+{
+    parar();
+    midi_pause();
+    const reloj_real::duration desde_el_mensaje =
+        reloj_real::now().time_since_epoch() - reloj_real::duration(ultimo_mensaje.load());
+    retraso_de_musica = std::chrono::duration_cast<std::chrono::milliseconds>(desde_el_mensaje);
+}
+
+void tiempo::reanudar()
+{
+    midi_resume();
+    if (retraso_de_musica.count() > 0)
+        rest(unsigned(retraso_de_musica.count()));
+    // The sound still in the card's buffer at the pause was heard during it,
+    // so the heard music comes back as far behind its player as before: the
+    // clock goes on at once. Paused before the first beat was heard, it
+    // still waits for it.
+    if (contando)
+        install_int_ex(update, BPS_TO_TIMER(ritmo));
+    else
+        install_int_ex(desvelo, BPS_TO_TIMER(DESVELO_POR_SEGUNDO));
 }
 
 int tiempo::que_hacer()

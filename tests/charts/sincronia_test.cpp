@@ -10,7 +10,7 @@
 #include "smf.h"
 
 #include "arranque.h"
-#include "escucha.h"
+#include "oido.h"
 #include "globals.h"
 #include "metronomo.h"
 #include "tablero.h"

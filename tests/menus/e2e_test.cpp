@@ -311,6 +311,25 @@ TEST_F(MenuPartida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
     salir_con_escape();
 }
 
+TEST_F(MenuPartida, TheSongListShowsTheBestsKeptByAnEarlierRun)
+{
+    escribir(ajustes, {0x80, 0x00});
+    // As a finished song leaves them: song 0 never finished, 1 and 2 did.
+    std::ofstream(datos->archivo("tres-trastes.cfg")) << "[mejores]\nvelkira = 875\nbird = 1000\n";
+    empezar();
+    al_principal(0, "main");
+    j->tecla("Return");
+    // Right of the longest title a list can hold, in grey.
+    BITMAP *esperado = cuadro->canciones(0);
+    const int gris = makecol(160, 160, 160);
+    textout_ex(esperado, font, "87.5%", 45 + 49 * 8 + 16, 130, gris, -1);
+    textout_ex(esperado, font, "100.0%", 45 + 49 * 8 + 16, 155, gris, -1);
+    ASSERT_TRUE(esperar_cuadro(*j, esperado, "songs-with-bests"));
+    j->tecla("Escape");
+    al_principal(0, "main-after-songs");
+    salir_con_escape();
+}
+
 TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)
 {
     escribir(ajustes, {0x80, 0x00});

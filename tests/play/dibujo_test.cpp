@@ -6,6 +6,7 @@
 #include "escenario.h"
 #include "flash.h"
 #include "globals.h"
+#include "pausa.h"
 #include "tablero.h"
 
 using namespace escenario;
@@ -216,6 +217,39 @@ TEST_F(Dibujo, RestartDrawsNothingUntilAFrameWithoutJudgement)
     clear_to_color(buffer, 0);
     grat(GOLPE_NINGUNO);
     EXPECT_FALSE(buscar(makecol(0, 232, 0)).vacio);
+}
+
+} // namespace
+
+namespace {
+
+// The pause words: the font has no em dash, so it is drawn as a stroke of
+// its own across one whole cell, and the words either side are the font's.
+TEST(Pausa, TheEmDashIsAStrokeAcrossItsCellBetweenTheFontsWords)
+{
+    BITMAP *dibujado = create_bitmap(640, 8), *esperado = create_bitmap(640, 8);
+    clear_to_color(dibujado, 0);
+    clear_to_color(esperado, 0);
+    const int blanco = makecol(255, 255, 255);
+    escribir_centrado(dibujado, TEXTO_PAUSA, 320, 0, blanco);
+    const int ancho = text_length(font, TEXTO_PAUSA);
+    ASSERT_EQ(ancho, 36 * 8) << "one 8-pixel cell per character";
+    const int izquierda = 320 - ancho / 2;
+    textout_ex(esperado, font, "Paused ", izquierda, 0, blanco, -1);
+    hline(esperado, izquierda + 7 * 8, 3, izquierda + 8 * 8 - 1, blanco);
+    textout_ex(esperado, font, " P to go on, Escape to leave", izquierda + 8 * 8, 0, blanco, -1);
+    int diferentes = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 640; ++x)
+            diferentes += getpixel(dibujado, x, y) != getpixel(esperado, x, y);
+    EXPECT_EQ(diferentes, 0);
+    // The dash's cell holds its stroke and nothing else: not the "^" the
+    // font draws for a character it lacks.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(getpixel(dibujado, izquierda + 56 + x, y) == blanco, y == 3) << x << "," << y;
+    destroy_bitmap(dibujado);
+    destroy_bitmap(esperado);
 }
 
 } // namespace

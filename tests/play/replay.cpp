@@ -95,6 +95,8 @@ void observar(const barra &b, int resultado)
               << " flash=" << palabra(last);
         r.s->log.push_back(linea.str());
     }
+    r.s->precision = b.precision();
+    r.s->racha = b.racha_mayor;
     r.cools = b.cools;
     r.goods = b.goods;
     r.misses = b.misses;
@@ -210,6 +212,10 @@ entrada leer(const std::string &ruta)
             bien = bool(l >> e.escape);
         } else if (orden == "fin") {
             bien = bool(l >> e.fin);
+        } else if (orden == "precision") {
+            bien = bool(l >> e.precision);
+        } else if (orden == "racha") {
+            bien = bool(l >> e.racha);
         } else {
             bien = false;
         }

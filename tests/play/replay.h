@@ -21,6 +21,8 @@ struct entrada {
     std::vector<std::pair<int, int>> lotes;  // (tick, n): n ticks arrive at once from tick on
     int escape = -1;                         // tick before whose step Escape is pressed; 0 = before beat 1
     int fin = 1000;                          // the music ends after this tick's step
+    int precision = -2;                      // expected accuracy at the end, tenths of a percent; -2: not checked
+    int racha = -1;                          // expected longest run; -1: not checked
     std::vector<std::string> esperado;       // the expected log, line by line
 };
 
@@ -35,6 +37,7 @@ struct salida {
     std::vector<llamada_leds> leds; // every set_leds call of the song
     std::vector<int> pasos_por_cuadro;  // logic steps fed at each tick fed, by order
     std::vector<int> beats;              // midi_pos while each of those ticks was fed
+    int precision = -1, racha = -1;      // the bar's accuracy and longest run after the last tick
 };
 
 // Plays the replay through the real play_song. al_observar, when given, is

@@ -38,6 +38,12 @@ TEST_P(Replay, PlaysAsRecorded)
             std::cout << "= " << linea << "\n";
     ASSERT_FALSE(e.esperado.empty()) << "a replay without expectations checks nothing";
     EXPECT_EQ(replay::comparar(s.log, e.esperado), "");
+    if (e.precision != -2) {
+        EXPECT_EQ(s.precision, e.precision) << "accuracy, in tenths of a percent";
+    }
+    if (e.racha != -1) {
+        EXPECT_EQ(s.racha, e.racha) << "longest run";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, Replay, ::testing::ValuesIn(replays()),

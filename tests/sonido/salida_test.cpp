@@ -17,7 +17,7 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
-#include "escucha.h"
+#include "oido.h"
 #include "metronomo.h"
 #include "tarjeta_pautada.h"
 

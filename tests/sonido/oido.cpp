@@ -1,5 +1,5 @@
-// Reading what a card played (escucha.h).
-#include "escucha.h"
+// Reading what a card played (oido.h).
+#include "oido.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,59 @@
+// The player's bests (mejores.h).
+#include "mejores.h"
+
+#include <cstdio>
+#include <string>
+
+#include "preferencias.h"
+#include "tablero.h"
+
+namespace {
+
+constexpr const char *SECCION = "mejores";
+constexpr int CANCIONES_EN_LISTA = 3;
+
+int guardados[CANCIONES_EN_LISTA];
+bool leidos = false;
+
+// A song's entry is its chart's name without folder or extension, which
+// stays the song's own however the list is ordered.
+std::string nombre_de(int indice)
+{
+    std::string chart = CANCIONES[indice].chart;
+    chart = chart.substr(chart.rfind('/') + 1);
+    return chart.substr(0, chart.rfind('.'));
+}
+
+bool valida(int indice) { return indice >= 0 && indice < CANCIONES_EN_LISTA; }
+
+} // namespace
+
+int mejor_precision(int indice)
+{
+    if (!valida(indice))
+        return SIN_MEJOR;
+    if (!leidos) {
+        for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
+            guardados[i] = preferencia_entera(SECCION, nombre_de(i).c_str(), SIN_MEJOR, 0,
+                                              PRECISION_MAXIMA);
+        leidos = true;
+    }
+    return guardados[indice];
+}
+
+bool registrar_precision(int indice, int precision)
+{
+    if (!valida(indice) || precision <= mejor_precision(indice))
+        return false;
+    // Beaten even when the file cannot be written: this run remembers it.
+    guardados[indice] = precision;
+    guardar_preferencia_entera(SECCION, nombre_de(indice).c_str(), precision);
+    return true;
+}
+
+void olvidar_mejores() { leidos = false; }
+
+void escribir_precision(char (&texto)[16], int precision)
+{
+    std::snprintf(texto, sizeof texto, "%d.%d%%", precision / 10, precision % 10);
+}

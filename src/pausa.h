@@ -1,0 +1,29 @@
+// Pausing a song: the music and the clock stop, the last frame stays on the
+// screen with the pause words over it, and the song goes on from the very
+// tick it stood at, or is left as Escape leaves it.
+#pragma once
+
+#include <allegro.h>
+
+class tiempo;
+
+// The game's own words, drawn over the paused frame.
+constexpr const char *TEXTO_PAUSA = "Paused \u2014 P to go on, Escape to leave";
+
+// The pause key is held: P, or the keyboard's Pause key. The one place the
+// play loop reads it.
+bool tecla_pausa();
+
+// Answers of pausar.
+enum { PAUSA_SEGUIR, PAUSA_SALIR };
+
+// Pauses the song whose clock is reloj, over the frame last composed in
+// buffer, until the pause key has been released and pressed again
+// (PAUSA_SEGUIR, the clock and music running again) or Escape is pressed
+// (PAUSA_SALIR, both left stopped).
+int pausar(tiempo &reloj);
+
+// Writes texto centred on x in the game's font. The font has no em dash
+// (it would draw "^"), so each one is drawn as a stroke of our own across
+// its whole 8-pixel cell, where a hyphen spans six.
+void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int color);

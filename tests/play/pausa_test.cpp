@@ -1,0 +1,233 @@
+// Pausing a song in a real window: real key presses through the X server,
+// the real timer and MIDI player, and the music heard through a paced
+// capture (escucha.h). A short fixture song of 16 piano notes, 8 seconds.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <pthread.h>
+#include <time.h>
+
+#include "arranque.h"
+#include "escenario.h"
+#include "escucha.h"
+#include "globals.h"
+#include "pausa.h"
+#include "play.h"
+
+namespace {
+
+constexpr int BEATS = 16;         // one note a beat at 120 beats a minute: 8 s
+constexpr int AUDIBLE = 256;      // a note, not a rounding of silence
+constexpr int FIN_DE_NOTAS = 500; // ms for stopped notes to fade and the pipe to drain
+
+void dormir(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void xdotool(const std::string &orden)
+{
+    ASSERT_EQ(std::system(("xdotool " + orden).c_str()), 0) << orden;
+}
+
+// Held for 100 ms: a bare tap may fall between two looks at the keys.
+void tecla(const char *nombre)
+{
+    xdotool(std::string("keydown ") + nombre);
+    dormir(100);
+    xdotool(std::string("keyup ") + nombre);
+}
+
+// Polls until cumple holds; false after ms.
+bool esperar(const std::function<bool()> &cumple, int ms)
+{
+    for (int t = 0; t < ms; t += 5) {
+        if (cumple())
+            return true;
+        dormir(5);
+    }
+    return cumple();
+}
+
+// The frame on the window's surface, as the library holds it.
+std::vector<int> pantalla_actual()
+{
+    std::vector<int> p(size_t(SCREEN_W) * SCREEN_H);
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x)
+            p[size_t(y) * SCREEN_W + x] = getpixel(screen, x, y);
+    return p;
+}
+
+// The song played on a thread of its own, so this one can press keys.
+struct partida {
+    std::thread hilo;
+    std::atomic<bool> terminada{false};
+    partida()
+    {
+        // The last song's count stands until this one starts its clock.
+        cuadro_actual = 0;
+        hilo = std::thread([this] {
+            play_song(0);
+            terminada = true;
+        });
+    }
+    ~partida()
+    {
+        // However the test went, the song must end: Escape, then wait.
+        if (!terminada)
+            tecla("Escape");
+        hilo.join();
+    }
+};
+
+// The results screen waits for Enter once the music has ended.
+void confirmar_resultados(partida &p)
+{
+    ASSERT_TRUE(esperar([] { return cuadro_actual > 0; }, 5000)) << "the music did not start";
+    ASSERT_TRUE(esperar([] { return midi_pos < 0; }, 20000)) << "the music did not end";
+    dormir(200);
+    tecla("Return");
+    ASSERT_TRUE(esperar([&] { return p.terminada.load(); }, 5000)) << "the results screen stayed";
+}
+
+class Pausa : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        carpeta = escenario::preparar({}, BEATS);
+        oido = std::make_unique<escucha>(carpeta);
+        // The play tests' Allegro has no sound and no keyboard: these play
+        // the fixture song through the synthesiser into the capture, with
+        // the game's own buffer sizes, and read the keys from the window.
+        install_keyboard();
+        remove_sound();
+        const std::string ajustes = ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat") +
+                                    "alsa_device = " + escucha::PCM + "\n";
+        override_config_data(ajustes.data(), int(ajustes.size()));
+        ASSERT_EQ(install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr), 0) << allegro_error;
+        ASSERT_NE(digi_driver->id, DIGI_NONE) << "no sound reaches the capture";
+        set_volume(255, 255);
+        // With no window manager the keys go to the window under the pointer.
+        xdotool("mousemove 320 240");
+    }
+    static void TearDownTestSuite()
+    {
+        remove_sound();
+        oido.reset();
+    }
+    void SetUp() override
+    {
+        for (int k = 0; k < KEY_MAX; ++k)
+            ASSERT_FALSE(key[k]) << "key " << k << " is held before the song";
+    }
+
+    static std::string carpeta;
+    static std::unique_ptr<escucha> oido;
+};
+std::string Pausa::carpeta;
+std::unique_ptr<escucha> Pausa::oido;
+
+int cuadro() { return cuadro_actual.load(); }
+
+// Processor time of a thread, or of the whole process with
+// CLOCK_PROCESS_CPUTIME_ID: the game's loop, the library's timer, mixer and
+// X threads, and this test's capture.
+double segundos_de_cpu(clockid_t reloj)
+{
+    timespec t;
+    clock_gettime(reloj, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
+{
+    int sin_pausa;
+    {
+        partida p;
+        confirmar_resultados(p);
+        sin_pausa = cuadro();
+    }
+    ASSERT_GT(sin_pausa, BEATS * 20 - 20) << "the fixture song is shorter than it should be";
+
+    partida p;
+    ASSERT_TRUE(esperar([] { return cuadro() >= 100; }, 10000));
+    const double antes = oido->ahora();
+    EXPECT_GT(oido->pico(antes - 1000, antes), AUDIBLE) << "the song is not heard before the pause";
+    tecla("p");
+    dormir(FIN_DE_NOTAS);
+    const int parado = cuadro();
+    const std::vector<int> cuadro_parado = pantalla_actual();
+    const double desde = oido->ahora();
+    clockid_t del_juego;
+    ASSERT_EQ(pthread_getcpuclockid(p.hilo.native_handle(), &del_juego), 0);
+    const double juego_antes = segundos_de_cpu(del_juego);
+    const double proceso_antes = segundos_de_cpu(CLOCK_PROCESS_CPUTIME_ID);
+    dormir(1500);
+    const double cpu = (segundos_de_cpu(del_juego) - juego_antes) / 1.5;
+    const double proceso = (segundos_de_cpu(CLOCK_PROCESS_CPUTIME_ID) - proceso_antes) / 1.5;
+    EXPECT_LE(cpu, 0.02) << "the paused loop is busy";
+    EXPECT_EQ(cuadro(), parado) << "the clock counted ticks while paused";
+    EXPECT_LT(parado, 130) << "the pause came late";
+    EXPECT_TRUE(pantalla_actual() == cuadro_parado) << "the paused picture moved";
+    EXPECT_EQ(oido->pico(desde, oido->ahora()), 0) << "music is heard while paused";
+
+    // The words over the frame, on their band, drawn as the game draws them.
+    BITMAP *palabras = create_bitmap(SCREEN_W, 8);
+    clear_to_color(palabras, 0);
+    escribir_centrado(palabras, TEXTO_PAUSA, SCREEN_W / 2, 0, makecol(255, 255, 255));
+    int diferentes = 0, blancos = 0;
+    for (int x = 0; x < SCREEN_W; ++x)
+        for (int y = 0; y < 8; ++y) {
+            const int esperado = getpixel(palabras, x, y);
+            blancos += esperado != 0;
+            if (x >= 170 && x < 470)  // the band, not the board beside it
+                diferentes += cuadro_parado[size_t(236 + y) * SCREEN_W + x] != esperado;
+        }
+    destroy_bitmap(palabras);
+    EXPECT_GT(blancos, 200);
+    EXPECT_EQ(diferentes, 0) << "the pause words are not over the frame";
+
+    tecla("p");
+    ASSERT_TRUE(esperar([&] { return cuadro() > parado + 20; }, 3000)) << "P did not go on";
+    const double seguido = oido->ahora();
+    dormir(1000);
+    EXPECT_GT(oido->pico(seguido, oido->ahora()), AUDIBLE) << "the music did not go on";
+    confirmar_resultados(p);
+    // The clock is paced by the timer and the end by the music, whose next
+    // event may land either side of one tick.
+    EXPECT_NEAR(cuadro(), sin_pausa, 1) << "ticks lost or repeated over the pause";
+    std::printf("ended on tick %d, %d without the pause; processor while paused: loop %.2f %%, "
+                "process %.2f %%; capture blocks zero-filled: %d\n",
+                cuadro(), sin_pausa, cpu * 100, proceso * 100, oido->rellenos());
+}
+
+TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)
+{
+    {
+        partida p;
+        ASSERT_TRUE(esperar([] { return cuadro() >= 40; }, 10000));
+        tecla("p");
+        dormir(300);
+        const int parado = cuadro();
+        tecla("Escape");
+        ASSERT_TRUE(esperar([&] { return p.terminada.load(); }, 3000)) << "Escape did not leave";
+        EXPECT_LT(midi_pos, 0) << "the music was not stopped";
+        EXPECT_EQ(cuadro(), parado);
+        EXPECT_EQ(fli_bitmap, nullptr) << "the video was not closed";
+    }
+    // A song after it is not left paused.
+    partida p;
+    ASSERT_TRUE(esperar([] { return cuadro() >= 40; }, 5000)) << "the next song's clock stands";
+    const double ahora = oido->ahora();
+    dormir(600);
+    EXPECT_GT(oido->pico(ahora, oido->ahora()), AUDIBLE) << "the next song is not heard";
+}
+
+} // namespace
