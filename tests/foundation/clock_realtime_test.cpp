@@ -95,12 +95,12 @@ TEST_F(RelojReal, WithADelayTicksCountFromTheHeardFirstBeat)
             fin = t;
             break;
         }
-        if (paso == PASO_LOGICA) {
-            if (cuadro_actual == int(pasos.size()) + 1)
-                pasos.push_back(t);
-            if (reloj.cambio_de_beat() && reloj.ultimo_beat == 2)
-                beat_dos = t;
-        }
+        // Each tick stamped when first seen; ticks that came together (a
+        // busy machine) share the stamp of the later one.
+        while (int(pasos.size()) < cuadro_actual)
+            pasos.push_back(t);
+        if (paso == PASO_LOGICA && reloj.cambio_de_beat() && reloj.ultimo_beat == 2)
+            beat_dos = t;
         rest(0);
     }
     ASSERT_EQ(paso, PASO_FIN);
