@@ -96,7 +96,12 @@ int main(int argc, char **argv)
         return 1;
     }
     init();
-    const std::vector<nota_de_chart> chart = leer_chart(CANCIONES[cancion].chart);
+    std::vector<nota_chart> chart;
+    std::string error;
+    if (!leer_chart(CANCIONES[cancion].chart, chart, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
     std::atomic<bool> vigilar{true};
     double cpu_vigia = 0;  // the watcher's own processor time, not the game's

@@ -6,6 +6,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "mandos.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 
@@ -60,6 +61,7 @@ void init()
     buffer = create_bitmap(640, 480);
     install_timer();
     install_keyboard();
+    instalar_mandos();
     // The synthesiser looks for its instruments beside the program and in the
     // home directory; the game keeps every file in its working directory. "./"
     // matters: a bare name selects the synthesiser with no instruments.

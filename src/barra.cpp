@@ -1,6 +1,7 @@
 // The performance bar (barra.h).
 #include "barra.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "datafiles.h"
@@ -24,35 +25,27 @@ barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
 barra::~barra() { unload_datafile(graficos); }
 
-void barra::cool()
-{
-    ++cools;
-    if (++racha > racha_mayor)
-        racha_mayor = racha;
-    if (energia < ENERGIA_MAXIMA)
-        energia += ENERGIA_COOL;
-}
+void barra::cool() { anotar(JUICIOS[JUICIO_COOL]); }
+void barra::good() { anotar(JUICIOS[JUICIO_GOOD]); }
+void barra::miss() { anotar(JUICIOS[JUICIO_MISS]); }
+void barra::wrong() { anotar(JUICIOS[JUICIO_WRONG]); }
 
-void barra::good()
+void barra::anotar(const juicio &j)
 {
-    ++goods;
-    if (++racha > racha_mayor)
-        racha_mayor = racha;
-}
-
-void barra::miss()
-{
-    ++misses;
-    racha = 0;
-    energia -= ENERGIA_MISS;
-    if (energia < 0)
-        energia = 0;
-}
-
-void barra::wrong()
-{
-    energia -= ENERGIA_WRONG;
-    racha = 0;
+    switch (j.cuenta) {
+    case CONTADOR_COOLS: ++cools; break;
+    case CONTADOR_GOODS: ++goods; break;
+    case CONTADOR_MISSES: ++misses; break;
+    case SIN_CONTADOR: break;
+    }
+    if (j.alarga_racha)
+        racha_mayor = std::max(racha_mayor, ++racha);
+    else
+        racha = 0;
+    if (j.energia > 0 && energia < j.tope)
+        energia += j.energia;
+    if (j.energia < 0)
+        energia = std::max(energia + j.energia, j.piso);
 }
 
 int barra::precision() const
@@ -86,7 +79,7 @@ void barra::dibujar()
 void barra::show_ranking()
 {
     const int negro = makecol(0, 0, 0);
-    while (!key[KEY_ESC] && !key[KEY_ENTER]) {
+    for (leer_mandos(); !pulsado(ESCAPE) && !pulsado(ACEPTAR); leer_mandos()) {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
         textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d", cools);
@@ -98,20 +91,20 @@ void barra::show_ranking()
         presentar();
     }
     // The confirming key must be released, or the menu would take it too.
-    while (key[KEY_ENTER] || key[KEY_ESC])
+    for (leer_mandos(); pulsado(ACEPTAR) || pulsado(ESCAPE); leer_mandos())
         rest(1);
 }
 
 void barra::game_over()
 {
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
     stop_midi();
     clear_to_color(buffer, 0);
     draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);
     presentar();
     gameover = false;
-    esperar_pulsar(KEY_ENTER);
-    esperar_soltar(KEY_ENTER);
+    esperar_pulsar(ACEPTAR);
+    esperar_soltar(ACEPTAR);
 }
 
 void barra::escribir_logros() const

@@ -5,13 +5,9 @@
 
 #include <allegro.h>
 
+#include "juicios.h"
 #include "mejores.h"
 
-constexpr int ENERGIA_INICIAL = 120;  // energy of a new song
-constexpr int ENERGIA_MAXIMA = 160;   // a COOL adds nothing beyond this: 40 gauge units
-constexpr int ENERGIA_COOL = 1;       // gained by a COOL below the maximum
-constexpr int ENERGIA_MISS = 16;      // lost by an escaped note, never below 0
-constexpr int ENERGIA_WRONG = 4;      // lost by a wrong strum, with no lower bound
 constexpr int ENERGIA_POR_UNIDAD = 4; // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;       // pixels from one gauge unit to the next
 
@@ -36,10 +32,12 @@ public:
     barra(const barra &) = delete;
     barra &operator=(const barra &) = delete;
 
+    // Each scores one row of the judgement table (juicios.h).
     void cool();
     void good();
     void miss();
     void wrong();
+    void anotar(const juicio &j);
 
     // COOL counts 1 and GOOD 1/2, over every note of the chart, in tenths of
     // a percent (mejores.h); -1 for a chart without notes, which has none.

@@ -4,7 +4,7 @@
 #include <allegro.h>
 
 #include "globals.h"
-#include "tablero.h"
+#include "juicios.h"
 
 void grat(int codigo)
 {
@@ -18,17 +18,10 @@ void grat(int codigo)
     --grat_y;
     // k counts the frames of this flash, 1 to 30; at 30 every ramp is black.
     const int k = FLASH_Y_INICIAL - grat_y;
-    switch (last) {
-    case GOLPE_COOL:
-        textprintf_ex(buffer, font, grat_x, grat_y, makecol(0, 240 - 8 * k, 0), -1, "COOL");
-        break;
-    case GOLPE_GOOD:
-        textprintf_ex(buffer, font, grat_x, grat_y, makecol(0, 120 - 4 * k, 0), -1, "GOOD");
-        break;
-    case GOLPE_ERRADO:
-        textprintf_ex(buffer, font, grat_x, grat_y, makecol(240 - 8 * k, 0, 0), -1, "MISS");
-        break;
-    default:
-        break;
-    }
+    const juicio *j = juicio_de(last);
+    if (!j)
+        return;
+    const rgb_flash &c = j->color, &d = j->desvanecer;
+    textprintf_ex(buffer, font, grat_x, grat_y, makecol(c.r - d.r * k, c.g - d.g * k, c.b - d.b * k),
+                  -1, "%s", j->palabra);
 }

@@ -5,7 +5,7 @@
 constexpr int FLASH_Y_INICIAL = 180;  // grat_y of a restarted flash
 constexpr int FLASH_CUADROS = 30;     // frames a flash is drawn: y 179 up to 150
 
-// Called with a judgement code (tablero.h) it restarts the flash and draws
+// Called with a judgement code (juicios.h) it restarts the flash and draws
 // nothing; called with GOLPE_NINGUNO it advances the flash by one frame and
 // draws it into buffer. State lives in grat_x, grat_y and last (globals.h).
 void grat(int codigo);

@@ -61,44 +61,44 @@ void volver_al_principal(int &pantalla, int &opcion)
 // One entry per press: each move waits for its key to come up.
 void mover_cursor(int &opcion)
 {
-    if (key[KEY_UP] && opcion > 0) {
+    if (pulsado(ARRIBA) && opcion > 0) {
         --opcion;
-        esperar_soltar(KEY_UP);
+        esperar_soltar(ARRIBA);
     }
-    if (key[KEY_DOWN] && opcion < ULTIMA_ENTRADA) {
+    if (pulsado(ABAJO) && opcion < ULTIMA_ENTRADA) {
         ++opcion;
-        esperar_soltar(KEY_DOWN);
+        esperar_soltar(ABAJO);
     }
 }
 
 // Shown on the screen itself until Escape has been pressed and released.
 void pantalla_bonus()
 {
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
     play_midi(musica(MENU_MUSICA_BONUS), 1);
     clear_to_color(screen, makecol(255, 255, 255));
     textout_centre_ex(screen, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
-    esperar_pulsar(KEY_ESC);
-    esperar_soltar(KEY_ESC);
+    esperar_pulsar(ESCAPE);
+    esperar_soltar(ESCAPE);
     stop_midi();
 }
 
 void pantalla_imagen()
 {
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
     clear_to_color(screen, makecol(0, 0, 0));
     draw_sprite(screen, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
-    esperar_pulsar(KEY_ESC);
-    esperar_soltar(KEY_ESC);
+    esperar_pulsar(ESCAPE);
+    esperar_soltar(ESCAPE);
 }
 
 void pasada_principal(int &pantalla, int &opcion)
 {
     dibujar_principal(opcion);
     mover_cursor(opcion);
-    if (key[KEY_ESC])
+    if (pulsado(ESCAPE))
         salir = true;
-    if (!key[KEY_ENTER])
+    if (!pulsado(ACEPTAR))
         return;
     switch (opcion) {
     case PRINCIPAL_CANCIONES:
@@ -118,32 +118,32 @@ void pasada_principal(int &pantalla, int &opcion)
         salir = true;
         break;
     }
-    esperar_soltar(KEY_ENTER);
+    esperar_soltar(ACEPTAR);
 }
 
 void pasada_opciones(int &pantalla, int &opcion)
 {
     dibujar_opciones(opcion);
     mover_cursor(opcion);
-    if (key[KEY_ESC]) {
+    if (pulsado(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ESC);
+        esperar_soltar(ESCAPE);
     }
     if (key[KEY_C]) {
         calibrar();
         play_midi(prueba_volumen, 1);
     }
     if (opcion == OPCIONES_VOLUMEN) {
-        if (key[KEY_LEFT]) {
+        if (pulsado(IZQUIERDA)) {
             bajar_volumen();
             guardar_ajustes();
         }
-        if (key[KEY_RIGHT]) {
+        if (pulsado(DERECHA)) {
             subir_volumen();
             guardar_ajustes();
         }
     }
-    if (!key[KEY_ENTER])
+    if (!pulsado(ACEPTAR))
         return;
     switch (opcion) {
     case OPCIONES_INSTRUCCIONES:
@@ -154,7 +154,7 @@ void pasada_opciones(int &pantalla, int &opcion)
         break;
     case OPCIONES_VOLVER:
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ENTER);
+        esperar_soltar(ACEPTAR);
         break;
     }
 }
@@ -163,30 +163,30 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     dibujar_canciones(opcion);
     mover_cursor(opcion);
-    if (key[KEY_ESC]) {
+    if (pulsado(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ESC);
+        esperar_soltar(ESCAPE);
     }
     // The song list changes the volume too, but never writes it.
     if (opcion == 0) {
-        if (key[KEY_LEFT])
+        if (pulsado(IZQUIERDA))
             bajar_volumen();
-        if (key[KEY_RIGHT])
+        if (pulsado(DERECHA))
             subir_volumen();
     }
-    if (!key[KEY_ENTER])
+    if (!pulsado(ACEPTAR))
         return;
     if (opcion == CANCIONES_VOLVER) {
         volver_al_principal(pantalla, opcion);
-        esperar_soltar(KEY_ENTER);
+        esperar_soltar(ACEPTAR);
     } else if (habilitado[opcion]) {
         play_song(opcion);
         pantalla = PANTALLA_PRINCIPAL;
         opcion = 0;
         // A song left with Escape must not quit from the main menu, nor the
         // Enter that closed its results screen pick an entry there.
-        esperar_soltar(KEY_ESC);
-        esperar_soltar(KEY_ENTER);
+        esperar_soltar(ESCAPE);
+        esperar_soltar(ACEPTAR);
     }
 }
 
@@ -248,6 +248,7 @@ void menu()
     int pantalla = PANTALLA_PRINCIPAL;
     int opcion = 0;
     while (!salir) {
+        leer_mandos();
         switch (pantalla) {
         case PANTALLA_PRINCIPAL: pasada_principal(pantalla, opcion); break;
         case PANTALLA_OPCIONES: pasada_opciones(pantalla, opcion); break;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "globals.h"
+#include "mandos.h"
 #include "tiempo.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr int ESPERA_MS = 10;
 
 } // namespace
 
-bool tecla_pausa() { return key[KEY_P] || key[KEY_PAUSE]; }
+bool tecla_pausa() { return pulsado(PAUSA); }
 
 void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int color)
 {
@@ -57,7 +58,8 @@ int pausar(tiempo &reloj)
     bool soltada = false;
     for (;;) {
         rest(ESPERA_MS);
-        if (key[KEY_ESC])
+        leer_mandos();
+        if (pulsado(ESCAPE))
             return PAUSA_SALIR;
         if (!tecla_pausa())
             soltada = true;

@@ -10,8 +10,8 @@ class tiempo;
 // The game's own words, drawn over the paused frame.
 constexpr const char *TEXTO_PAUSA = "Paused \u2014 P to go on, Escape to leave";
 
-// The pause key is held: P, or the keyboard's Pause key. The one place the
-// play loop reads it.
+// The pause control is held: P or the Pause key unless the player bound
+// others, or a controller's Start. The one place the play loop reads it.
 bool tecla_pausa();
 
 // Answers of pausar.

@@ -10,6 +10,7 @@
 #include "desfase.h"
 #include "flash.h"
 #include "globals.h"
+#include "mandos.h"
 #include "pausa.h"
 #include "tablero.h"
 #include "tiempo.h"
@@ -27,23 +28,28 @@ constexpr int CONTADOR_Y = 10;
 
 } // namespace
 
-void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+int paso_del_tablero(tablero &tabla, bool &armado)
 {
-    // Each key is sampled once: the keyboard driver may change it meanwhile.
-    const int botones = (key[KEY_Q] ? CARRIL_1 : 0) | (key[KEY_W] ? CARRIL_2 : 0) |
-                        (key[KEY_E] ? CARRIL_3 : 0);
-    const bool rasgueo = key[KEY_BACKSPACE];
+    // Each control is sampled once: the keyboard driver may change a key
+    // meanwhile.
+    leer_mandos();
+    const int botones = (pulsado(TRASTE_1) ? CARRIL_1 : 0) | (pulsado(TRASTE_2) ? CARRIL_2 : 0) |
+                        (pulsado(TRASTE_3) ? CARRIL_3 : 0);
+    const bool rasgueo = pulsado(RASGUEO);
     // A held strum counts once: it arms again only after a step with it up.
     if (!rasgueo)
         armado = true;
     tabla.set_estado(botones);
     tabla.procesar();
-    if (rasgueo && armado) {
-        resultado = tabla.golpeo();
-        armado = false;
-    } else {
-        resultado = GOLPE_NINGUNO;
-    }
+    if (!rasgueo || !armado)
+        return GOLPE_NINGUNO;
+    armado = false;
+    return tabla.golpeo();
+}
+
+void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+{
+    resultado = paso_del_tablero(tabla, armado);
     switch (resultado) {
     case GOLPE_ERRADO: marcador.wrong(); break;
     case GOLPE_COOL: marcador.cool(); break;
@@ -102,7 +108,7 @@ void play_song(int indice)
     };
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
-        if (key[KEY_ESC]) {
+        if (pulsado(ESCAPE)) {
             abandonar();
             return;
         }

@@ -10,6 +10,12 @@ class barra;
 // screen still showing whatever its last screen drew.
 void play_song(int indice);
 
+// The board's share of a logic step, as the play loop and the chart
+// validator both run it: the frets and strum from key[], the notes' motion,
+// and the judgement of a strum that is armed (the strum was up since the
+// last judged one). Returns the judgement code of the step.
+int paso_del_tablero(tablero &tabla, bool &armado);
+
 // One logic step: frets, strum, board, judgement, scoring, misses, cues and
 // the beat light. armado (the strum was up since the last judged strum) and
 // resultado (the judgement code of this step) are the loop's own state.

@@ -88,13 +88,12 @@ int tablero::golpeo()
         if (!nota.activo || nota.trastes != estado)
             continue;
         const int desvio = ahora - nota.cuadro_golpe;
-        if (desvio >= -COOL_VENTANA && desvio <= COOL_VENTANA) {
-            nota.activo = false;
-            return GOLPE_COOL;
-        }
-        if (desvio >= -GOOD_VENTANA && desvio <= GOOD_VENTANA) {
-            nota.activo = false;
-            return GOLPE_GOOD;
+        for (const int fila : {JUICIO_COOL, JUICIO_GOOD}) {
+            const juicio &j = JUICIOS[fila];
+            if (desvio >= -j.ventana && desvio <= j.ventana) {
+                nota.activo = false;
+                return j.codigo;
+            }
         }
     }
     return GOLPE_ERRADO;

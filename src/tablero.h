@@ -6,25 +6,21 @@
 
 #include <vector>
 
-// Judgement codes: what a logic step's strum came to. 2 is not used.
-enum {
-    GOLPE_NINGUNO = 0,  // no strum this step
-    GOLPE_ERRADO = 1,   // a strum that matched no note
-    GOLPE_GOOD = 3,     // within GOOD_VENTANA ticks of the note's time
-    GOLPE_COOL = 4,     // within COOL_VENTANA ticks of the note's time
-};
+#include "juicios.h"
 
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
 enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };
 
 constexpr int Y_ENTRADA = 490;        // y of a note when loaded, below the screen
+constexpr int Y_OBJETIVO = 80;        // y of the target strip
 constexpr int PASO_NOTA = 3;          // pixels a note rises per logic step
 constexpr int Y_ESCAPE = -10;         // a note whose y falls below this has escaped
-constexpr int COOL_VENTANA = 1;       // ticks either side of the due tick
-constexpr int GOOD_VENTANA = 2;
-// Steps a note takes from Y_ENTRADA to the target strip at 80: charts place
-// the due tick this long after the start tick.
-constexpr int PASOS_HASTA_FRANJA = 137;
+// Steps a note takes from Y_ENTRADA to the target strip (137): it rises on
+// the step that wakes it too, so charts place the due tick this many ticks
+// after the start tick.
+constexpr int PASOS_HASTA_FRANJA = (Y_ENTRADA - Y_OBJETIVO + PASO_NOTA - 1) / PASO_NOTA;
+// Steps a note keeps rising after its due tick until it escapes.
+constexpr int PASOS_HASTA_ESCAPE = (Y_OBJETIVO - Y_ESCAPE) / PASO_NOTA + 2;
 
 // One chart entry. Ticks are values of cuadro_actual.
 struct golpe {
@@ -40,7 +36,7 @@ public:
     int x = 482;           // left edge of the board on screen
     int y = 0;             // top edge
     int estado = 0;        // lane mask of the frets held this logic step
-    int y_objetivo = 80;   // y of the target strip
+    int y_objetivo = Y_OBJETIVO;
     int total = 0;         // notes the chart announced; capacity of notas
     int cargadas = 0;      // notes stored in notas
     DATAFILE *graficos;    // "gfx/tablero.dat"

@@ -1,16 +1,16 @@
-// Key waits (teclas.h).
+// Waits for a control (teclas.h).
 #include "teclas.h"
 
 #include <allegro.h>
 
-void esperar_soltar(int tecla)
+void esperar_soltar(control c)
 {
-    while (key[tecla])
+    for (leer_mandos(); pulsado(c); leer_mandos())
         rest(1);
 }
 
-void esperar_pulsar(int tecla)
+void esperar_pulsar(control c)
 {
-    while (!key[tecla])
+    for (leer_mandos(); !pulsado(c); leer_mandos())
         rest(1);
 }

@@ -2,7 +2,7 @@
 // notes on the lead part's onsets, a perfect play through the note board,
 // and the order of their difficulties.
 #include "arreglo.h"
-#include "chart_archivo.h"
+#include "chart.h"
 #include "smf.h"
 #include "validador.h"
 

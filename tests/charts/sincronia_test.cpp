@@ -6,7 +6,7 @@
 // strum made with it is read by a logic step within one tick of the note's
 // due tick, and on average within 0.3 of a tick.
 #include "arreglo.h"
-#include "chart_archivo.h"
+#include "chart.h"
 #include "smf.h"
 
 #include "arranque.h"
@@ -32,7 +32,6 @@
 namespace {
 
 constexpr double SEGUNDOS_DE_PRUEBA = 24;  // of each song, lead from about 4 s
-constexpr double LIMITE = SEGUNDOS_DE_PRUEBA + 15;  // a song that never ends fails instead
 // How far from its due tick an onset is taken as the note's own, in ticks.
 constexpr int BUSQUEDA = 3;
 
@@ -126,7 +125,8 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     play_midi(&lead, 0);
     std::vector<paso_visto> pasos;
     const int hasta = int(SEGUNDOS_DE_PRUEBA * TICKS_POR_SEGUNDO);
-    const double limite = segundos_ahora() + LIMITE;
+    // A clock that stops counting fails after twice the run, not at CTest's limit.
+    const double limite = segundos_ahora() + 2 * SEGUNDOS_DE_PRUEBA;
     while (cuadro_actual < hasta && segundos_ahora() < limite) {
         if (clock.que_hacer() == PASO_LOGICA)
             pasos.push_back({cuadro_actual, segundos_ahora()});

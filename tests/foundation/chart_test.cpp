@@ -7,27 +7,15 @@
 
 #include "fixtures.h"
 #include "globals.h"
+#include "chart.h"
 #include "datafiles.h"
 #include "tablero.h"
 
 namespace {
 
-struct nota {
-    int trastes, cuadro_inicio, cuadro_golpe;
-    bool operator==(const nota &o) const
-    {
-        return trastes == o.trastes && cuadro_inicio == o.cuadro_inicio && cuadro_golpe == o.cuadro_golpe;
-    }
-};
-
-std::ostream &operator<<(std::ostream &os, const nota &n)
+std::vector<nota_chart> notas_de(const tablero &t)
 {
-    return os << "{" << n.trastes << ", " << n.cuadro_inicio << ", " << n.cuadro_golpe << "}";
-}
-
-std::vector<nota> notas_de(const tablero &t)
-{
-    std::vector<nota> r;
+    std::vector<nota_chart> r;
     for (const golpe &g : t.notas) {
         EXPECT_EQ(g.y, Y_ENTRADA);
         EXPECT_FALSE(g.activo);
@@ -59,7 +47,7 @@ TEST_F(Carga, TheFourteenByteExampleHoldsTwoChords)
     t.cargar(0);
     EXPECT_EQ(t.total, 2);
     EXPECT_EQ(t.cargadas, 2);
-    EXPECT_EQ(notas_de(t), (std::vector<nota>{{5, 100, 201}, {3, 200, 337}}));
+    EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{5, 100, 201}, {3, 200, 337}}));
     EXPECT_EQ(t.archivo, nullptr) << "the chart is closed after reading";
 }
 
@@ -71,7 +59,7 @@ TEST_F(Carga, EachSongIndexReadsItsOwnChartAndAnyOtherReadsNothing)
     for (int i = 0; i < 3; ++i) {
         tablero t;
         t.cargar(i);
-        EXPECT_EQ(notas_de(t), (std::vector<nota>{{1 << i, 10 + i, 147}})) << "song " << i;
+        EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{1 << i, 10 + i, 147}})) << "song " << i;
     }
     for (int indice : {-1, 3}) {
         tablero t;
@@ -86,7 +74,7 @@ TEST_F(Carga, WordsAreUnsignedAndAnythingAfterTheLastNoteIsIgnored)
     fixture::escribir("songs/secret.dat", fixture::chart({1, 7, 65535, 40000, 0xBEEF, 0xF00D}));
     tablero t;
     t.cargar(0);
-    EXPECT_EQ(notas_de(t), (std::vector<nota>{{7, 65535, 40000}}));
+    EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{7, 65535, 40000}}));
 }
 
 TEST_F(Carga, EmptyBoards)
@@ -117,7 +105,7 @@ TEST_F(Carga, WordsMissingFromATruncatedChartReadAsMinusOne)
     t.cargar(0);
     EXPECT_EQ(t.total, 3);
     EXPECT_EQ(t.cargadas, 3);
-    EXPECT_EQ(notas_de(t), (std::vector<nota>{{2, 50, 187}, {4, 60, -1}, {-1, -1, -1}}));
+    EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{2, 50, 187}, {4, 60, -1}, {-1, -1, -1}}));
 }
 
 TEST_F(Carga, AHugeCountInATwoByteFileGivesNotesThatNeverWake)
@@ -158,7 +146,7 @@ TEST_F(Carga, SetGolpeAppendsUntilTheArrayIsFull)
     t.set_golpe(4, 30, 167);
     EXPECT_EQ(t.total, 2);
     EXPECT_EQ(t.cargadas, 2);
-    EXPECT_EQ(notas_de(t), (std::vector<nota>{{1, 10, 147}, {6, 20, 157}}));
+    EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{1, 10, 147}, {6, 20, 157}}));
 }
 
 TEST_F(Carga, TheBoardStartsWhereTheScreenExpectsIt)

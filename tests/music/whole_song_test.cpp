@@ -165,8 +165,13 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
         rest(300);
         ears.take();  // what came before is not this file's
         play_midi(music, 0);
-        while (midi_pos >= -1)  // negative from -2 on: the end was played
+        // Negative from -2 on: the end was played. A player that never gets
+        // there fails after the file's own length and a margin.
+        const auto limit = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(seconds / SPEED + 30);
+        while (midi_pos >= -1 && std::chrono::steady_clock::now() < limit)
             rest(20);
+        EXPECT_LT(midi_pos, -1) << "the music never ended";
         rest(300);  // the last notes' ring, and the FIFO drains
         stop_midi();
         levels heard = ears.take();

@@ -34,12 +34,6 @@ int color(const rgb &c) { return makecol(c.r, c.g, c.b); }
 
 namespace {
 
-void palabra_be(std::ofstream &f, int v)
-{
-    f.put(char(v >> 8 & 0xff));
-    f.put(char(v & 0xff));
-}
-
 void escribir_le(std::vector<unsigned char> &b, unsigned v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -140,17 +134,6 @@ std::string carpeta;
 
 } // namespace
 
-void escribir_chart(const std::string &ruta, const std::vector<nota> &notas)
-{
-    std::ofstream f(ruta, std::ios::binary);
-    palabra_be(f, int(notas.size()));
-    for (const nota &n : notas) {
-        palabra_be(f, n.trastes);
-        palabra_be(f, n.cuadro_inicio);
-        palabra_be(f, n.cuadro_golpe);
-    }
-}
-
 void escribir_midi(const std::string &ruta, int beats)
 {
     const int division = 96;
@@ -195,7 +178,7 @@ void frame_abierto(int &n, int &f)
     f = i % FRAMES_VIDEO;
 }
 
-std::string preparar(const std::vector<nota> &chart, int beats_de_musica)
+std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
 {
     if (carpeta.empty()) {
         char plantilla[] = "/tmp/trastes-play-XXXXXX";
@@ -210,7 +193,8 @@ std::string preparar(const std::vector<nota> &chart, int beats_de_musica)
             escribir_video(carpeta + nombre, n);
         }
     }
-    escribir_chart(carpeta + "/songs/secret.dat", chart);
+    std::string error;
+    EXPECT_TRUE(escribir_chart(carpeta + "/songs/secret.dat", chart, error)) << error;
     escribir_midi(carpeta + "/songs/secret.mid", beats_de_musica);
     EXPECT_EQ(chdir(carpeta.c_str()), 0);
     return carpeta;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "chart.h"
+
 namespace escenario {
 
 // Colours (red, green, blue) of the fixture pictures, one per datafile item.
@@ -22,11 +24,6 @@ extern const tamano TAMANO_BARRA[4];
 
 int color(const rgb &c);  // makecol of the current depth
 
-// One chart entry as written to a chart file.
-struct nota { int trastes, cuadro_inicio, cuadro_golpe; };
-
-// Big-endian words: N, then trastes, start, due of every note.
-void escribir_chart(const std::string &ruta, const std::vector<nota> &notas);
 // A format-0 MIDI file: tempo 120 (a beat is 20 ticks of the game clock),
 // one note per beat for beats beats, then its end. With beats 0 it holds a
 // single event so far away that the music never leaves beat 0.
@@ -46,7 +43,7 @@ void frame_abierto(int &n, int &f);
 // Puts the data tree for song 0 (chart and music as given) in place, the
 // pictures and animations once per program; the working directory is the
 // tree. Returns its path.
-std::string preparar(const std::vector<nota> &chart, int beats_de_musica);
+std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica);
 
 // The program's Allegro: set up once, by a GoogleTest environment.
 void iniciar_allegro();

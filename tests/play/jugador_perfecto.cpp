@@ -5,30 +5,10 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 #include "globals.h"
 
-std::vector<nota_de_chart> leer_chart(const std::string &ruta)
-{
-    std::ifstream f(ruta, std::ios::binary);
-    auto palabra = [&f] {
-        const int alto = f.get(), bajo = f.get();
-        return f ? alto << 8 | bajo : -1;
-    };
-    std::vector<nota_de_chart> notas;
-    const int n = palabra();
-    for (int i = 0; i < n; ++i) {
-        nota_de_chart nota;
-        nota.trastes = palabra();
-        nota.cuadro_inicio = palabra();
-        nota.cuadro_golpe = palabra();
-        notas.push_back(nota);
-    }
-    return notas;
-}
-
-jugador_perfecto::jugador_perfecto(std::vector<nota_de_chart> chart)
+jugador_perfecto::jugador_perfecto(std::vector<nota_chart> chart)
     : notas(std::move(chart)), hilo(&jugador_perfecto::jugar, this)
 {
 }
@@ -53,7 +33,7 @@ void jugador_perfecto::jugar()
         const int ahora = cuadro_actual;
         sono = sono || midi_pos > 0;
         if (siguiente < notas.size()) {
-            const nota_de_chart &n = notas[siguiente];
+            const nota_chart &n = notas[siguiente];
             // The frets go down as soon as the previous strum is up, ticks
             // before the strum: a step that samples the keys while they
             // change must not see the strum with the previous note's frets.

@@ -11,14 +11,11 @@
 #include <thread>
 #include <vector>
 
-struct nota_de_chart { int trastes, cuadro_inicio, cuadro_golpe; };
-
-// Reads a chart file (big-endian words); empty when it cannot be read.
-std::vector<nota_de_chart> leer_chart(const std::string &ruta);
+#include "chart.h"
 
 class jugador_perfecto {
 public:
-    explicit jugador_perfecto(std::vector<nota_de_chart> chart);
+    explicit jugador_perfecto(std::vector<nota_chart> chart);
     ~jugador_perfecto();
     jugador_perfecto(const jugador_perfecto &) = delete;
     jugador_perfecto &operator=(const jugador_perfecto &) = delete;
@@ -31,7 +28,7 @@ public:
 private:
     void jugar();
 
-    std::vector<nota_de_chart> notas;
+    std::vector<nota_chart> notas;
     std::atomic<bool> seguir{true};
     std::atomic<int> hechos{0};
     double cpu = 0;

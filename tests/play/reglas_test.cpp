@@ -2,14 +2,13 @@
 // the video cues and the two end-of-song screens.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <unistd.h>
 
 #include "barra.h"
 #include "datafiles.h"
 #include "escenario.h"
 #include "globals.h"
+#include "sondeo.h"
 #include "tablero.h"
 #include "video.h"
 
@@ -26,6 +25,7 @@ protected:
         escapo = false;
         gameover = false;
         close_fli();
+        sondeo::reiniciar();
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(Reglas, NotesEscapingTogetherRaiseOneFlag)
 // frets held in estado.
 struct caso_de_golpe {
     const char *nombre;
-    std::vector<nota> notas;
+    std::vector<nota_chart> notas;
     int ahora, estado;
     int codigo;     // expected judgement
     int quitada;    // index of the note it removes, -1 for none
@@ -116,7 +116,7 @@ TEST_F(Reglas, StrumJudgement)
     for (const caso_de_golpe &c : casos) {
         tablero t;
         t.reservar_memoria(int(c.notas.size()));
-        for (const nota &n : c.notas)
+        for (const nota_chart &n : c.notas)
             t.set_golpe(n.trastes, n.cuadro_inicio, n.cuadro_golpe);
         for (golpe &g : t.notas)
             g.activo = true;
@@ -304,27 +304,15 @@ TEST_F(Reglas, UnknownSongHasNoCues)
     EXPECT_EQ(loop, 0);
 }
 
-// Holds key k from desde to hasta milliseconds from now, on another thread.
-std::thread tecla(int k, int desde, int hasta)
-{
-    return std::thread([=] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(desde));
-        key[k] = 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(hasta - desde));
-        key[k] = 0;
-    });
-}
-
 TEST_F(Reglas, ResultsScreenShowsTheThreeCounters)
 {
     barra b;
     b.cools = 12;
     b.goods = 3;
     b.misses = 7;
-    std::thread enter = tecla(KEY_ENTER, 50, 100);
+    sondeo::tecla(KEY_ENTER, 1, 2);  // pressed on the first frame shown
     b.show_ranking();
     EXPECT_FALSE(key[KEY_ENTER]);  // it waited for the release
-    enter.join();
     EXPECT_TRUE(igual(pixel(132, 0), COLOR_BARRA[BARRA_RESULTADOS]));
     EXPECT_TRUE(igual(pixel(131, 0), {0, 0, 0}));
     // The three lines, as the font writes them, centred on 320.
@@ -348,9 +336,9 @@ TEST_F(Reglas, ResultsScreenIsNotDrawnWhenTheKeyIsAlreadyHeld)
         barra b;
         clear_to_color(buffer, makecol(1, 2, 3));
         key[k] = 1;
-        std::thread suelta = tecla(k, 0, 50);
+        sondeo::reiniciar();
+        sondeo::tecla(k, 0, 1);
         b.show_ranking();
-        suelta.join();
         EXPECT_TRUE(igual(pixel(132, 0), {1, 2, 3})) << k;
     }
 }
@@ -363,12 +351,12 @@ TEST_F(Reglas, GameOverStopsTheMusicAndClearsTheFlag)
     ASSERT_GE(midi_pos, 0);
     barra b;
     gameover = true;
-    key[KEY_ENTER] = 1;  // still held from the menu: first it waits for the release
-    std::thread suelta = tecla(KEY_ENTER, 0, 40);
-    std::thread enter = tecla(KEY_ENTER, 80, 120);
+    // Still held from the menu: released on the first poll; the screen is
+    // shown on the second; pressed again on the third, released on the fourth.
+    sondeo::tecla(KEY_ENTER, 0, 1);
+    sondeo::tecla(KEY_ENTER, 3, 4);
     b.game_over();
-    suelta.join();
-    enter.join();
+    EXPECT_GE(sondeo::sondeos(), 4) << "it waited for a new press and its release";
     EXPECT_LT(midi_pos, 0);
     EXPECT_FALSE(gameover);
     EXPECT_FALSE(key[KEY_ENTER]);

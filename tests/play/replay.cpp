@@ -4,18 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "barra.h"
 #include "datafiles.h"
 #include "globals.h"
 #include "play.h"
+#include "sondeo.h"
 #include "tablero.h"
 #include "tiempo.h"
 
@@ -27,6 +25,12 @@ extern "C" void __wrap_set_leds(int valor)
     if (leds_grabados)
         leds_grabados->push_back({cuadro_actual.load(), valor});
 }
+
+// And with --wrap=install_int_ex: the replay is the clock, so the game's
+// timer callback is never installed. A real tick counted before the first
+// idle pass would run a logic step the replay did not feed, and the whole
+// song one step early.
+extern "C" int __wrap_install_int_ex(void (*)(), long) { return 0; }
 
 namespace replay {
 
@@ -47,25 +51,29 @@ int tecla_de(char c)
     }
 }
 
-const char *juicio(int codigo)
+// A code's name and flash word in the log, from the judgement table.
+const char *nombre_de(int codigo)
 {
-    switch (codigo) {
-    case GOLPE_ERRADO: return "ERRADO";
-    case GOLPE_GOOD: return "GOOD";
-    case GOLPE_COOL: return "COOL";
-    default: return "-";
-    }
+    const juicio *j = juicio_de(codigo);
+    return j ? j->nombre : "-";
 }
 
 const char *palabra(int codigo)
 {
-    switch (codigo) {
-    case GOLPE_ERRADO: return "MISS";
-    case GOLPE_GOOD: return "GOOD";
-    case GOLPE_COOL: return "COOL";
-    default: return "-";
-    }
+    const juicio *j = juicio_de(codigo);
+    return j ? j->palabra : "-";
 }
+
+// The two end screens, told by their pictures.
+bool muestra_game_over()
+{
+    return escenario::igual(escenario::pixel(120, 100), escenario::COLOR_BARRA[BARRA_GAME_OVER]);
+}
+bool muestra_resultados()
+{
+    return escenario::igual(escenario::pixel(132, 0), escenario::COLOR_BARRA[BARRA_RESULTADOS]);
+}
+bool en_pantalla_final() { return muestra_game_over() || muestra_resultados(); }
 
 // What the idle passes of the loop do in a replay.
 struct corrida {
@@ -80,7 +88,6 @@ struct corrida {
     int siguiente = 1;  // the next tick to feed
     int ultimo = 0;     // the last tick fed
     int cools = 0, goods = 0, misses = 0, energia = ENERGIA_INICIAL;
-    std::atomic<int> pasadas{0};
 };
 corrida *actual = nullptr;
 
@@ -90,7 +97,7 @@ void observar(const barra &b, int resultado)
     if (resultado != GOLPE_NINGUNO || b.cools != r.cools || b.goods != r.goods ||
         b.misses != r.misses || b.energia != r.energia) {
         std::ostringstream linea;
-        linea << r.ultimo << ' ' << juicio(resultado) << " cools=" << b.cools
+        linea << r.ultimo << ' ' << nombre_de(resultado) << " cools=" << b.cools
               << " goods=" << b.goods << " misses=" << b.misses << " energia=" << b.energia
               << " flash=" << palabra(last);
         r.s->log.push_back(linea.str());
@@ -108,11 +115,8 @@ void observar(const barra &b, int resultado)
 void gancho(const tablero &, const barra &b, int resultado)
 {
     corrida &r = *actual;
-    ++r.pasadas;
     if (!r.empezado) {
-        // From here on the replay is the clock and the music: the real
-        // callback and player stop, before the music reaches beat 1.
-        remove_int(update);
+        // From here on the replay is the music too: the real player stops.
         stop_midi();
         contador_logico = 0;
         cuadro_actual = 0;
@@ -186,7 +190,7 @@ entrada leer(const std::string &ruta)
         }
         bool bien = true;
         if (orden == "nota") {
-            escenario::nota n{};
+            nota_chart n{};
             bien = bool(l >> n.trastes >> n.cuadro_inicio >> n.cuadro_golpe);
             e.chart.push_back(n);
         } else if (orden == "teclas") {
@@ -239,49 +243,33 @@ salida correr(const entrada &e, const std::function<void(int)> &al_observar)
     grat_y = 180;
     last = -1;
 
-    // The end screens wait for Enter: once the music was ended or the gauge
-    // ran empty, and the loop has stopped calling the replay for a while, it
-    // is on one of them, and Enter is tapped.
-    std::atomic<bool> jugando{true};
-    std::thread confirmador([&] {
-        int vistas = -1, quietas = 0;
-        while (jugando) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            const int ahora = r.pasadas;
-            // A loop that neither plays nor leaves in 10 s is stuck: fail, do not hang.
-            quietas = ahora == vistas ? quietas + 1 : 0;
-            if (quietas > 250) {
-                std::fprintf(stderr, "the replay is stuck after tick %d\n", r.ultimo);
-                std::abort();
-            }
-            // Both end screens come with the music stopped: the replay ends it
-            // for the results, game_over stops it itself.
-            const bool en_pantalla_final = midi_pos < 0 && !r.escape;
-            if (ahora == vistas && jugando && en_pantalla_final) {
-                key[KEY_ENTER] = 1;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                key[KEY_ENTER] = 0;
-            }
-            vistas = ahora;
+    // The end screens wait for Enter: when a presented frame or a poll of a
+    // key wait finds one of them on screen, Enter is tapped, pressed on that
+    // poll and released on the next. Both come with the music stopped: the
+    // replay ends it for the results, game_over stops it itself.
+    sondeo::reiniciar();
+    sondeo::al_sondear = [&r] {
+        if (key[KEY_ENTER]) {
+            key[KEY_ENTER] = 0;
+            return;
         }
-    });
+        if (midi_pos < 0 && !r.escape && en_pantalla_final())
+            key[KEY_ENTER] = 1;
+    };
 
     const espera_de_juego propia = en_espera;
     en_espera = gancho;
     play_song(0);
     en_espera = propia;
-    jugando = false;
-    confirmador.join();
+    sondeo::al_sondear = nullptr;
     std::ostringstream final;
     if (r.escape) {
         final << "fin escape " << r.ultimo;
         EXPECT_LT(midi_pos, 0) << "Escape stops the music";
         EXPECT_EQ(fli_bitmap, nullptr) << "Escape closes the video";
-    } else if (escenario::igual(escenario::pixel(120, 100),
-                                escenario::COLOR_BARRA[BARRA_GAME_OVER])) {
+    } else if (muestra_game_over()) {
         final << "fin gameover " << r.ultimo;
-    } else if (escenario::igual(escenario::pixel(132, 0),
-                                escenario::COLOR_BARRA[BARRA_RESULTADOS])) {
+    } else if (muestra_resultados()) {
         final << "fin resultados " << r.ultimo;
     } else {
         final << "fin desconocido " << r.ultimo;

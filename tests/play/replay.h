@@ -14,7 +14,7 @@
 namespace replay {
 
 struct entrada {
-    std::vector<escenario::nota> chart;
+    std::vector<nota_chart> chart;
     // Keys held from a tick's logic step on: the tick and the key codes.
     std::vector<std::pair<int, std::vector<int>>> teclas;
     std::vector<int> toques;                 // strums pressed and released before a tick's step

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include "barra.h"
 #include "datafiles.h"
 #include "globals.h"
@@ -17,12 +19,21 @@ namespace {
 // What the bar held at the last idle pass of the song.
 int cools = 0, goods = 0, misses = 0, pasadas = 0;
 
+// A song still playing this long after its start will not end: Escape ends
+// it, and the test fails instead of waiting for CTest's limit.
+constexpr std::chrono::seconds LIMITE{180};
+std::chrono::steady_clock::time_point inicio;
+
 void mirar_y_descansar(const tablero &tabla, const barra &marcador, int resultado)
 {
     cools = marcador.cools;
     goods = marcador.goods;
     misses = marcador.misses;
     ++pasadas;
+    if (std::chrono::steady_clock::now() - inicio > LIMITE && !key[KEY_ESC]) {
+        ADD_FAILURE() << "the song did not end within " << LIMITE.count() << " s";
+        key[KEY_ESC] = 1;
+    }
     descansar(tabla, marcador, resultado);
 }
 
@@ -39,11 +50,14 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
 
     // The shortest of the three songs, about 75 seconds.
     const int cancion = 2;
-    const std::vector<nota_de_chart> chart = leer_chart(CANCIONES[cancion].chart);
+    std::vector<nota_chart> chart;
+    std::string error;
+    ASSERT_TRUE(leer_chart(CANCIONES[cancion].chart, chart, error)) << error;
     ASSERT_GT(chart.size(), 10u);
     en_espera = mirar_y_descansar;
     {
         jugador_perfecto jugador(chart);
+        inicio = std::chrono::steady_clock::now();
         play_song(cancion);
         EXPECT_EQ(jugador.rasgueos(), int(chart.size()));
     }

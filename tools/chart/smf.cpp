@@ -1,6 +1,8 @@
 // Standard MIDI File reader (smf.h).
 #include "smf.h"
 
+#include "chart.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -295,17 +297,6 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
                      });
     cancion.duracion = reloj.segundos(ultimo_tick) - origen;
     return bien;
-}
-
-bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error)
-{
-    std::ifstream archivo(ruta, std::ios::binary);
-    if (!archivo) {
-        error = ruta + " cannot be opened";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
-    return true;
 }
 
 bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::string &error)

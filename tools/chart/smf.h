@@ -31,7 +31,4 @@ struct cancion_midi {
 // in error; notes read before a damaged track are kept.
 bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::string &error);
 
-// Reads a whole file; on failure error says it cannot be opened.
-bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error);
-
 bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::string &error);

@@ -3,6 +3,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "play.h"
 #include "tablero.h"
 #include "tiempo.h"
 
@@ -15,10 +16,6 @@
 #include <numeric>
 
 namespace {
-
-// Steps a note keeps rising after its due tick before it escapes: from the
-// strip at 80 to below Y_ESCAPE.
-constexpr int PASOS_HASTA_ESCAPE = (80 - Y_ESCAPE) / PASO_NOTA + 2;
 
 // Two notes of the same frets due this close can swap: a strum a tick early
 // for the later one still falls in the earlier one's GOOD window, and the
@@ -123,7 +120,24 @@ void revisar_reglas(const std::vector<nota_chart> &notas, const std::vector<int>
                                                     notas[j].cuadro_golpe)));
 }
 
-// The perfect player, step by step as the play loop runs.
+// The note the last step took: newly inactive, and not by escaping. cerrada
+// marks the notes already taken or escaped.
+int tomada_en_el_paso(const tablero &board, std::vector<bool> &cerrada)
+{
+    int tomada = -1;
+    for (size_t i = 0; i < board.notas.size(); ++i) {
+        const golpe &g = board.notas[i];
+        if (cerrada[i] || g.activo || g.y == Y_ENTRADA)
+            continue;
+        cerrada[i] = true;
+        if (g.y >= Y_ESCAPE)
+            tomada = int(i);
+    }
+    return tomada;
+}
+
+// The perfect player, step by step through the play loop's own board step,
+// with the keys it would hold.
 void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
            informe_chart &inf)
 {
@@ -134,7 +148,7 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
         board.set_golpe(n.trastes, n.cuadro_inicio, n.cuadro_golpe);
         ultimo = std::max({ultimo, n.cuadro_golpe, n.cuadro_inicio});
     }
-    std::vector<bool> golpeada(notas.size(), false);
+    std::vector<bool> golpeada(notas.size(), false), cerrada(notas.size(), false);
     escapo = false;
     bool armado = true;
     int ultimo_rasgueo = 0;
@@ -145,50 +159,47 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
             ++siguiente;
         const int objetivo = siguiente < orden.size() ? orden[siguiente] : -1;
         const bool rasgueo = objetivo >= 0 && notas[size_t(objetivo)].cuadro_golpe == cuadro;
-        if (!rasgueo)
-            armado = true;
-        board.set_estado(objetivo >= 0 ? notas[size_t(objetivo)].trastes : 0);
-        board.procesar();
-        if (rasgueo) {
-            ++siguiente;
-            if (!armado) {
-                inf.fallas.push_back(frase("note %d at tick %d: the strum key has been down "
-                                           "since the strum at tick %d, so it does not count",
-                                           objetivo, cuadro, ultimo_rasgueo));
-            } else {
-                std::vector<bool> activas(notas.size());
-                for (size_t i = 0; i < notas.size(); ++i)
-                    activas[i] = board.notas[i].activo;
-                const int resultado = board.golpeo();
-                armado = false;
-                ultimo_rasgueo = cuadro;
-                int tomada = -1;
-                for (size_t i = 0; i < notas.size(); ++i)
-                    if (activas[i] && !board.notas[i].activo)
-                        tomada = int(i);
-                if (tomada >= 0)
-                    golpeada[size_t(tomada)] = true;
-                if (resultado == GOLPE_COOL)
-                    ++inf.cool;
-                else if (resultado == GOLPE_GOOD)
-                    ++inf.good;
-                else
-                    ++inf.errados;
-                if (resultado == GOLPE_ERRADO)
-                    inf.fallas.push_back(frase("note %d at tick %d: the strum is wrong (the note "
-                                               "is not on the board)",
-                                               objetivo, cuadro));
-                else if (tomada != objetivo)
-                    inf.fallas.push_back(frase("note %d at tick %d: its strum took note %d, "
-                                               "the first qualifying note in the chart",
-                                               objetivo, cuadro, tomada));
-                else if (resultado != GOLPE_COOL)
-                    inf.fallas.push_back(frase("note %d at tick %d: judged GOOD, not COOL",
-                                               objetivo, cuadro));
-            }
-        }
+        const int trastes = objetivo >= 0 ? notas[size_t(objetivo)].trastes : 0;
+        key[KEY_Q] = (trastes & CARRIL_1) != 0;
+        key[KEY_W] = (trastes & CARRIL_2) != 0;
+        key[KEY_E] = (trastes & CARRIL_3) != 0;
+        key[KEY_BACKSPACE] = rasgueo;
+        const bool armado_antes = armado;
+        const int resultado = paso_del_tablero(board, armado);
+        const int tomada = tomada_en_el_paso(board, cerrada);
         escapo = false;
+        if (!rasgueo)
+            continue;
+        ++siguiente;
+        if (!armado_antes) {
+            inf.fallas.push_back(frase("note %d at tick %d: the strum key has been down "
+                                       "since the strum at tick %d, so it does not count",
+                                       objetivo, cuadro, ultimo_rasgueo));
+            continue;
+        }
+        ultimo_rasgueo = cuadro;
+        if (tomada >= 0)
+            golpeada[size_t(tomada)] = true;
+        if (resultado == GOLPE_COOL)
+            ++inf.cool;
+        else if (resultado == GOLPE_GOOD)
+            ++inf.good;
+        else
+            ++inf.errados;
+        if (resultado == GOLPE_ERRADO)
+            inf.fallas.push_back(frase("note %d at tick %d: the strum is wrong (the note "
+                                       "is not on the board)",
+                                       objetivo, cuadro));
+        else if (tomada != objetivo)
+            inf.fallas.push_back(frase("note %d at tick %d: its strum took note %d, "
+                                       "the first qualifying note in the chart",
+                                       objetivo, cuadro, tomada));
+        else if (resultado != GOLPE_COOL)
+            inf.fallas.push_back(frase("note %d at tick %d: judged GOOD, not COOL",
+                                       objetivo, cuadro));
     }
+    for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
+        key[k] = 0;
     for (size_t i = 0; i < notas.size(); ++i)
         if (!golpeada[i]) {
             ++inf.escapadas;

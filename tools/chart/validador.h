@@ -3,7 +3,7 @@
 // it. Used by the chart command and by the tests.
 #pragma once
 
-#include "chart_archivo.h"
+#include "chart.h"
 
 #include <string>
 #include <vector>
@@ -37,8 +37,8 @@ bool preparar_validador(const std::string &datos, std::string &error);
 
 // Plays the chart: on every logic step from tick 1 it sets cuadro_actual,
 // holds exactly the frets of the note due next, presses the strum key only
-// on that note's due tick and runs set_estado, procesar and golpeo as the
-// play loop does. Every note must be struck COOL by its own strum, none may
+// on that note's due tick and runs the play loop's own board step
+// (paso_del_tablero). Every note must be struck COOL by its own strum, none may
 // escape and no strum may be wrong; the rules are checked as well.
 // Needs preparar_validador.
 informe_chart validar_chart(const std::vector<nota_chart> &notas, const reglas_de_toque &reglas);

@@ -1,11 +1,15 @@
 // Chart files: N, then trastes, cuadro_inicio, cuadro_golpe of each note, all
-// big-endian unsigned 16-bit words (2 + 6N bytes), as the game's loader reads.
+// big-endian unsigned 16-bit words (2 + 6N bytes), as the board's own loader
+// (tablero::cargar) reads them. The one record and the one whole-file reader
+// and writer of the chart tool, the tests and the benchmarks.
 #pragma once
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-// One note of a chart, with the meaning of the game's golpe fields.
+// One note of a chart, with the meaning of the board's golpe fields.
 struct nota_chart {
     int trastes;        // lane mask: 1, 2, 4 for lanes 1, 2, 3; chords set several bits
     int cuadro_inicio;  // tick at which the note starts rising
@@ -13,6 +17,8 @@ struct nota_chart {
 };
 
 bool operator==(const nota_chart &a, const nota_chart &b);
+// As {trastes, cuadro_inicio, cuadro_golpe}, for the tests' messages.
+std::ostream &operator<<(std::ostream &os, const nota_chart &n);
 
 // Writes the notes in the order given. False when a value does not fit a
 // word or the file cannot be written.
@@ -22,3 +28,6 @@ bool escribir_chart(const std::string &ruta, const std::vector<nota_chart> &nota
 // Reads a chart; false when the file is missing or is not exactly 2 + 6N
 // bytes long for the N it announces.
 bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::string &error);
+
+// A whole file's bytes; false, with the reason, when it cannot be opened.
+bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error);

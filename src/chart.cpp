@@ -1,9 +1,6 @@
-// Chart file input and output (chart_archivo.h).
-#include "chart_archivo.h"
+// Chart file input and output (chart.h).
+#include "chart.h"
 
-#include "smf.h"
-
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +8,11 @@ bool operator==(const nota_chart &a, const nota_chart &b)
 {
     return a.trastes == b.trastes && a.cuadro_inicio == b.cuadro_inicio &&
            a.cuadro_golpe == b.cuadro_golpe;
+}
+
+std::ostream &operator<<(std::ostream &os, const nota_chart &n)
+{
+    return os << "{" << n.trastes << ", " << n.cuadro_inicio << ", " << n.cuadro_golpe << "}";
 }
 
 namespace {
@@ -50,6 +52,17 @@ bool escribir_chart(const std::string &ruta, const std::vector<nota_chart> &nota
         error = ruta + " cannot be written";
         return false;
     }
+    return true;
+}
+
+bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error)
+{
+    std::ifstream archivo(ruta, std::ios::binary);
+    if (!archivo) {
+        error = ruta + " cannot be opened";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
     return true;
 }
 

@@ -1,0 +1,48 @@
+// The game's controls, answered from the keyboard and from every attached
+// controller together: either can play, and no controller means the keyboard
+// alone, exactly as before. The play keys come from the [keys] section of the
+// player's settings file, with the game's own keys as defaults; controllers
+// are read through the library's joystick driver with the mapping of the
+// [controller] section.
+#pragma once
+
+#include <string>
+
+enum control {
+    // Bound by the player in [keys].
+    TRASTE_1,   // fret of lane 1
+    TRASTE_2,   // fret of lane 2
+    TRASTE_3,   // fret of lane 3
+    RASGUEO,    // the strum
+    PAUSA,      // pause the song
+    ESCAPE,     // leave a song, go back from a menu
+    // Always the arrows and Enter on the keyboard.
+    ARRIBA,
+    ABAJO,
+    IZQUIERDA,
+    DERECHA,
+    ACEPTAR,
+    CONTROLES
+};
+
+// Reads the bindings from the settings file and starts the joystick driver.
+// Called once at start-up, after the keyboard; calling it again reads the
+// file and the controllers afresh.
+void instalar_mandos();
+
+// Samples the controllers: once per logic step of a song, once per menu
+// pass, and on every poll of a wait. The keyboard needs no sampling.
+void leer_mandos();
+
+// The control is held: one of its keys is down now, or a controller held it
+// at the last leer_mandos.
+bool pulsado(control c);
+
+// The keys bound to the control, as they are written in the settings file
+// ("SPACE"), and whether the player bound other keys than the game's own.
+std::string nombre_de_teclas(control c);
+bool teclas_propias(control c);
+
+// The key code of one of the library's key names ("BACKSPACE", "space",
+// "KEY_SPACE"), 0 when there is none of that name.
+int tecla_de_nombre(const std::string &nombre);
