@@ -18,10 +18,12 @@ struct buffer_de_sonido {
 };
 constexpr buffer_de_sonido BUFFER_DE_SONIDO = {4, 512};
 
-// What a note waits between the MIDI player playing it and its sound leaving
-// the buffer, beyond the buffer itself: the synthesiser mixes a period ahead
-// and the driver's thread runs every 10 ms. Measured, in milliseconds.
-constexpr int RETRASO_FIJO_MS = 12;
+// What a note waits beyond the buffer itself between the MIDI player playing
+// it and the card playing it, in milliseconds. Measured through the paced
+// test card (docs/performance.md): the wait for the synthesiser's next
+// period and the buffer never being quite full when a period is written
+// cancel out, within a few milliseconds.
+constexpr int RETRASO_FIJO_MS = 0;
 
 // The library settings the game's sound runs with, given in memory so that no
 // file is written: the instrument set at `instrumentos` (none when null), the

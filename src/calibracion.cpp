@@ -12,6 +12,7 @@
 #include "arranque.h"
 #include "desfase.h"
 #include "globals.h"
+#include "mandos.h"
 #include "metronomo.h"
 #include "teclas.h"
 
@@ -33,11 +34,18 @@ double segundos()
 double toques[MAXIMO_DE_TOQUES];
 std::atomic<int> cuantos_toques{0};
 std::atomic<bool> rasgueo_abajo{false};
+// The strum's keys, copied before the callback is installed.
+constexpr int MAXIMO_DE_TECLAS = 8;
+int teclas_de_rasgueo[MAXIMO_DE_TECLAS];
+int cuantas_teclas = 0;
 
 void al_pulsar(int codigo)
 {
     const bool soltada = codigo & 0x80;
-    if ((codigo & 0x7F) != KEY_BACKSPACE)
+    bool es_rasgueo = false;
+    for (int i = 0; i < cuantas_teclas; ++i)
+        es_rasgueo = es_rasgueo || (codigo & 0x7F) == teclas_de_rasgueo[i];
+    if (!es_rasgueo)
         return;
     // A held key repeats its press: only the first counts.
     if (!soltada && !rasgueo_abajo) {
@@ -59,7 +67,8 @@ void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int de
               oro = makecol(255, 201, 60), rojo = makecol(255, 77, 90);
     clear_to_color(buffer, makecol(20, 12, 36));
     textout_centre_ex(buffer, font, "Calibration", TEXTO_X, 60, oro, -1);
-    textout_centre_ex(buffer, font, "Strike Backspace on each click you hear", TEXTO_X, 110, blanco, -1);
+    textprintf_centre_ex(buffer, font, TEXTO_X, 110, blanco, -1, "Strike %s on each click you hear",
+                         nombre_de_teclas(RASGUEO).c_str());
     textprintf_centre_ex(buffer, font, TEXTO_X, 140, gris, -1, "Click %d of %d", clicks, METRONOMO_GOLPES);
     textprintf_centre_ex(buffer, font, TEXTO_X, 160, gris, -1, "Offset now: %+d ms", desfase_del_jugador());
 
@@ -112,12 +121,17 @@ bool proponer_desfase(const std::vector<int> &errores, int &desfase)
 
 void calibrar()
 {
-    esperar_soltar(KEY_C);
+    while (key[KEY_C])
+        rest(1);
     stop_midi();
     LOCK_FUNCTION(al_pulsar);
     LOCK_VARIABLE(toques);
     cuantos_toques = 0;
-    rasgueo_abajo = key[KEY_BACKSPACE] != 0;
+    cuantas_teclas = 0;
+    for (int codigo : teclas_del_control(RASGUEO))
+        if (cuantas_teclas < MAXIMO_DE_TECLAS)
+            teclas_de_rasgueo[cuantas_teclas++] = codigo;
+    rasgueo_abajo = pulsado(RASGUEO);
     keyboard_lowlevel_callback = al_pulsar;
 
     // The click n is played when the player's beat number becomes its beat;
@@ -148,14 +162,15 @@ void calibrar()
         const bool propuesto = proponer_desfase(errores, desfase);
         const int clicks = ahora < 0 ? METRONOMO_GOLPES : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
         dibujar(std::min(clicks, METRONOMO_GOLPES), errores, propuesto, desfase);
-        if (key[KEY_ESC]) {
-            esperar_soltar(KEY_ESC);
+        leer_mandos();
+        if (pulsado(ESCAPE)) {
+            esperar_soltar(ESCAPE);
             break;
         }
-        if (key[KEY_ENTER]) {
+        if (pulsado(ACEPTAR)) {
             if (propuesto)
                 guardar_desfase(desfase);
-            esperar_soltar(KEY_ENTER);
+            esperar_soltar(ACEPTAR);
             break;
         }
         rest(5);

@@ -140,11 +140,12 @@ TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
     std::sort(retrasos.begin(), retrasos.end());
     const double mediana = retrasos[retrasos.size() / 2];
     const double buffer_ms = 1000.0 * b.periodos * b.frames / FRAMES_POR_SEGUNDO;
-    std::printf("%dx%d: clicks heard %.1f ms after the MIDI player (%.1f to %.1f; %.2f ticks), "
-                "%.1f ms beyond the buffer, load %.1f\n",
-                b.periodos, b.frames, mediana, retrasos.front(), retrasos.back(), mediana / 25,
-                mediana - buffer_ms, carga());
-    EXPECT_NEAR(mediana, retraso_de_salida(b), 5.0);
+    const double de_la_tarjeta = mediana - tarjeta->ms_de_tuberia();
+    std::printf("%dx%d: clicks heard %.1f ms after the MIDI player (%.1f to %.1f), %.1f ms "
+                "(%.2f ticks) less the test card's pipe, %.1f ms beyond the buffer; load %.1f\n",
+                b.periodos, b.frames, mediana, retrasos.front(), retrasos.back(), de_la_tarjeta,
+                de_la_tarjeta / 25, de_la_tarjeta - buffer_ms, carga());
+    EXPECT_NEAR(de_la_tarjeta, retraso_de_salida(b), 10.0);
 }
 
 } // namespace

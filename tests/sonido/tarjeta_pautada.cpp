@@ -45,6 +45,7 @@ tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffe
     fd = open(tuberia.c_str(), O_RDONLY | O_NONBLOCK);
     const int paginas = (2 * frames_de_buffer * BYTES_POR_FRAME + PAGINA - 1) / PAGINA;
     fcntl(fd, F_SETPIPE_SZ, paginas * PAGINA);
+    capacidad = fcntl(fd, F_GETPIPE_SZ) / BYTES_POR_FRAME;
     inicio = segundos_ahora();
     hilo = std::thread(&tarjeta_pautada::escuchar, this);
 }

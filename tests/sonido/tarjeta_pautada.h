@@ -2,8 +2,9 @@
 // writing into a pipe) that a thread drains at 44,100 frames a second by the
 // clock, as a card's converter does. It never waits for the game: when the
 // pipe holds less than is due, the missing frames are played as silence and
-// counted. The pipe is the card's buffer, sized as the game asks the card
-// for (a whole number of 1,024-frame pages).
+// counted. The file plugin holds the game's whole buffer back and writes it
+// on in bursts of a buffer, so the pipe holds two buffers (in whole pages of
+// 1,024 frames): with less, the card starves between two bursts.
 //
 // The game reaches it by naming the PCM with the library's `alsa_device`
 // setting; ALSA's own default device is never redefined.
@@ -59,6 +60,9 @@ public:
     const std::string &config_alsa() const { return alsa_conf; }
 
     long frames() const;  // frames played so far, filled or not
+    // What the pipe holds when full, in ms: sound that a card would not
+    // hold, since the file plugin keeps the game's whole buffer back too.
+    double ms_de_tuberia() const { return 1000.0 * capacidad / FRAMES_POR_SEGUNDO; }
     sonido_oido desde(long frame) const;  // what was played from that frame on
 
 private:
@@ -66,6 +70,7 @@ private:
 
     std::string tuberia, alsa_conf;
     int fd = -1;
+    long capacidad = 0;  // frames
     std::atomic<bool> seguir{true};
     mutable std::mutex guarda;  // over oido and rellenos
     std::vector<int16_t> oido;
