@@ -11,9 +11,9 @@ class barra;
 void play_song(int indice);
 
 // The board's share of a logic step, as the play loop and the chart
-// validator both run it: the frets and strum from key[], the notes' motion,
-// and the judgement of a strum that is armed (the strum was up since the
-// last judged one). Returns the judgement code of the step.
+// validator both run it: the frets and strum from the controls (mandos.h),
+// the notes' motion, and the judgement of a strum that is armed (the strum
+// was up since the last judged one). Returns the judgement code of the step.
 int paso_del_tablero(tablero &tabla, bool &armado);
 
 // One logic step: frets, strum, board, judgement, scoring, misses, cues and
