@@ -43,6 +43,12 @@ deb: data
 # Only what the build made goes: the build's own clean knows every file it
 # wrote into the data tree, so save.dat and the other files a player's play
 # wrote there stay.
+# The house style (.clang-format) applied to every C++ file of the project.
+# Only for whoever edits code, so not among the packages the build installs.
+format:
+	@command -v clang-format >/dev/null || { echo "make format needs clang-format: apt-get install clang-format"; exit 1; }
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
 clean:
 	if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) --target clean; fi
 	rm -rf $(BUILD)

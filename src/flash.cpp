@@ -13,7 +13,7 @@ void grat(int codigo)
         last = codigo;
         return;
     }
-    if (grat_y <= FLASH_Y_INICIAL - FLASH_CUADROS)
+    if (grat_y <= FLASH_Y_INICIAL - FLASH_FOTOGRAMAS)
         return;
     --grat_y;
     // k counts the frames of this flash, 1 to 30; at 30 every ramp is black.

@@ -1,10 +1,11 @@
 // The judgement flash: "COOL", "GOOD" or "MISS" beside the board, rising one
-// pixel per drawn frame and fading to black over FLASH_CUADROS frames.
+// pixel per drawn frame and fading to black over FLASH_FOTOGRAMAS frames.
 #pragma once
 
 constexpr int FLASH_Y_INICIAL = 180;  // grat_y of a restarted flash
-constexpr int FLASH_CUADROS = 30;     // frames a flash is drawn: y 179 up to 150
+constexpr int FLASH_FOTOGRAMAS = 30; // frames a flash is drawn: y 179 up to 150
 
+// grat is the judgement flash itself (the name the game has always used).
 // Called with a judgement code (juicios.h) it restarts the flash and draws
 // nothing; called with GOLPE_NINGUNO it advances the flash by one frame and
 // draws it into buffer. State lives in grat_x, grat_y and last (globals.h).

@@ -10,7 +10,7 @@
 // Judgement flash (flash.cpp).
 extern int grat_x;                    // x of the judgement word; always 400
 extern int grat_y;                    // y of the judgement word, 180 rising to 150
-extern int last;                      // judgement code flashing now; -1 before any
+extern int last;                      // the last judgement code, the one flashing; -1 before any
 
 // Settings and menus (settings.cpp, menu.cpp).
 extern int volumen;                   // master volume 0..255, digital sound and MIDI
@@ -31,7 +31,7 @@ extern std::atomic<int> eco_pendiente;    // of those, the ticks still to count;
 extern bool escapo;                   // a note left the top of the board this step
 extern bool gameover;                 // the performance bar ran empty
 extern int cancion_actual;            // song index 0..2 being played
-extern int loop;                      // nonzero: the background video restarts at its end
+extern int loop;                      // the open animation loops: nonzero restarts it at its end
 
 // Datafiles and surfaces that outlive a song.
 extern DATAFILE *howto;               // "gfx/howto.dat" while the instructions show

@@ -45,6 +45,8 @@ enum { JUICIO_COOL, JUICIO_GOOD, JUICIO_WRONG, JUICIO_MISS, JUICIOS_TOTAL };
 // Only a COOL fills the gauge, so the energy rewards timing, not strumming;
 // an escaped note costs four times what a wrong strum does, and a wrong strum
 // has no floor, so strumming at random empties the gauge for good.
+// One row per judgement, in columns.
+// clang-format off
 constexpr juicio JUICIOS[JUICIOS_TOTAL] = {
 //   nombre    codigo        ventana energia tope            piso     cuenta           racha  palabra  color         desvanecer
     {"COOL",   GOLPE_COOL,   1,       1,     ENERGIA_MAXIMA, INT_MIN, CONTADOR_COOLS,  true,  "COOL",  {0, 240, 0},  {0, 8, 0}},
@@ -53,6 +55,7 @@ constexpr juicio JUICIOS[JUICIOS_TOTAL] = {
     // An escaped note has no code of its own: it flashes as a wrong strum.
     {"ERRADO", GOLPE_ERRADO, -1,    -16,     INT_MAX,        0,       CONTADOR_MISSES, false, nullptr, {0, 0, 0},    {0, 0, 0}},
 };
+// clang-format on
 
 constexpr int COOL_VENTANA = JUICIOS[JUICIO_COOL].ventana;
 constexpr int GOOD_VENTANA = JUICIOS[JUICIO_GOOD].ventana;

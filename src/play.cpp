@@ -67,7 +67,7 @@ void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, i
     set_leds(reloj.cambio_de_beat() ? KB_NUMLOCK_FLAG : -1);
 }
 
-void dibujar_cuadro(tablero &tabla, barra &marcador, int resultado)
+void dibujar_fotograma(tablero &tabla, barra &marcador, int resultado)
 {
     clear_to_color(buffer, 0);
     tabla.dibujar();
@@ -130,7 +130,7 @@ void play_song(int indice)
             paso_logico(reloj, tabla, marcador, armado, resultado);
             break;
         case PASO_DIBUJO:
-            dibujar_cuadro(tabla, marcador, resultado);
+            dibujar_fotograma(tabla, marcador, resultado);
             break;
         case PASO_FIN:
             // Only a song played to its end can set a best.

@@ -22,7 +22,7 @@ int paso_del_tablero(tablero &tabla, bool &armado);
 void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado);
 
 // One drawn frame: board, video, flash, gauge and tick counter, presented.
-void dibujar_cuadro(tablero &tabla, barra &marcador, int resultado);
+void dibujar_fotograma(tablero &tabla, barra &marcador, int resultado);
 
 // What the loop does on a pass where the clock answers PASO_ESPERA, with the
 // song's board, bar and latest judgement code. The game rests for a moment

@@ -7,6 +7,8 @@
 
 namespace {
 
+// The cue tables keep their columns.
+// clang-format off
 const senal_video senales_0[] = {
     // tick  file               loop   (the first row: every tick up to 4)
     {    4, "video/fli23.fli", 1},
@@ -65,6 +67,7 @@ const senal_video senales_2[] = {
     { 1750, "video/fli22.fli", 1},
     { 2600, "video/fli20.fli", 1},
 };
+// clang-format on
 
 } // namespace
 

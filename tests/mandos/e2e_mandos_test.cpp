@@ -11,7 +11,7 @@
 #include <fstream>
 #include <memory>
 
-#include "cuadros.h"
+#include "fotogramas.h"
 #include "fixtures.h"
 #include "mando_virtual.h"
 #include "ventana.h"

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "cuadros.h"
+#include "fotogramas.h"
 #include "fixtures.h"
 #include "ventana.h"
 

@@ -84,20 +84,20 @@ int notas_activas(const tablero &t)
     return n;
 }
 
-void Cuadro(benchmark::State &state)
+void Fotograma(benchmark::State &state)
 {
     juego_ocupado j(int(state.range(0)));
     for (auto _ : state) {
         grat_y = 170;
         last = GOLPE_COOL;
-        dibujar_cuadro(j.tabla, j.marcador, GOLPE_NINGUNO);
+        dibujar_fotograma(j.tabla, j.marcador, GOLPE_NINGUNO);
         benchmark::ClobberMemory();
     }
     state.counters["notes"] = notas_activas(j.tabla);
     state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
 }
-BENCHMARK(Cuadro)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
+BENCHMARK(Fotograma)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
 
 // The parts of a frame, to see where its time goes.
 void Limpiar(benchmark::State &state)

@@ -1,5 +1,5 @@
-// Expected frames of the menus (cuadros.h).
-#include "cuadros.h"
+// Expected frames of the menus (fotogramas.h).
+#include "fotogramas.h"
 
 #include <cstdio>
 #include <stdexcept>
