@@ -44,9 +44,11 @@ void reiniciar(tablero &t)
     }
 }
 
+// The yardstick for a window scaled by range(0): a memcpy of its frame's bytes.
 void Memcpy(benchmark::State &state)
 {
-    std::vector<unsigned char> origen(ANCHO * ALTO * BYTES, 1), destino(ANCHO * ALTO * BYTES);
+    const size_t bytes = size_t(ANCHO * ALTO * BYTES) * size_t(state.range(0) * state.range(0));
+    std::vector<unsigned char> origen(bytes, 1), destino(bytes);
     for (auto _ : state) {
         std::memcpy(destino.data(), origen.data(), origen.size());
         benchmark::DoNotOptimize(destino.data());
@@ -54,7 +56,7 @@ void Memcpy(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(origen.size()));
 }
-BENCHMARK(Memcpy);
+BENCHMARK(Memcpy)->Arg(1)->Arg(2)->Arg(3);
 
 // A busy board: the given lanes held, a board full of notes, the flash
 // running, the first video of song 0 looping, a full gauge.
@@ -84,20 +86,51 @@ int notas_activas(const tablero &t)
     return n;
 }
 
-void Fotograma(benchmark::State &state)
+// The busy frame once per iteration, the flash kept running.
+void dibujar_ocupado(benchmark::State &state, juego_ocupado &j)
 {
-    juego_ocupado j(int(state.range(0)));
     for (auto _ : state) {
         grat_y = 170;
         last = GOLPE_COOL;
         dibujar_fotograma(j.tabla, j.marcador, GOLPE_NINGUNO);
         benchmark::ClobberMemory();
     }
+}
+
+void Fotograma(benchmark::State &state)
+{
+    juego_ocupado j(int(state.range(0)));
+    dibujar_ocupado(state, j);
     state.counters["notes"] = notas_activas(j.tabla);
     state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
 }
 BENCHMARK(Fotograma)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
+
+// A window of 640 x 480 times the scale, as a memory screen, while it lives.
+struct pantalla_escalada {
+    BITMAP *normal = screen;
+    explicit pantalla_escalada(int n)
+    {
+        screen = create_bitmap(ANCHO * n, ALTO * n);
+        escala = n;
+    }
+    ~pantalla_escalada()
+    {
+        escala = 1;
+        destroy_bitmap(screen);
+        screen = normal;
+    }
+};
+
+// The busy frame, three lanes held, in a window scaled by range(0).
+void FotogramaEscalado(benchmark::State &state)
+{
+    juego_ocupado j;
+    pantalla_escalada ventana(int(state.range(0)));
+    dibujar_ocupado(state, j);
+}
+BENCHMARK(FotogramaEscalado)->Arg(2)->Arg(3);
 
 // The parts of a frame, to see where its time goes.
 void Limpiar(benchmark::State &state)
@@ -149,6 +182,17 @@ void Presentar(benchmark::State &state)
     }
 }
 BENCHMARK(Presentar);
+
+// The present in a bigger window: stretched by whole pixels on the way.
+void PresentarEscalado(benchmark::State &state)
+{
+    pantalla_escalada ventana(int(state.range(0)));
+    for (auto _ : state) {
+        presentar();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PresentarEscalado)->Arg(2)->Arg(3);
 
 // One logic step of a 2,000-note chart, the clock moving one tick per step
 // and a strum every fourth step.

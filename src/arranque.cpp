@@ -2,11 +2,15 @@
 #include "arranque.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "datafiles.h"
 #include "globals.h"
+#include "teclas.h"
 #include "mandos.h"
+#include "preferencias.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 
@@ -40,7 +44,26 @@ namespace {
 
 } // namespace
 
-void init()
+int escala_de_la_linea(int argc, char **argv)
+{
+    const char *valor = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            valor = argv[++i];
+        else if (std::strncmp(argv[i], "--scale=", 8) == 0)
+            valor = argv[i] + 8;
+    }
+    if (!valor)
+        return 0;
+    char *fin = nullptr;
+    const long n = std::strtol(valor, &fin, 10);
+    if (*valor && !*fin && n >= 1 && n <= ESCALA_MAXIMA)
+        return int(n);
+    std::fprintf(stderr, "tres-trastes: --scale takes 1, 2 or 3, not \"%s\"\n", valor);
+    return 0;
+}
+
+void init(int escala_pedida)
 {
     // Without a display the library fails here, and any further call of it
     // would crash: stop as when the graphics mode cannot be set.
@@ -54,13 +77,22 @@ void init()
         std::signal(senal, SIG_DFL);
 
     set_color_depth(profundidad_de_color(desktop_color_depth()));
-    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
+    escala = escala_pedida ? escala_pedida
+                           : preferencia_entera("video", "scale", 1, 1, ESCALA_MAXIMA);
+    if (escala > 1 && set_gfx_mode(GFX_AUTODETECT, 640 * escala, 480 * escala, 0, 0) != 0)
+        escala = 1;
+    if (escala == 1 && set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
         no_puede_empezar(allegro_error);
     set_window_title("Tres Trastes");
 
     buffer = create_bitmap(640, 480);
     install_timer();
+    // The keyboard opens an X input method, which parses the locale's whole
+    // table of composed characters (5,700 lines for any UTF-8 locale): a
+    // sixth of the start-up, for text the game never reads.
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
     install_keyboard();
+    escuchar_teclado();
     instalar_mandos();
     // The synthesiser looks for its instruments beside the program and in the
     // home directory; the game keeps every file in its working directory. "./"
@@ -72,11 +104,7 @@ void init()
 
     // Every datafile is checked now, so a damaged one stops the game before
     // anything is drawn rather than in the middle of a song.
-    for (const datafile_esperado *datafile : DATAFILES) {
-        const std::string motivo = revisar_datafile(datafile->ruta, *datafile);
-        if (!motivo.empty())
-            detener_por_datos(motivo);
-    }
+    revisar_datafiles();
     dmenu = cargar_datafile(DATAFILE_MENU);
     set_volume(volumen, volumen);
 }

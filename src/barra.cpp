@@ -79,7 +79,10 @@ void barra::dibujar()
 void barra::show_ranking()
 {
     const int negro = makecol(0, 0, 0);
-    for (leer_mandos(); !pulsado(ESCAPE) && !pulsado(ACEPTAR); leer_mandos()) {
+    auto confirmada = [] { return pulsada(ESCAPE) || pulsada(ACEPTAR); };
+    leer_mandos();
+    // The keys are read right after each frame is shown; then the pass rests.
+    for (bool hecho = confirmada(); !hecho;) {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
         textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d", cools);
@@ -89,10 +92,13 @@ void barra::show_ranking()
                              "Misses: %d", misses);
         escribir_logros();
         presentar();
+        hecho = confirmada();
+        if (!hecho)
+            esperar_pasada();
     }
     // The confirming key must be released, or the menu would take it too.
-    for (leer_mandos(); pulsado(ACEPTAR) || pulsado(ESCAPE); leer_mandos())
-        rest(1);
+    for (leer_mandos(); pulsado(ACEPTAR) || pulsado(ESCAPE);)
+        esperar_pasada();
 }
 
 void barra::game_over()

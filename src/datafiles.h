@@ -53,5 +53,11 @@ std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado
 // Shows the reason in the library's message box and ends the game with status 1.
 [[noreturn]] void detener_por_datos(const std::string &motivo);
 
-// Checks, then loads; a file that fails the check stops the game.
+// Reads each of the game's datafiles once, checks it and keeps what was
+// checked for the whole run; a file that fails stops the game.
+void revisar_datafiles();
+
+// Loads a datafile from what revisar_datafiles kept, or, when it did not run
+// (a test, a tool), reads and checks the file first. A file that fails the
+// check stops the game.
 DATAFILE *cargar_datafile(const datafile_esperado &esperado);

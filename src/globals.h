@@ -37,7 +37,15 @@ extern int loop;                      // the open animation loops: nonzero resta
 extern DATAFILE *howto;               // "gfx/howto.dat" while the instructions show
 extern DATAFILE *dmenu;               // "gfx/menu.dat", loaded by init for the whole run
 extern BITMAP *buffer;                // 640x480 surface every frame is composed in
+extern int escala;                    // whole pixels of the window per pixel of buffer: 1, 2 or 3; set by init
 
 // Shows the frame composed in buffer: a masked copy, so pixels of the mask
-// colour leave the screen as it was.
+// colour leave the screen as it was; in a bigger window, stretched by
+// whole pixels on the way.
 void presentar();
+
+// The bonus and picture screens draw straight onto the screen. In a bigger
+// window they draw into buffer instead, and presentar_directa shows it
+// scaled like every other frame; in the 640x480 window it does nothing.
+BITMAP *superficie_directa();
+void presentar_directa();

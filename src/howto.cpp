@@ -38,8 +38,6 @@ constexpr int BORDE_REDONDO = 4;
 constexpr int ANCHO_LUZ = 3;
 constexpr int COLOR_LETRA = 0x1a0a20;
 constexpr int AUMENTO = 2;
-// A page is drawn again this often (milliseconds) while it waits for Enter.
-constexpr int REPOSO_PAGINA = 10;
 
 int color(int rgb) { return makecol(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff); }
 
@@ -87,11 +85,11 @@ void how_to()
     howto = cargar_datafile(DATAFILE_HOWTO);
     for (int pagina = 0; pagina < HOWTO_PAGINAS; ++pagina) {
         esperar_soltar(ACEPTAR);
+        // Drawn again on every pass, so a held key's cap lights.
         do {
             dibujar_pagina(pagina);
-            rest(REPOSO_PAGINA);
-            leer_mandos();
-        } while (!pulsado(ACEPTAR));
+            esperar_pasada();
+        } while (!pulsada(ACEPTAR));
     }
     esperar_soltar(ACEPTAR);
     unload_datafile(howto);

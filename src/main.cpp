@@ -4,9 +4,9 @@
 #include "arranque.h"
 #include "menu.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    init();
+    init(escala_de_la_linea(argc, argv));
     menu();
     deinit();
     return 0;

@@ -182,6 +182,8 @@ bool pulsado(control c)
     return en_mando[c];
 }
 
+const std::vector<int> &teclas_del_control(control c) { return teclas[c]; }
+
 std::string nombre_de_teclas(control c) { return nombres[c]; }
 
 const std::vector<int> &teclas_del_control(control c) { return teclas[c]; }

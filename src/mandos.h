@@ -39,6 +39,9 @@ void leer_mandos();
 // at the last leer_mandos.
 bool pulsado(control c);
 
+// The key codes that answer for the control now.
+const std::vector<int> &teclas_del_control(control c);
+
 // The keys bound to the control, as they are written in the settings file
 // ("SPACE"), and whether the player bound other keys than the game's own.
 std::string nombre_de_teclas(control c);

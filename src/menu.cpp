@@ -1,6 +1,7 @@
 // The menus (menu.h). One pass of the loop draws the current screen and
-// handles its keys; passes follow one another unpaced. Every action that a
-// press could repeat waits for the key to be released first.
+// handles its keys, at the pace of every screen outside a song (teclas.h).
+// Every action that a press could repeat waits for the key to be released
+// first.
 #include "menu.h"
 
 #include <allegro.h>
@@ -48,6 +49,29 @@ enum { PRINCIPAL_CANCIONES, PRINCIPAL_OPCIONES, PRINCIPAL_BONUS, PRINCIPAL_SALIR
 enum { OPCIONES_VOLUMEN, OPCIONES_INSTRUCCIONES, OPCIONES_IMAGEN, OPCIONES_VOLVER };
 constexpr int CANCIONES_VOLVER = 3;  // entries 0..2 are the songs
 
+// The menu frame on the screen now: a pass whose frame would be the same
+// draws nothing, which is most of what an idle menu would cost. Whatever
+// draws something else (the pages, a song, the bonus and picture screens)
+// runs on Enter, and Enter forgets the frame.
+struct cuadro_de_menu {
+    int pantalla, opcion, volumen;
+    bool operator==(const cuadro_de_menu &o) const
+    {
+        return pantalla == o.pantalla && opcion == o.opcion && volumen == o.volumen;
+    }
+};
+constexpr cuadro_de_menu NINGUNO{-1, -1, -1};
+cuadro_de_menu mostrado = NINGUNO;
+
+bool por_dibujar(int pantalla, int opcion)
+{
+    const cuadro_de_menu ahora{pantalla, opcion, volumen};
+    if (ahora == mostrado)
+        return false;
+    mostrado = ahora;
+    return true;
+}
+
 BITMAP *imagen(int item) { return static_cast<BITMAP *>(dmenu[item].dat); }
 MIDI *musica(int item) { return static_cast<MIDI *>(dmenu[item].dat); }
 
@@ -61,11 +85,11 @@ void volver_al_principal(int &pantalla, int &opcion)
 // One entry per press: each move waits for its key to come up.
 void mover_cursor(int &opcion)
 {
-    if (pulsado(ARRIBA) && opcion > 0) {
+    if (pulsada(ARRIBA) && opcion > 0) {
         --opcion;
         esperar_soltar(ARRIBA);
     }
-    if (pulsado(ABAJO) && opcion < ULTIMA_ENTRADA) {
+    if (pulsada(ABAJO) && opcion < ULTIMA_ENTRADA) {
         ++opcion;
         esperar_soltar(ABAJO);
     }
@@ -76,8 +100,10 @@ void pantalla_bonus()
 {
     esperar_soltar(ACEPTAR);
     play_midi(musica(MENU_MUSICA_BONUS), 1);
-    clear_to_color(screen, makecol(255, 255, 255));
-    textout_centre_ex(screen, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
+    BITMAP *superficie = superficie_directa();
+    clear_to_color(superficie, makecol(255, 255, 255));
+    textout_centre_ex(superficie, font, "Letting it be", BONUS_X, BONUS_Y, makecol(0, 0, 0), -1);
+    presentar_directa();
     esperar_pulsar(ESCAPE);
     esperar_soltar(ESCAPE);
     stop_midi();
@@ -86,20 +112,24 @@ void pantalla_bonus()
 void pantalla_imagen()
 {
     esperar_soltar(ACEPTAR);
-    clear_to_color(screen, makecol(0, 0, 0));
-    draw_sprite(screen, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
+    BITMAP *superficie = superficie_directa();
+    clear_to_color(superficie, makecol(0, 0, 0));
+    draw_sprite(superficie, imagen(MENU_IMAGEN), IMAGEN_X, IMAGEN_Y);
+    presentar_directa();
     esperar_pulsar(ESCAPE);
     esperar_soltar(ESCAPE);
 }
 
 void pasada_principal(int &pantalla, int &opcion)
 {
-    dibujar_principal(opcion);
+    if (por_dibujar(PANTALLA_PRINCIPAL, opcion))
+        dibujar_principal(opcion);
     mover_cursor(opcion);
-    if (pulsado(ESCAPE))
+    if (pulsada(ESCAPE))
         salir = true;
-    if (!pulsado(ACEPTAR))
+    if (!pulsada(ACEPTAR))
         return;
+    mostrado = NINGUNO;
     switch (opcion) {
     case PRINCIPAL_CANCIONES:
         pantalla = PANTALLA_CANCIONES;
@@ -123,28 +153,32 @@ void pasada_principal(int &pantalla, int &opcion)
 
 void pasada_opciones(int &pantalla, int &opcion)
 {
-    dibujar_opciones(opcion);
+    if (por_dibujar(PANTALLA_OPCIONES, opcion))
+        dibujar_opciones(opcion);
     mover_cursor(opcion);
-    if (pulsado(ESCAPE)) {
+    if (pulsada(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
     }
     if (key[KEY_C]) {
         calibrar();
         play_midi(prueba_volumen, 1);
+        mostrado = NINGUNO;  // the options screen is drawn again
     }
+    const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
     if (opcion == OPCIONES_VOLUMEN) {
-        if (pulsado(IZQUIERDA)) {
+        if (izquierda) {
             bajar_volumen();
             guardar_ajustes();
         }
-        if (pulsado(DERECHA)) {
+        if (derecha) {
             subir_volumen();
             guardar_ajustes();
         }
     }
-    if (!pulsado(ACEPTAR))
+    if (!pulsada(ACEPTAR))
         return;
+    mostrado = NINGUNO;
     switch (opcion) {
     case OPCIONES_INSTRUCCIONES:
         how_to();  // the volume-test tune plays on behind the pages
@@ -161,21 +195,24 @@ void pasada_opciones(int &pantalla, int &opcion)
 
 void pasada_canciones(int &pantalla, int &opcion)
 {
-    dibujar_canciones(opcion);
+    if (por_dibujar(PANTALLA_CANCIONES, opcion))
+        dibujar_canciones(opcion);
     mover_cursor(opcion);
-    if (pulsado(ESCAPE)) {
+    if (pulsada(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
     }
     // The song list changes the volume too, but never writes it.
+    const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
     if (opcion == 0) {
-        if (pulsado(IZQUIERDA))
+        if (izquierda)
             bajar_volumen();
-        if (pulsado(DERECHA))
+        if (derecha)
             subir_volumen();
     }
-    if (!pulsado(ACEPTAR))
+    if (!pulsada(ACEPTAR))
         return;
+    mostrado = NINGUNO;
     if (opcion == CANCIONES_VOLVER) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ACEPTAR);
@@ -247,15 +284,13 @@ void menu()
 
     int pantalla = PANTALLA_PRINCIPAL;
     int opcion = 0;
+    leer_mandos();
     while (!salir) {
-        leer_mandos();
         switch (pantalla) {
         case PANTALLA_PRINCIPAL: pasada_principal(pantalla, opcion); break;
         case PANTALLA_OPCIONES: pasada_opciones(pantalla, opcion); break;
         case PANTALLA_CANCIONES: pasada_canciones(pantalla, opcion); break;
         }
-        // Lend the processor to the library's threads between passes; a
-        // yield only, so a held key still acts on every pass at full speed.
-        rest(0);
+        esperar_pasada();
     }
 }

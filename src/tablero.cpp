@@ -3,6 +3,7 @@
 
 #include "datafiles.h"
 #include "globals.h"
+#include "revision_midi.h"
 
 const archivos_de_cancion CANCIONES[3] = {
     {"songs/secret.dat", "songs/secret.mid"},
@@ -23,7 +24,8 @@ void tablero::cargar(int indice)
     if (indice < 0 || indice > 2)
         return;
     archivo = pack_fopen(CANCIONES[indice].chart, "r");
-    cancion = load_midi(CANCIONES[indice].musica);
+    // A tune that fails its check is a missing one: the song ends at once.
+    cancion = cargar_midi(CANCIONES[indice].musica);
     if (!archivo)
         return;
     // Words are big-endian and unsigned; a read past the end gives -1, so a

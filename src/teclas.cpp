@@ -1,16 +1,90 @@
-// Waits for a control (teclas.h).
+// Controls and pace of the screens outside a song (teclas.h).
 #include "teclas.h"
 
 #include <allegro.h>
 
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+using reloj = std::chrono::steady_clock;
+constexpr reloj::duration PERIODO =
+    std::chrono::duration_cast<reloj::duration>(std::chrono::seconds(1)) / PASADAS_POR_SEGUNDO;
+// Six passes: longer than any pass takes, even one that starts the options
+// tune and loads its instruments, and far shorter than a song.
+constexpr reloj::duration OLVIDO = 6 * PERIODO;
+
+// Written by the keyboard driver's thread, read by the main thread.
+std::atomic<unsigned> pulsaciones[KEY_MAX];  // presses of each key so far
+std::atomic<unsigned> en_pasada[KEY_MAX];    // the pass during which its last press came
+std::atomic<bool> abajo[KEY_MAX];  // the driver repeats a held key's press; only the first counts
+std::atomic<unsigned> pasada_actual;  // passes begun so far
+
+// The main thread's own.
+unsigned vistas[KEY_MAX];   // presses of each key already taken by a pass
+reloj::time_point proxima;  // when the next pass is due
+reloj::time_point ultima;   // when the last pass began
+
+void al_teclado(int codigo)
+{
+    const int tecla = codigo & 0x7F;
+    if (codigo & 0x80) {
+        abajo[tecla] = false;
+    } else if (!abajo[tecla].exchange(true)) {
+        en_pasada[tecla] = pasada_actual.load();  // before the count, which the reader takes first
+        ++pulsaciones[tecla];
+    }
+}
+
+// A press of the key not yet taken, made in this pass or the one before: a
+// press no pass asked about in time (Left on the main menu) is not kept for
+// a later screen.
+bool tomar(int tecla)
+{
+    const unsigned hechas = pulsaciones[tecla];
+    const bool nueva = hechas != vistas[tecla] && en_pasada[tecla] + 1 >= pasada_actual;
+    vistas[tecla] = hechas;
+    return nueva;
+}
+
+} // namespace
+
+void esperar_pasada()
+{
+    const reloj::time_point ahora = reloj::now();
+    if (proxima < ahora)
+        proxima = ahora;
+    // The library's rest, so the waits stay one rest a poll.
+    rest(unsigned(std::chrono::ceil<std::chrono::milliseconds>(proxima - ahora).count()));
+    proxima += PERIODO;
+    ultima = reloj::now();
+    ++pasada_actual;
+    leer_mandos();
+}
+
+bool pulsada(control c)
+{
+    // After a song or the start-up, the presses made meanwhile were theirs.
+    if (reloj::now() - ultima > OLVIDO)
+        for (int t = 0; t < KEY_MAX; ++t)
+            vistas[t] = pulsaciones[t];
+    bool nueva = false;
+    for (int tecla : teclas_del_control(c))
+        nueva = tomar(tecla) || nueva;
+    return nueva || pulsado(c);
+}
+
+void escuchar_teclado() { keyboard_lowlevel_callback = al_teclado; }
+
 void esperar_soltar(control c)
 {
-    for (leer_mandos(); pulsado(c); leer_mandos())
-        rest(1);
+    for (leer_mandos(); pulsado(c);)
+        esperar_pasada();
 }
 
 void esperar_pulsar(control c)
 {
-    for (leer_mandos(); !pulsado(c); leer_mandos())
-        rest(1);
+    for (leer_mandos(); !pulsada(c);)
+        esperar_pasada();
 }

@@ -1,11 +1,27 @@
-// Waits for a control, shared by the menus, the instruction pages and the
-// end-of-song screens.
+// The controls and the pace of every screen outside a song: the menus, the
+// instruction pages, the end-of-song screens, the bonus and picture screens.
 #pragma once
 
 #include "mandos.h"
 
-// Busy polls of the keyboard and the controllers. Each poll lends the
-// processor for a millisecond, far shorter than any press or release a hand
-// can make, so none is missed.
+// Passes a second of every screen outside a song, near a display's refresh:
+// a volume key held on the options entry crosses 0..255 in about 4 s.
+constexpr int PASADAS_POR_SEGUNDO = 60;
+
+// Rests until the next pass is due, then samples the controllers. A pass
+// that ran late starts the next at once, with no burst of passes to catch up.
+void esperar_pasada();
+
+// The control is held now, or one of its keys was pressed since the last
+// pass that asked about it: a press shorter than a pass is still seen, once.
+// Presses made while no pass ran for a while (a song, the start-up) are not
+// carried over.
+bool pulsada(control c);
+
+// Lets pulsada see the presses made between passes; called once the keyboard
+// is installed.
+void escuchar_teclado();
+
+// Waits built on the passes, for a control to come up or to be pressed.
 void esperar_soltar(control c);
 void esperar_pulsar(control c);

@@ -1,6 +1,8 @@
 // Start-up choices that can be checked without a display.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "arranque.h"
 
 namespace {
@@ -20,6 +22,33 @@ TEST(Arranque, SoundSettingsNameTheInstrumentsOnlyWhenThereAreAny)
     EXPECT_EQ(con.rfind("[sound]\n", 0), 0u);
     EXPECT_NE(con.find("\npatches = ./patches.dat\n"), std::string::npos);
     EXPECT_EQ(ajustes_de_sonido(nullptr).find("patches"), std::string::npos);
+}
+
+TEST(Arranque, TheCommandLineAsksForAScaleOfOneToThree)
+{
+    const struct {
+        std::vector<const char *> argumentos;
+        int escala;
+    } casos[] = {
+        {{}, 0},
+        {{"--scale", "2"}, 2},
+        {{"--scale=3"}, 3},
+        {{"--scale", "1"}, 1},
+        {{"--other", "--scale", "2", "more"}, 2},
+        {{"--scale", "4"}, 0},
+        {{"--scale", "0"}, 0},
+        {{"--scale", "2x"}, 0},
+        {{"--scale="}, 0},
+        {{"--scale"}, 0},
+        {{"2"}, 0},
+    };
+    for (const auto &c : casos) {
+        std::vector<char *> linea = {const_cast<char *>("tres-trastes")};
+        for (const char *a : c.argumentos)
+            linea.push_back(const_cast<char *>(a));
+        EXPECT_EQ(escala_de_la_linea(int(linea.size()), linea.data()), c.escala)
+            << (c.argumentos.empty() ? "" : c.argumentos[0]) << " ...";
+    }
 }
 
 } // namespace

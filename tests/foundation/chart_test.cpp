@@ -137,6 +137,24 @@ TEST_F(Carga, MissingMusicLeavesTheChartLoadedAndNoTune)
     EXPECT_EQ(t.total, 1);
 }
 
+// The library's player wrote over the game's stack when such a song
+// started: refused, it is a missing music and the song ends at once.
+TEST_F(Carga, MusicTheLibraryCannotPlaySafelyIsMissingMusic)
+{
+    fixture::escribir("songs/secret.dat", fixture::chart({1, 1, 10, 147}));
+    fixture::bytes hostil = fixture::smf(2);
+    hostil[hostil.size() - 4 - 8 + 2] = 0xFF;  // the last note's key
+    fixture::escribir("songs/secret.mid", hostil);
+    tablero t;
+    t.cargar(0);
+    EXPECT_EQ(t.cancion, nullptr);
+    EXPECT_EQ(t.total, 1);
+    fixture::escribir("songs/secret.mid", fixture::smf(2));
+    tablero bueno;
+    bueno.cargar(0);
+    EXPECT_NE(bueno.cancion, nullptr) << "the check refuses a sound file";
+}
+
 TEST_F(Carga, SetGolpeAppendsUntilTheArrayIsFull)
 {
     tablero t;

@@ -93,11 +93,56 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
          "gfx/menu.dat holds too few items: item 5 (the volume-test tune) is missing."},
         {"wrong kind", fixture::datafile(mal_tipo), "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
         {"short bitmap", fixture::datafile(bitmap_corto), "gfx/menu.dat is damaged."},
-        {"long track", fixture::datafile(pista_larga), "gfx/menu.dat is damaged."},
+        {"long track", fixture::datafile(pista_larga),
+         "gfx/menu.dat: item 6 (the bonus screen music) is a damaged MIDI tune: track 4 is missing."},
     };
     for (const auto &c : casos)
         EXPECT_EQ(revisar(c.contenido), c.motivo) << c.caso;
     EXPECT_EQ(revisar_datafile("gfx/absent.dat", DATAFILE_MENU), "gfx/absent.dat is missing.");
+}
+
+// The library's player crashed on the options tune when its track held a
+// note whose key byte is 0xFF, its lengths all correct.
+TEST_F(Revision, ADamagedTuneInsideCorrectLengthsIsNamed)
+{
+    auto items = items_de_menu();
+    items[MENU_MUSICA_PRUEBA].datos[2 + 4 + 2] = 0xFF;  // the first note's key
+    EXPECT_EQ(revisar(fixture::datafile(items)),
+              "gfx/menu.dat: item 5 (the volume-test tune) is a damaged MIDI tune: track 1, byte 2: a channel "
+              "message carries the data byte 0xFF; data bytes are below 0x80.");
+    // A tune past the items the game uses is checked all the same.
+    items = items_de_menu(MENU_ITEMS + 1);
+    items[MENU_ITEMS] = fixture::midi();
+    items[MENU_ITEMS].datos[2 + 4 + 10] = 0x01;  // its end of track made a text event
+    EXPECT_EQ(revisar(fixture::datafile(items)), "gfx/menu.dat: item 9 (a tune the game does not use) is a damaged "
+                                                 "MIDI tune: track 1, byte 12: the track ends without its "
+                                                 "end-of-track event.");
+}
+
+// A datafile inside a datafile inside ... : the check refuses the nest at
+// once instead of following it down until the stack runs out.
+TEST_F(Revision, DeeplyNestedDatafilesAreRefusedWithoutRecursingDown)
+{
+    auto anidado = [](int niveles) {
+        // Each level is a list of one object, a FILE holding the next level.
+        bytes b = {'s', 'l', 'h', '.', 'A', 'L', 'L', '.'};
+        for (int k = 0; k < niveles; ++k) {
+            const uint32_t dentro = 4 + 16 * uint32_t(niveles - k - 1);
+            fixture::put32(b, 1);
+            b.insert(b.end(), {'F', 'I', 'L', 'E'});
+            fixture::put32(b, dentro);
+            fixture::put32(b, dentro);
+        }
+        fixture::put32(b, 0);
+        return b;
+    };
+    for (int niveles : {5, 1000, 1000000})
+        EXPECT_EQ(revisar(anidado(niveles)), "gfx/menu.dat is damaged.") << niveles << " levels";
+    // A nest of one level before the items is a datafile the game can read.
+    auto items = items_de_menu();
+    items.insert(items.begin(), fixture::objeto{"FILE", {0, 0, 0, 0}});
+    EXPECT_EQ(revisar(fixture::datafile(items)),
+              "gfx/menu.dat: item 0 (the main menu picture) is not a bitmap.");
 }
 
 TEST_F(Revision, EveryCutOfADatafileIsRejected)

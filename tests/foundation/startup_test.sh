@@ -54,6 +54,15 @@ fresh_copy
 printf 'garbage' | dd of="$scratch/data/gfx/howto.dat" bs=1 seek=40 conv=notrunc 2>/dev/null
 expect_stop 1 "gfx/howto.dat is damaged" "howto.dat overwritten inside" env
 
+# The volume-test tune with its lengths untouched, its first event made a
+# note whose key byte is 0xFF: the library's player would write over the
+# game's memory with it.
+fresh_copy
+tune=$(grep -obUa "MIDI" "$scratch/data/gfx/menu.dat" | head -n 1 | cut -d: -f1)
+printf '\220\377\377' | dd of="$scratch/data/gfx/menu.dat" bs=1 seek=$((tune + 4 + 8 + 2 + 4 + 1)) \
+    conv=notrunc 2>/dev/null
+expect_stop 1 "gfx/menu.dat: item 5 (the volume-test tune) is a damaged MIDI tune" "menu.dat tune damaged" env
+
 # A real 640x480 window, at the colour depth of the desktop.
 for depth in 16 24; do
     fresh_copy

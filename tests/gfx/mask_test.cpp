@@ -2,18 +2,23 @@
 // that was magenta in the stored 24-bit picture is skipped by draw_sprite,
 // and no other pixel is. Run under an Xvfb of the depth named by
 // TRASTES_DEPTH (32 or 16), loading as the game does, after the mode is set.
+// The game builds its pictures and tunes itself from the checked bytes: each
+// is the same, pixel for pixel and byte for byte, as the library's own.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unistd.h>
+
 #include "allegro_prueba.h"
+#include "datafiles.h"
 
 namespace {
 
 const std::string datos = TRASTES_DATA_DIR;
-const char *const archivos[] = {"gfx/menu.dat", "gfx/tablero.dat", "gfx/barra.dat", "gfx/howto.dat"};
 
 class Mascara : public ::testing::Test {
 protected:
@@ -57,28 +62,59 @@ TEST_F(Mascara, ScreenHasTheDepthUnderTest)
     EXPECT_EQ(bitmap_color_depth(screen), std::atoi(profundidad));
 }
 
+bool iguales(BITMAP *a, BITMAP *b)
+{
+    if (a->w != b->w || a->h != b->h || bitmap_color_depth(a) != bitmap_color_depth(b))
+        return false;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (getpixel(a, x, y) != getpixel(b, x, y))
+                return false;
+    return true;
+}
+
+bool iguales(const MIDI *a, const MIDI *b)
+{
+    if (a->divisions != b->divisions)
+        return false;
+    for (int t = 0; t < MIDI_TRACKS; ++t)
+        if (a->track[t].len != b->track[t].len ||
+            (a->track[t].len && std::memcmp(a->track[t].data, b->track[t].data, size_t(a->track[t].len))))
+            return false;
+    return true;
+}
+
 TEST_F(Mascara, MaskPixelsAndOnlyThoseAreSkipped)
 {
+    ASSERT_EQ(chdir(datos.c_str()), 0);
     long total_transparentes = 0;
-    for (const char *nombre : archivos) {
-        const std::string ruta = datos + "/" + nombre;
-        set_color_conversion(COLORCONV_TOTAL);  // the library's default, as the game loads
-        DATAFILE *cargado = load_datafile(ruta.c_str());
+    for (const datafile_esperado *esperado : DATAFILES) {
+        const char *nombre = esperado->ruta;
+        DATAFILE *juego = cargar_datafile(*esperado);
+        DATAFILE *biblioteca = load_datafile(nombre);
         set_color_conversion(COLORCONV_NONE);
-        DATAFILE *guardado = load_datafile(ruta.c_str());
-        set_color_conversion(COLORCONV_TOTAL);
-        ASSERT_TRUE(cargado && guardado) << ruta;
-        for (int i = 0; cargado[i].type != DAT_END; ++i) {
-            if (cargado[i].type != DAT_BITMAP)
+        DATAFILE *guardado = load_datafile(nombre);
+        set_color_conversion(COLORCONV_TOTAL);  // the library's default
+        ASSERT_TRUE(juego && biblioteca && guardado) << nombre;
+        int i = 0;
+        for (; biblioteca[i].type != DAT_END; ++i) {
+            ASSERT_EQ(juego[i].type, biblioteca[i].type) << nombre << " item " << i;
+            if (juego[i].type == DAT_MIDI) {
+                EXPECT_TRUE(iguales(static_cast<MIDI *>(juego[i].dat), static_cast<MIDI *>(biblioteca[i].dat)))
+                    << nombre << " item " << i;
                 continue;
-            BITMAP *c = static_cast<BITMAP *>(cargado[i].dat), *g = static_cast<BITMAP *>(guardado[i].dat);
+            }
+            BITMAP *c = static_cast<BITMAP *>(juego[i].dat), *g = static_cast<BITMAP *>(guardado[i].dat);
             ASSERT_EQ(bitmap_color_depth(c), bitmap_color_depth(screen));
             ASSERT_EQ(bitmap_color_depth(g), 24);
+            EXPECT_TRUE(iguales(c, static_cast<BITMAP *>(biblioteca[i].dat))) << nombre << " item " << i;
             long transparentes = 0;
             EXPECT_EQ(comparar(c, g, transparentes), 0) << nombre << " item " << i;
             total_transparentes += transparentes;
         }
-        unload_datafile(cargado);
+        EXPECT_EQ(juego[i].type, DAT_END) << nombre;
+        unload_datafile(juego);
+        unload_datafile(biblioteca);
         unload_datafile(guardado);
     }
     EXPECT_GT(total_transparentes, 1000) << "the sprites have see-through parts to check";

@@ -163,6 +163,11 @@ TEST_F(MenuPartida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
     for (int o = 1; o <= 3; ++o)
         mover("Down", principal, o, "main-down-" + std::to_string(o));
     mover("Down", principal, 3, "main-down-at-bottom");
+    // A press shorter than two passes still moves the cursor, by one.
+    j->tecla("Up", 30);
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-short"));
+    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-up-short-after", 300));
+    mover("Down", principal, 3, "main-down-after-short");
     // Held far longer than a press: still one entry.
     j->tecla("Up", 600);
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-held"));
@@ -205,18 +210,27 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     EXPECT_GT(subido, 128);
     EXPECT_LE(subido, 255);
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, subido), "options-raised"));
-    // Held long enough to reach the top, where it stays.
-    j->tecla("Right", 1500);
+    // Held long enough to reach the top, where it stays. The passes are
+    // paced at 60 a second, so the whole range takes about 4 s.
+    j->tecla("Right", 3000);
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0xFF, 0x00}));
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 255), "options-255"));
-    j->tecla("Left", 1500);
+    j->tecla("Left", 6000);
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x00, 0x00}));
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 0), "options-0"));
     dormir(FIN_DE_NOTAS);
     EXPECT_EQ(escuchar(500), 0) << "volume 0 is not applied at once";
-    j->tecla("Right", 100);
+    // Two seconds held are 120 passes: a player can stop anywhere between
+    // the ends, on any machine.
+    j->tecla("Right", 2000);
+    const int dos_segundos = volumen_en(ajustes);
+    EXPECT_GE(dos_segundos, 60) << "the volume moves too slowly";
+    EXPECT_LE(dos_segundos, 240) << "the volume moves faster than the passes";
+    // A press shorter than two passes still takes a step, and only about one.
+    j->tecla("Left", 30);
     const int final = volumen_en(ajustes);
-    EXPECT_GT(final, 0);
+    EXPECT_LT(final, dos_segundos) << "a 30 ms press was lost";
+    EXPECT_GE(final, dos_segundos - 3);
     auto opciones = [&](int o) { return cuadro->opciones(o, final); };
 
     // Entry 1: the pages again; the selecting press does not skip page 0.
@@ -327,6 +341,51 @@ TEST_F(MenuPartida, TheSongListShowsTheBestsKeptByAnEarlierRun)
     ASSERT_TRUE(esperar_cuadro(*j, esperado, "songs-with-bests"));
     j->tecla("Escape");
     al_principal(0, "main-after-songs");
+    salir_con_escape();
+}
+
+// A bigger window shows the same frames, each pixel a block of whole
+// pixels: the menus composed in buffer, and the picture and bonus screens
+// that draw straight onto the screen at the normal size.
+TEST_F(MenuPartida, ScaleTwoShowsEveryScreenInTwoByTwoBlocks)
+{
+    escribir(ajustes, {0x80, 0x00});
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale", "2"}, 2);
+    const e2e::captura primera = j->tomar();
+    EXPECT_EQ(primera.ancho, 1280);
+    EXPECT_EQ(primera.alto, 960);
+    al_principal(0, "scaled-main");
+    auto principal = [&](int o) { return cuadro->principal(o); };
+    mover("Down", principal, 1, "scaled-main-1");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "scaled-options"));
+    auto opciones = [&](int o) { return cuadro->opciones(o, 128); };
+    mover("Down", opciones, 1, "scaled-options-1");
+    mover("Down", opciones, 2, "scaled-options-2");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->imagen(), "scaled-picture"));
+    j->tecla("Escape");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(2, 128), "scaled-options-after-picture"));
+    j->tecla("Escape");
+    al_principal(0, "scaled-main-again");
+    mover("Down", principal, 1, "scaled-main-1-again");
+    mover("Down", principal, 2, "scaled-main-2");
+    j->tecla("Return");
+    ASSERT_TRUE(esperar_cuadro(*j, cuadro->bonus(), "scaled-bonus"));
+    j->tecla("Escape");
+    al_principal(2, "scaled-main-after-bonus");
+    salir_con_escape();
+}
+
+TEST_F(MenuPartida, TheSettingsFileScalesTheWindowAndTheCommandLineWins)
+{
+    escribir(ajustes, {0x80, 0x00});
+    std::ofstream(datos->archivo("tres-trastes.cfg")) << "[video]\nscale = 2\n";
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{}, 2);
+    al_principal(0, "cfg-scaled-main");
+    salir_con_escape();
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale=1"}, 1);
+    al_principal(0, "cfg-unscaled-main");
     salir_con_escape();
 }
 

@@ -111,14 +111,21 @@ BITMAP *cuadros::tablero_en_juego()
 
 int diferencias(BITMAP *esperado, const captura &c)
 {
-    if (c.ancho != 640 || c.alto != 480)
+    const int escala = c.ancho / 640;
+    if (escala < 1 || c.ancho != 640 * escala || c.alto != 480 * escala)
         return 640 * 480;
     const int mascara = bitmap_mask_color(esperado);
     int distintos = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
+            // Scaled by whole pixels: the block is one colour, the frame's.
+            const uint32_t visto = c.en(x * escala, y * escala);
+            bool entero = true;
+            for (int by = 0; by < escala; ++by)
+                for (int bx = 0; bx < escala; ++bx)
+                    entero = entero && c.en(x * escala + bx, y * escala + by) == visto;
             const int p = _getpixel32(esperado, x, y);
-            if (p != mascara && rgb(p) != c.en(x, y))
+            if (!entero || (p != mascara && rgb(p) != visto))
                 ++distintos;
         }
     return distintos;

@@ -40,7 +40,9 @@ private:
     BITMAP *vacio();
 };
 
-// Pixels where the screenshot differs from what the frame fixes.
+// Pixels where the screenshot differs from what the frame fixes. A window
+// scaled by whole pixels is read block by block: a block of more than one
+// colour differs, and so does one whose colour is not the frame's pixel.
 int diferencias(BITMAP *esperado, const captura &c);
 
 // Polls screenshots until one shows the frame; false after milisegundos. On

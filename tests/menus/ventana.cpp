@@ -101,14 +101,15 @@ captura leer_xwd(const std::string &b)
     return c;
 }
 
-// The game's drawing surface is the only 640x480 window; the library puts it
-// inside a window the size of the X screen.
-std::string buscar_ventana()
+// The game's drawing surface is the only window of its size (640x480 at
+// scale 1); the library puts it inside a window the size of the X screen.
+std::string buscar_ventana(int escala = 1)
 {
     std::istringstream arbol(ejecutar("xwininfo -root -tree 2>/dev/null"));
+    const std::string tamano = " " + std::to_string(640 * escala) + "x" + std::to_string(480 * escala) + "+";
     std::string linea;
     while (std::getline(arbol, linea))
-        if (linea.find(" 640x480+") != std::string::npos) {
+        if (linea.find(tamano) != std::string::npos) {
             std::istringstream campos(linea);
             std::string id;
             campos >> id;
@@ -172,10 +173,12 @@ copia_de_datos::~copia_de_datos()
     std::system(("chmod -R u+w '" + padre + "'; rm -rf '" + padre + "'").c_str());
 }
 
-juego::juego(const std::string &directorio_, bool como_nadie) : directorio(directorio_)
+juego::juego(const std::string &directorio_, bool como_nadie, const std::vector<std::string> &argumentos,
+             int escala)
+    : directorio(directorio_)
 {
-    if (!buscar_ventana().empty())
-        throw std::runtime_error("another 640x480 window is already open");
+    if (!buscar_ventana(escala).empty())
+        throw std::runtime_error("another window of the game's size is already open");
     // The capture file is made here, writable by anyone, so a game run as
     // "nobody" can fill it.
     const std::string conf = directorio + "/../captura.conf";
@@ -200,17 +203,22 @@ juego::juego(const std::string &directorio_, bool como_nadie) : directorio(direc
         // and ends the game instead of waiting for a click.
         setenv("PATH", "/nonexistent", 1);
         setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
-        execl(TRASTES_GAME, TRASTES_GAME, static_cast<char *>(nullptr));
+        std::vector<char *> linea = {const_cast<char *>(TRASTES_GAME)};
+        for (const std::string &a : argumentos)
+            linea.push_back(const_cast<char *>(a.c_str()));
+        linea.push_back(nullptr);
+        execv(TRASTES_GAME, linea.data());
         _exit(127);
     }
     for (int i = 0; i < 200 && ventana.empty(); ++i) {
         if (!vivo())
             throw std::runtime_error("the game ended at start-up: " + salida());
         dormir(50);
-        ventana = buscar_ventana();
+        ventana = buscar_ventana(escala);
     }
     if (ventana.empty())
-        throw std::runtime_error("the game opened no 640x480 window");
+        throw std::runtime_error("the game opened no window of " + std::to_string(640 * escala) + "x" +
+                                 std::to_string(480 * escala));
 }
 
 juego::~juego()
@@ -224,11 +232,14 @@ juego::~juego()
 void juego::pulsar(const char *nombre) { orden(std::string("xdotool keydown ") + nombre); }
 void juego::soltar(const char *nombre) { orden(std::string("xdotool keyup ") + nombre); }
 
+// One xdotool for both events, so that a short press lasts what was asked
+// and not that plus the start of a second program.
 void juego::tecla(const char *nombre, int milisegundos)
 {
-    pulsar(nombre);
-    dormir(milisegundos);
-    soltar(nombre);
+    char orden_entera[128];
+    std::snprintf(orden_entera, sizeof orden_entera, "xdotool keydown %s sleep %.3f keyup %s", nombre,
+                  milisegundos / 1000.0, nombre);
+    orden(orden_entera);
 }
 
 captura juego::tomar() { return leer_xwd(ejecutar("xwd -silent -id " + ventana + " 2>/dev/null")); }

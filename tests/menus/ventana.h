@@ -43,9 +43,12 @@ public:
 
 // The built game running in a working directory. With como_nadie it runs as
 // the unprivileged user "nobody" (for a directory that root could write).
+// argumentos are its command line; escala is the scale its window opens at,
+// 640x480 times escala.
 class juego {
 public:
-    juego(const std::string &directorio, bool como_nadie = false);
+    juego(const std::string &directorio, bool como_nadie = false,
+          const std::vector<std::string> &argumentos = {}, int escala = 1);
     ~juego();  // kills a game that is still running
     juego(const juego &) = delete;
     juego &operator=(const juego &) = delete;
@@ -55,7 +58,7 @@ public:
     void pulsar(const char *nombre);  // keydown only
     void soltar(const char *nombre);  // keyup only
 
-    captura tomar();  // a screenshot of the game's 640x480 window
+    captura tomar();  // a screenshot of the game's window, at its scale
 
     // The game's sound goes to a file through ALSA's file plugin (16-bit
     // stereo, silence 0x8000), written faster than real time but at the true
@@ -72,7 +75,7 @@ public:
 private:
     pid_t pid = -1;
     std::string directorio;
-    std::string ventana;  // X window id of the 640x480 surface
+    std::string ventana;  // X window id of the game's surface
     int estado = 0;
     bool terminado = false;
 };

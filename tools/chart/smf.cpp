@@ -2,6 +2,7 @@
 #include "smf.h"
 
 #include "chart.h"
+#include "revision_midi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -306,6 +307,12 @@ bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::strin
         return false;
     if (!leer_smf(bytes, cancion, error)) {
         error = ruta + ": " + error;
+        return false;
+    }
+    // A file the game would refuse to play is no song to chart.
+    const std::string motivo = revisar_midi(bytes.data(), bytes.size());
+    if (!motivo.empty()) {
+        error = ruta + ": the game refuses this MIDI file: " + motivo;
         return false;
     }
     return true;
