@@ -186,8 +186,6 @@ const std::vector<int> &teclas_del_control(control c) { return teclas[c]; }
 
 std::string nombre_de_teclas(control c) { return nombres[c]; }
 
-const std::vector<int> &teclas_del_control(control c) { return teclas[c]; }
-
 bool teclas_propias(control c)
 {
     for (const ligadura &l : LIGADURAS)

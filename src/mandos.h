@@ -46,9 +46,6 @@ const std::vector<int> &teclas_del_control(control c);
 // ("SPACE"), and whether the player bound other keys than the game's own.
 std::string nombre_de_teclas(control c);
 bool teclas_propias(control c);
-// The key codes bound to the control, for those who watch the keyboard's
-// own events.
-const std::vector<int> &teclas_del_control(control c);
 
 // The key code of one of the library's key names ("BACKSPACE", "space",
 // "KEY_SPACE"), 0 when there is none of that name.
