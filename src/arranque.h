@@ -7,10 +7,33 @@
 // its own, or 32 when it reports none.
 int profundidad_de_color(int escritorio);
 
+// The sound-card buffer the game asks ALSA for, at 44,100 frames a second.
+// The library's driver writes one period each time its thread runs, about
+// every 10 ms, so a period must exceed 441 frames or the card starves; four
+// of 512 was the smallest buffer that never ran dry through a card, PipeWire
+// and PulseAudio with both cores busy (docs/performance.md).
+struct buffer_de_sonido {
+    int periodos;
+    int frames;  // per period
+};
+constexpr buffer_de_sonido BUFFER_DE_SONIDO = {4, 512};
+
+// What a note waits beyond the buffer itself between the MIDI player playing
+// it and the card playing it, in milliseconds. Measured through the paced
+// test card (docs/performance.md): the wait for the synthesiser's next
+// period and the buffer never being quite full when a period is written
+// cancel out, within a few milliseconds.
+constexpr int RETRASO_FIJO_MS = 0;
+
 // The library settings the game's sound runs with, given in memory so that no
-// file is written: the instrument set at `instrumentos` (none when null) and
-// a short sound-card buffer, so the music is heard as its notes reach the strip.
-std::string ajustes_de_sonido(const char *instrumentos);
+// file is written: the instrument set at `instrumentos` (none when null), the
+// ALSA device by name (ALSA's default when null) and the card's buffer.
+std::string ajustes_de_sonido(const char *instrumentos, const char *dispositivo = nullptr,
+                              buffer_de_sonido buffer = BUFFER_DE_SONIDO);
+
+// Milliseconds from the MIDI player reaching a note to the note being heard,
+// with the buffer in use: 0 when there is no digital sound to hear.
+int retraso_de_salida(buffer_de_sonido buffer = BUFFER_DE_SONIDO);
 
 // The biggest window: 3 x 640 by 3 x 480 whole pixels.
 constexpr int ESCALA_MAXIMA = 3;

@@ -15,6 +15,8 @@ MIDI *prueba_volumen = nullptr;
 
 std::atomic<int> contador_logico{0};
 std::atomic<int> cuadro_actual{0};
+std::atomic<int> ticks_de_eco{0};
+std::atomic<int> eco_pendiente{0};
 
 bool escapo = false;
 bool gameover = false;

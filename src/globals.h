@@ -23,7 +23,9 @@ extern MIDI *prueba_volumen;          // volume-test tune, borrowed from dmenu
 
 // Game clock (tiempo.cpp). Shared with the library's timer thread, hence atomic.
 extern std::atomic<int> contador_logico;  // logic steps owed; timer adds, scheduler takes
-extern std::atomic<int> cuadro_actual;    // ticks since the song's music passed beat 1
+extern std::atomic<int> cuadro_actual;    // ticks since the song's music was heard past beat 1
+extern std::atomic<int> ticks_de_eco;     // ticks the music is heard after its player ends; set by empezar
+extern std::atomic<int> eco_pendiente;    // of those, the ticks still to count; timer counts down
 
 // One song's play (play.cpp, tablero.cpp, barra.cpp, video.cpp).
 extern bool escapo;                   // a note left the top of the board this step

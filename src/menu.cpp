@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include "calibracion.h"
 #include "datafiles.h"
 #include "globals.h"
 #include "howto.h"
@@ -27,6 +28,10 @@ constexpr int CURSOR_OPCIONES_X = 10, CURSOR_OPCIONES_Y = 110, PASO_OPCIONES = 4
 constexpr int MARCO_X = 400, MARCO_Y = 122;
 constexpr int UNIDAD_X = 401, UNIDAD_Y = 123, ANCHO_UNIDAD_VOLUMEN = 3;
 constexpr int VOLUMEN_POR_UNIDAD = 8;
+// Where the picture says the test tune is playing: with no sound device the
+// words are covered, in the entry row's own colour, and the screen says so.
+constexpr int AVISO_X = 214, AVISO_Y = 119, AVISO_ANCHO = 164, AVISO_ALTO = 20;
+constexpr int FONDO_DE_FILA_X = 210, FONDO_DE_FILA_Y = 126;
 // Song list: one line of 25 pixels per song, the title 25 pixels right of
 // the cursor and 10 below it.
 constexpr int CURSOR_CANCIONES_X = 20, CURSOR_CANCIONES_Y = 95, PASO_CANCIONES = 25;
@@ -156,6 +161,11 @@ void pasada_opciones(int &pantalla, int &opcion)
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
     }
+    if (key[KEY_C]) {
+        calibrar();
+        play_midi(prueba_volumen, 1);
+        mostrado = NINGUNO;  // the options screen is drawn again
+    }
     const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
     if (opcion == OPCIONES_VOLUMEN) {
         if (izquierda) {
@@ -238,6 +248,12 @@ void dibujar_opciones(int opcion)
     for (int i = 0; i <= volumen / VOLUMEN_POR_UNIDAD; ++i)
         draw_sprite(buffer, imagen(MENU_UNIDAD_VOLUMEN), UNIDAD_X + ANCHO_UNIDAD_VOLUMEN * i,
                     UNIDAD_Y);
+    if (!digi_driver || digi_driver->id == DIGI_NONE) {
+        rectfill(buffer, AVISO_X, AVISO_Y, AVISO_X + AVISO_ANCHO, AVISO_Y + AVISO_ALTO,
+                 getpixel(buffer, FONDO_DE_FILA_X, FONDO_DE_FILA_Y));
+        textout_ex(buffer, font, "No sound device found", AVISO_X + 2, AVISO_Y + 6,
+                   makecol(255, 201, 60), -1);
+    }
     presentar();
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "barra.h"
+#include "desfase.h"
 #include "flash.h"
 #include "globals.h"
 #include "mandos.h"
@@ -88,7 +89,7 @@ void play_song(int indice)
     gameover = false;
 
     tiempo reloj;
-    reloj.empezar(TICKS_POR_SEGUNDO);
+    reloj.empezar(TICKS_POR_SEGUNDO, retraso_oido());
     tablero tabla;
     cancion_actual = indice;
     tabla.cargar(indice);

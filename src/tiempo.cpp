@@ -1,12 +1,27 @@
 // The game clock (tiempo.h).
 #include "tiempo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
 #include "globals.h"
 
 namespace {
+
+double segundos()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Does nothing, a thousand times a second, while a delayed clock waits to
+// start: the library's timer thread counts a new callback's first period
+// from its own last wake, so update, installed between two wakes far apart,
+// would fire its first tick up to a whole wait early. Kept awake, the thread
+// starts update's period within a millisecond of its install.
+void desvelo() {}
+
+constexpr int DESVELO_POR_SEGUNDO = 1000;
 
 using reloj_real = std::chrono::steady_clock;
 
@@ -24,24 +39,59 @@ void al_tocar(int, int, int) { ultimo_mensaje = reloj_real::now().time_since_epo
 void update()
 {
     // Beat 0 and the negative positions before and after the music do not
-    // count, so tick 1 is the first timer tick after the music reached beat 1.
-    if (midi_pos > 0) {
-        ++contador_logico;
-        ++cuadro_actual;
-    }
+    // count, so tick 1 is the first timer tick after the music reached beat 1;
+    // after the player's end the music is still heard for ticks_de_eco ticks.
+    if (midi_pos > 0)
+        eco_pendiente = ticks_de_eco.load();
+    else if (eco_pendiente > 0)
+        --eco_pendiente;
+    else
+        return;
+    ++contador_logico;
+    ++cuadro_actual;
 }
 
-void tiempo::empezar(int ritmo_)
+void tiempo::empezar(int ritmo_, int retraso_ms)
 {
     ritmo = ritmo_;
     midi_msg_callback = al_tocar;
     contador_logico = 0;
     cuadro_actual = 0;
-    // For an installed callback this only changes its rate.
-    install_int_ex(update, BPS_TO_TIMER(ritmo));
+    retraso = std::max(0, retraso_ms);
+    ticks_de_eco = (retraso * ritmo + 500) / 1000;
+    eco_pendiente = 0;
+    contando = retraso == 0;
+    primer_beat = -1;
+    beats.clear();
+    beat_oido = 0;
+    if (contando) {
+        // For an installed callback this only changes its rate.
+        install_int_ex(update, BPS_TO_TIMER(ritmo));
+    } else {
+        // Installed afresh when the music is heard, which sets its phase.
+        remove_int(update);
+        install_int_ex(desvelo, BPS_TO_TIMER(DESVELO_POR_SEGUNDO));
+    }
 }
 
-void tiempo::parar() { remove_int(update); }
+void tiempo::parar()
+{
+    remove_int(update);
+    remove_int(desvelo);
+}
+
+void tiempo::anotar_beats(double ahora)
+{
+    const int beat = midi_pos;
+    if (beats.empty() ? beat != beat_oido : beat != beats.back().second)
+        beats.push_back({ahora, beat});
+    if (primer_beat < 0 && beat > 0)
+        primer_beat = ahora;
+    while (!beats.empty() && beats.front().first + retraso / 1000.0 <= ahora) {
+        beat_oido = beats.front().second;
+        beats.pop_front();
+    }
+}
 
 void tiempo::pausar()
 {
@@ -57,11 +107,28 @@ void tiempo::reanudar()
     midi_resume();
     if (retraso_de_musica.count() > 0)
         rest(unsigned(retraso_de_musica.count()));
-    install_int_ex(update, BPS_TO_TIMER(ritmo));
+    // The sound still in the card's buffer at the pause was heard during it,
+    // so the heard music comes back as far behind its player as before: the
+    // clock goes on at once. Paused before the first beat was heard, it
+    // still waits for it.
+    if (contando)
+        install_int_ex(update, BPS_TO_TIMER(ritmo));
+    else
+        install_int_ex(desvelo, BPS_TO_TIMER(DESVELO_POR_SEGUNDO));
 }
 
 int tiempo::que_hacer()
 {
+    if (retraso > 0) {
+        const double ahora = segundos();
+        anotar_beats(ahora);
+        if (!contando && primer_beat >= 0 &&
+            ahora >= primer_beat + retraso / 1000.0 - 0.5 / ritmo) {
+            install_int_ex(update, BPS_TO_TIMER(ritmo));
+            remove_int(desvelo);
+            contando = true;
+        }
+    }
     if (contador_logico > 0) {
         dibujado = false;
         --contador_logico;
@@ -72,7 +139,7 @@ int tiempo::que_hacer()
         dibujado = true;
         return PASO_DIBUJO;
     }
-    if (midi_pos >= 0)
+    if (midi_pos >= 0 || eco_pendiente > 0)
         return PASO_ESPERA;
     parar();
     return PASO_FIN;
@@ -80,7 +147,7 @@ int tiempo::que_hacer()
 
 bool tiempo::cambio_de_beat()
 {
-    const int beat = midi_pos;
+    const int beat = retraso > 0 ? beat_oido : int(midi_pos);
     if (beat == ultimo_beat)
         return false;
     ultimo_beat = beat;

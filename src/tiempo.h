@@ -1,7 +1,17 @@
 // The game clock: a 40 Hz tick count that only runs while the song's music
-// plays past its first beat, and the scheduler that tells the play loop
+// is heard past its first beat, and the scheduler that tells the play loop
 // whether to run a logic step, draw a frame, wait, or finish.
+//
+// The music is heard a little after the MIDI player plays it: the sound
+// card's buffer and whatever lies beyond it (a sound server, a Bluetooth
+// link) hold it back. The clock is given that delay, `retraso`, and counts
+// its ticks from the moment the first beat is heard, so notes, judgements,
+// video cues, the end of the song and the beat light follow what the player
+// hears. With no delay it counts from the MIDI player itself.
 #pragma once
+
+#include <deque>
+#include <utility>
 
 // Answers of tiempo::que_hacer.
 enum {
@@ -15,16 +25,18 @@ enum {
 constexpr int TICKS_POR_SEGUNDO = 40;
 
 // Timer callback, run by the library's timer thread. It must stay this small:
-// a test of the music position and two atomic increments.
+// a test of the music position and a few atomic counts.
 void update();
 
 class tiempo {
 public:
-    int ultimo_beat = 0;    // music beat number seen by the last cambio_de_beat
+    int ultimo_beat = 0;    // heard beat number seen by the last cambio_de_beat
     bool dibujado = false;  // a frame has been drawn since the last logic step
     int ritmo = TICKS_POR_SEGUNDO;  // ticks per second, as empezar was given
+    int retraso = 0;        // ms from the MIDI player to the heard sound, 0 or more
 
-    void empezar(int ritmo);
+    // retraso_ms below 0 is taken as 0: ticks cannot count before the music plays.
+    void empezar(int ritmo, int retraso_ms = 0);
     void parar();
     // A paused song: the callback is removed before the music stops, so no
     // tick is counted over silence, and the music goes on before the
@@ -33,4 +45,15 @@ public:
     void reanudar();
     int que_hacer();
     bool cambio_de_beat();
+
+private:
+    // With a delay, update is installed only once the first beat is heard
+    // (less half a tick, so each tick's step falls mid-tick of the heard music,
+    // as with no delay on average).
+    bool contando = true;          // update is installed and counts
+    double primer_beat = -1;       // seconds when the MIDI player reached beat 1
+    std::deque<std::pair<double, int>> beats;  // beat changes not heard yet: when played, beat
+    int beat_oido = 0;
+
+    void anotar_beats(double ahora);
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "fixtures.h"
 #include "globals.h"
@@ -70,6 +71,47 @@ TEST_F(RelojReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
     EXPECT_EQ(cuadro_actual, visto);
     midi_pos = -1;
     destroy_midi(musica);
+}
+
+// With the sound heard 100 ms after the MIDI player (the test plays the
+// player by hand): tick k's step falls mid-tick of the heard music, the
+// beat light changes when the beat is heard, and the song ends when the
+// music's end is heard.
+TEST_F(RelojReal, WithADelayTicksCountFromTheHeardFirstBeat)
+{
+    constexpr double RETRASO = 0.100, TICK = 1.0 / TICKS_POR_SEGUNDO;
+    midi_pos = 0;
+    tiempo reloj;
+    reloj.empezar(TICKS_POR_SEGUNDO, 100);
+    const auto inicio = reloj_de_pared::now();
+    std::vector<double> pasos;  // seconds after beat 1 was played, per tick
+    double beat_dos = -1, fin = -1;
+    int paso = 0;
+    while (segundos(inicio, reloj_de_pared::now()) < 5) {
+        const double t = segundos(inicio, reloj_de_pared::now()) - 0.2;  // beat 1 at 0.2 s
+        midi_pos = t < 0 ? 0 : t < 0.5 ? 1 : t < 1 ? 2 : -3;
+        paso = reloj.que_hacer();
+        if (paso == PASO_FIN) {
+            fin = t;
+            break;
+        }
+        // Each tick stamped when first seen; ticks that came together (a
+        // busy machine) share the stamp of the later one.
+        while (int(pasos.size()) < cuadro_actual)
+            pasos.push_back(t);
+        if (paso == PASO_LOGICA && reloj.cambio_de_beat() && reloj.ultimo_beat == 2)
+            beat_dos = t;
+        rest(0);
+    }
+    ASSERT_EQ(paso, PASO_FIN);
+    ASSERT_GE(pasos.size(), 30u);
+    // Within 5 ms: the loop's own polling and a busy machine's timer thread.
+    for (size_t k = 1; k <= pasos.size(); k += 10)
+        EXPECT_NEAR(pasos[k - 1], RETRASO + (double(k) - 0.5) * TICK, 0.005) << "tick " << k;
+    EXPECT_NEAR(double(pasos.size()), 1.0 / TICK, 1) << "one second of music, its echo included";
+    EXPECT_NEAR(beat_dos, 0.5 + RETRASO, TICK) << "the beat light follows the heard beat";
+    EXPECT_NEAR(fin, 1.0 + RETRASO, 1.5 * TICK) << "the end is heard a delay after it is played";
+    midi_pos = -1;
 }
 
 TEST_F(RelojReal, MissingMusicEndsTheSongAtOnce)

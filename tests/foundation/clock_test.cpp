@@ -17,6 +17,8 @@ protected:
         midi_pos = -1;
         contador_logico = 0;
         cuadro_actual = 0;
+        ticks_de_eco = 0;
+        eco_pendiente = 0;
     }
     void ticks(int n)
     {
@@ -78,6 +80,22 @@ TEST_F(Reloj, TheEndIsNoticedOnlyAfterOwedStepsAndTheirFrame)
     ticks(4);       // ... and the ticks after it count nothing
     EXPECT_EQ(respuestas(4), (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_FIN}));
     EXPECT_EQ(cuadro_actual, 2);
+}
+
+// With a delay to the heard sound, the music is heard for that long after
+// its player ended: those ticks count, and only then does the song end.
+TEST_F(Reloj, TheHeardMusicOutlastsItsPlayerByTheEchoTicks)
+{
+    ticks_de_eco = 3;
+    midi_pos = 9;
+    ticks(2);
+    midi_pos = -10;
+    EXPECT_EQ(respuestas(4), (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
+    ticks(1);
+    EXPECT_EQ(respuestas(3), (std::vector<int>{PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
+    ticks(5);
+    EXPECT_EQ(cuadro_actual, 5) << "two ticks of music and three of its echo";
+    EXPECT_EQ(respuestas(4), (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_FIN}));
 }
 
 TEST_F(Reloj, AStepOwedAfterAFrameClearsTheDrawnMark)

@@ -1,0 +1,49 @@
+// The calibration metronome (metronomo.h).
+#include "metronomo.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int DIVISION = 96;             // MIDI ticks per beat
+constexpr int CANAL_PERCUSION = 9;       // channel 10
+constexpr int CLICK = 37;                // side stick, one of the songs' own drums
+constexpr int FUERZA = 110;
+constexpr int MICROSEGUNDOS_POR_BEAT = 60000000 / METRONOMO_POR_MINUTO;
+
+// Delta times below 128 ticks fit one byte.
+static_assert(DIVISION / 2 < 128);
+
+std::vector<unsigned char> pista()
+{
+    const unsigned char nota = 0x90 | CANAL_PERCUSION;
+    std::vector<unsigned char> p = {
+        0x00, 0xFF, 0x51, 0x03, (unsigned char)(MICROSEGUNDOS_POR_BEAT >> 16),
+        (unsigned char)(MICROSEGUNDOS_POR_BEAT >> 8), (unsigned char)MICROSEGUNDOS_POR_BEAT,
+    };
+    // The silent beat: a note of velocity 0 half-way through it and at its end.
+    for (int i = 1; i < METRONOMO_PRIMER_BEAT; ++i)
+        p.insert(p.end(), {DIVISION / 2, nota, CLICK, 0, DIVISION / 2, nota, CLICK, 0});
+    // Each click is followed by the delta to the next event; the last one's
+    // leads to the end of the track, half a beat after its release.
+    p.push_back(0x00);
+    for (int n = 0; n < METRONOMO_GOLPES; ++n)
+        p.insert(p.end(), {nota, CLICK, FUERZA, DIVISION / 2, nota, CLICK, 0, DIVISION / 2});
+    p.insert(p.end(), {0xFF, 0x2F, 0x00});
+    return p;
+}
+
+} // namespace
+
+MIDI *metronomo()
+{
+    static std::vector<unsigned char> datos = pista();
+    static MIDI tono = [] {
+        MIDI m{};
+        m.divisions = DIVISION;
+        m.track[0].data = datos.data();
+        m.track[0].len = int(datos.size());
+        return m;
+    }();
+    return &tono;
+}

@@ -1,0 +1,17 @@
+// The calibration metronome: a side-stick click on every beat at 100 beats
+// a minute, made as a MIDI in memory so that it is played by the same
+// synthesiser and sound path as the songs.
+#pragma once
+
+#include <allegro.h>
+
+constexpr int METRONOMO_POR_MINUTO = 100;
+constexpr int METRONOMO_GOLPES = 16;
+// One silent beat before the first click, so the player hears the pulse coming.
+constexpr int METRONOMO_PRIMER_BEAT = 2;
+
+// Milliseconds from the music's start to click n (0..15).
+constexpr int ms_del_golpe(int n) { return (METRONOMO_PRIMER_BEAT - 1 + n) * 60000 / METRONOMO_POR_MINUTO; }
+
+// The tune; owned by the unit, built on the first call.
+MIDI *metronomo();

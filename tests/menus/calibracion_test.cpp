@@ -1,0 +1,171 @@
+// The calibration screen in a real window: real key events, sent through
+// the X server's test extension at moments this test chooses, strike the
+// strum key at a known time after each click the metronome plays; the
+// screen must propose the offset those taps imply. A tap far from every
+// click does not count, Enter keeps the proposal and Escape keeps the old.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "allegro_prueba.h"
+#include "calibracion.h"
+#include "desfase.h"
+#include "fixtures.h"
+#include "globals.h"
+#include "metronomo.h"
+#include "ventana.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using reloj = std::chrono::steady_clock;
+
+// Each click's tap, in ms after the click is played (there is no sound
+// device, so played is heard). Their median is +40; the +330 tap is nearer
+// no click than 150 ms and must not count, or the median would be +42.5.
+const int TOQUES_MS[METRONOMO_GOLPES] = {
+    30, 50, 40, 45, 35, 40, 60, 20, 330, 40, 44, 36, 52, 28, 40, 41,
+};
+constexpr int DESFASE_DE_LOS_TOQUES = 40;
+
+class teclado_x {
+public:
+    teclado_x() : d(XOpenDisplay(nullptr)) {}
+    ~teclado_x()
+    {
+        if (d)
+            XCloseDisplay(d);
+    }
+    bool listo() const { return d != nullptr; }
+    void apuntar_a_la_ventana()
+    {
+        XTestFakeMotionEvent(d, -1, 320, 240, 0);
+        XFlush(d);
+    }
+    void tecla(KeySym k, bool abajo)
+    {
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), abajo, 0);
+        XFlush(d);
+    }
+    void pulsar(KeySym k)
+    {
+        tecla(k, true);
+        std::this_thread::sleep_for(60ms);
+        tecla(k, false);
+    }
+
+private:
+    Display *d;
+};
+
+class Calibracion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        x = new e2e::servidor_x;
+        ASSERT_EQ(allegro_de_prueba(), 0);
+        set_color_depth(32);
+        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
+        buffer = create_bitmap(640, 480);
+        install_timer();
+        install_keyboard();
+        // No sound device: the metronome's player still runs, and a click is
+        // heard when it is played.
+        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+    }
+    static void TearDownTestSuite() { allegro_exit(); delete x; }
+
+    // Runs the screen while a thread taps TOQUES_MS after each click, then
+    // presses the key that closes it.
+    void calibrar_con(KeySym cierre)
+    {
+        teclado_x teclado;
+        ASSERT_TRUE(teclado.listo());
+        teclado.apuntar_a_la_ventana();
+        std::atomic<bool> fin{false};
+        std::thread jugador([&] {
+            long beat = -1;
+            int n = 0;
+            const auto limite = reloj::now() + 20s;
+            while (n < METRONOMO_GOLPES && reloj::now() < limite) {
+                const long ahora = midi_pos;
+                if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
+                    const auto tocado = reloj::now();
+                    std::this_thread::sleep_until(tocado + std::chrono::milliseconds(TOQUES_MS[n]));
+                    teclado.tecla(XK_BackSpace, true);
+                    std::this_thread::sleep_for(60ms);
+                    teclado.tecla(XK_BackSpace, false);
+                    ++n;
+                }
+                beat = ahora;
+                std::this_thread::sleep_for(200us);
+            }
+            std::this_thread::sleep_for(700ms);
+            teclado.pulsar(cierre);
+            fin = true;
+        });
+        calibrar();
+        jugador.join();
+        EXPECT_TRUE(fin);
+    }
+
+    fixture::directorio aqui;
+    static e2e::servidor_x *x;
+};
+e2e::servidor_x *Calibracion::x = nullptr;
+
+TEST_F(Calibracion, EnterKeepsTheOffsetTheTapsImply)
+{
+    calibrar_con(XK_Return);
+    std::printf("proposed and kept: %+d ms for taps %+d ms after each click\n", desfase_del_jugador(),
+                DESFASE_DE_LOS_TOQUES);
+    EXPECT_NEAR(desfase_del_jugador(), DESFASE_DE_LOS_TOQUES, 5);
+}
+
+TEST_F(Calibracion, EscapeLeavesTheOffsetAsItWas)
+{
+    ASSERT_TRUE(guardar_desfase(-25));
+    calibrar_con(XK_Escape);
+    EXPECT_EQ(desfase_del_jugador(), -25);
+}
+
+TEST(PropuestaDeDesfase, TheMedianOfTheTapsNearAClickAndOnlyWithEnoughOfThem)
+{
+    const struct {
+        std::vector<int> errores;
+        bool propuesto;
+        int desfase;
+    } casos[] = {
+        {{10, 20, 30, 40, 50, 60, 70}, false, 0},                 // seven taps
+        {{10, 20, 30, 40, 50, 60, 70, 80}, true, 45},             // even: the middle two
+        {{10, 20, 30, 40, 50, 60, 70, 80, 90}, true, 50},
+        {{-151, 151, 1, 2, 3, 4, 5, 6, 7}, false, 0},             // far taps do not count
+        {{-150, 150, 1, 2, 3, 4, 5, 6, 7}, true, 4},              // 150 still counts
+        {{-140, -130, -120, -110, -100, -90, -80, -70}, true, -105},
+    };
+    for (const auto &c : casos) {
+        int desfase = 0;
+        EXPECT_EQ(proponer_desfase(c.errores, desfase), c.propuesto);
+        EXPECT_EQ(c.propuesto ? desfase : 0, c.desfase);
+    }
+}
+
+TEST(PropuestaDeDesfase, EachTapIsMeasuredFromTheNearestClickHeard)
+{
+    const std::vector<double> clicks = {1.0, 1.6, 2.2};
+    EXPECT_EQ(error_del_toque(1.04, clicks), 40);
+    EXPECT_EQ(error_del_toque(1.55, clicks), -50);
+    EXPECT_EQ(error_del_toque(2.5, clicks), 300);
+    EXPECT_GT(error_del_toque(1.3, {}), CALIBRACION_TOLERANCIA_MS);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// Reading what a card played (oido.h).
+#include "oido.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<double> arranques(const sonido_oido &s)
+{
+    constexpr int VENTANA = 88;  // 2 ms of frames
+    std::vector<double> energia;
+    for (size_t i = 0; i + VENTANA <= s.muestras.size(); i += VENTANA) {
+        double suma = 0;
+        for (size_t j = i; j < i + VENTANA; ++j)
+            suma += double(s.muestras[j]) * s.muestras[j];
+        energia.push_back(std::sqrt(suma / VENTANA));
+    }
+    const double pico = energia.empty() ? 0 : *std::max_element(energia.begin(), energia.end());
+    std::vector<double> tiempos;
+    size_t ultimo = 0;
+    for (size_t k = 10; k < energia.size(); ++k) {
+        const double antes = *std::min_element(energia.begin() + long(k - 10), energia.begin() + long(k));
+        if (energia[k] > 0.08 * pico && energia[k] > 2.5 * antes + 0.01 * pico &&
+            (tiempos.empty() || k - ultimo > 20)) {
+            tiempos.push_back(s.tiempo_de(k * VENTANA));
+            ultimo = k;
+        }
+    }
+    return tiempos;
+}
+
+silencios silencios_dentro(const std::vector<int16_t> &muestras, long minimo)
+{
+    silencios r;
+    const auto primero = std::find_if(muestras.begin(), muestras.end(), [](int16_t m) { return m != 0; });
+    const auto ultimo = std::find_if(muestras.rbegin(), muestras.rend(), [](int16_t m) { return m != 0; });
+    if (primero == muestras.end())
+        return r;
+    long corrida = 0;
+    for (auto m = primero; m != ultimo.base(); ++m) {
+        if (*m == 0) {
+            ++corrida;
+            continue;
+        }
+        if (corrida >= minimo) {
+            ++r.huecos;
+            r.frames += corrida;
+        }
+        corrida = 0;
+    }
+    return r;
+}

@@ -1,0 +1,22 @@
+// Reading what a card played: where notes begin, and where the sound stops
+// inside the music.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tarjeta_pautada.h"
+
+// Card seconds where the sound's energy jumps: a new note. Louder than
+// anything in the 20 ms before by a clear margin, and not in the tail of
+// the previous onset.
+std::vector<double> arranques(const sonido_oido &s);
+
+// Runs of at least `minimo` frames of exact silence between the first and
+// the last sound: a synthesiser never outputs exact zeros for that long
+// while notes ring, so each is a gap the card or the server played.
+struct silencios {
+    int huecos = 0;
+    long frames = 0;
+};
+silencios silencios_dentro(const std::vector<int16_t> &muestras, long minimo);

@@ -1,0 +1,151 @@
+// The game's sound settings through a card that behaves like one: the paced
+// test card takes 44,100 frames a second whatever the game does, so a
+// buffer that starves the card shows as frames it had to fill. Songs and
+// the options tune must reach it whole, and a click must be heard after
+// the delay the game's clock allows for.
+//
+// TRASTES_BUFFER=PxF (periods x frames) measures another buffer than the
+// game's, for docs/performance.md.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "allegro_prueba.h"
+#include "arranque.h"
+#include "oido.h"
+#include "metronomo.h"
+#include "tarjeta_pautada.h"
+
+namespace {
+
+constexpr double MINIMO_DEL_JUEGO = 0.999;  // of the frames the card played
+constexpr int INTENTOS = 3;
+
+buffer_de_sonido buffer_medido()
+{
+    buffer_de_sonido b = BUFFER_DE_SONIDO;
+    if (const char *pedido = std::getenv("TRASTES_BUFFER"))
+        std::sscanf(pedido, "%dx%d", &b.periodos, &b.frames);
+    return b;
+}
+
+double carga()
+{
+    double uno = 0;
+    std::ifstream("/proc/loadavg") >> uno;
+    return uno;
+}
+
+class Salida : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        como_juego_en_primer_plano();
+        const buffer_de_sonido b = buffer_medido();
+        tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
+        if (allegro_de_prueba() != 0 || install_timer() != 0)
+            return;
+        static const std::string ajustes =
+            ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", tarjeta_pautada::PCM, b);
+        override_config_data(ajustes.data(), int(ajustes.size()));
+        listo = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;
+    }
+    static void TearDownTestSuite()
+    {
+        remove_sound();
+        tarjeta.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(listo) << "no sound: " << allegro_error; }
+
+    static std::unique_ptr<tarjeta_pautada> tarjeta;
+    static bool listo;
+};
+std::unique_ptr<tarjeta_pautada> Salida::tarjeta;
+bool Salida::listo = false;
+
+TEST_F(Salida, SongsAndTheOptionsTuneReachTheCardWhole)
+{
+    const struct {
+        const char *musica;
+        int vueltas;  // 1: the tune loops, as on the options screen
+    } casos[] = {
+        {TRASTES_DATA_DIR "/songs/secret.mid", 0},
+        {MENU_TUNE_PRUEBA, 1},
+    };
+    const buffer_de_sonido b = buffer_medido();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.musica);
+        MIDI *musica = load_midi(c.musica);
+        ASSERT_NE(musica, nullptr);
+        // The machine is shared: a run that other work spoils is tried again,
+        // up to three times. Settings that starve the card fail every time.
+        double mejor = 0;
+        for (int intento = 0; intento < INTENTOS && mejor < MINIMO_DEL_JUEGO; ++intento) {
+            play_midi(musica, c.vueltas);
+            rest(500);  // the first notes reach the card
+            const long desde = tarjeta->frames();
+            rest(30000);
+            const sonido_oido oido = tarjeta->desde(desde);
+            stop_midi();
+            // Frames lost while the card itself stood still are neither the
+            // game's nor the settings'.
+            const double debidos = double(oido.muestras.size() - oido.rellenos_parada);
+            const double del_juego = double(oido.del_juego()) / debidos;
+            std::printf("%dx%d %s: %.1f s, %.3f %% of frames from the game, %ld filled, of which "
+                        "%ld while the card itself was held up; load %.1f\n",
+                        b.periodos, b.frames, c.musica, double(oido.muestras.size()) / FRAMES_POR_SEGUNDO,
+                        100 * del_juego, oido.rellenos, oido.rellenos_parada, carga());
+            EXPECT_GE(oido.muestras.size(), size_t(29 * FRAMES_POR_SEGUNDO)) << "the card stopped";
+            if (oido.rellenos_parada < 2 * FRAMES_POR_SEGUNDO)
+                mejor = std::max(mejor, del_juego);
+        }
+        destroy_midi(musica);
+        EXPECT_GE(mejor, MINIMO_DEL_JUEGO);
+    }
+}
+
+// The clicks of the calibration metronome, each timed from the moment the
+// MIDI player reached it (its beat number changes with it) to its onset.
+TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
+{
+    const buffer_de_sonido b = buffer_medido();
+    const long desde = tarjeta->frames();
+    std::vector<double> tocados;
+    play_midi(metronomo(), 0);
+    const double limite = segundos_ahora() + 15;
+    for (long beat = midi_pos; midi_pos >= 0 && segundos_ahora() < limite;) {
+        if (midi_pos != beat) {
+            beat = midi_pos;
+            if (beat > METRONOMO_PRIMER_BEAT - 1)
+                tocados.push_back(segundos_ahora());
+        }
+        rest(1);
+    }
+    rest(400);
+    ASSERT_EQ(tocados.size(), size_t(METRONOMO_GOLPES)) << "the metronome did not play through";
+    const std::vector<double> oidos = arranques(tarjeta->desde(desde));
+    std::vector<double> retrasos;
+    for (double t : tocados) {
+        const auto o = std::lower_bound(oidos.begin(), oidos.end(), t);
+        if (o != oidos.end() && *o - t < 0.3)
+            retrasos.push_back(1000 * (*o - t));
+    }
+    ASSERT_GE(retrasos.size(), size_t(METRONOMO_GOLPES - 2)) << "clicks not heard";
+    std::sort(retrasos.begin(), retrasos.end());
+    const double mediana = retrasos[retrasos.size() / 2];
+    const double buffer_ms = 1000.0 * b.periodos * b.frames / FRAMES_POR_SEGUNDO;
+    const double de_la_tarjeta = mediana - tarjeta->ms_de_tuberia();
+    std::printf("%dx%d: clicks heard %.1f ms after the MIDI player (%.1f to %.1f), %.1f ms "
+                "(%.2f ticks) less the test card's pipe, %.1f ms beyond the buffer; load %.1f\n",
+                b.periodos, b.frames, mediana, retrasos.front(), retrasos.back(), de_la_tarjeta,
+                de_la_tarjeta / 25, de_la_tarjeta - buffer_ms, carga());
+    EXPECT_NEAR(de_la_tarjeta, retraso_de_salida(b), 10.0);
+}
+
+} // namespace
