@@ -13,6 +13,7 @@
 #include "desfase.h"
 #include "globals.h"
 #include "mandos.h"
+#include "musica.h"
 #include "metronomo.h"
 #include "teclas.h"
 
@@ -142,7 +143,7 @@ void calibrar()
     std::vector<double> clicks_oidos;
     std::vector<int> errores;
     long beat = 0;
-    play_midi(metronomo(), 0);
+    tocar_midi(metronomo(), 0);
     for (;;) {
         const long ahora = midi_pos;
         if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {

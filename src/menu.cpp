@@ -163,7 +163,7 @@ void pasada_opciones(int &pantalla, int &opcion)
     }
     if (key[KEY_C]) {
         calibrar();
-        play_midi(prueba_volumen, 1);
+        tocar_midi(prueba_volumen, 1);
         mostrado = NINGUNO;  // the options screen is drawn again
     }
     const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
