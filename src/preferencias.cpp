@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -15,13 +14,45 @@ namespace {
 // one directory and is atomic.
 const std::string ARCHIVO_NUEVO = std::string(ARCHIVO_PREFERENCIAS) + ".new";
 
+// A settings file is plain text: a tab, a line end or a printable character.
+// Anything else comes from a damaged file, and the library's reader can loop
+// for ever on some of it (a stray byte above 0x7F in a section name), so such
+// a file is never handed to the library.
+bool es_texto(const std::string &bytes)
+{
+    for (unsigned char c : bytes)
+        if (!(c == '\t' || c == '\n' || c == '\r' || (c >= ' ' && c <= '~')))
+            return false;
+    return true;
+}
+
+// The whole file, or nothing when it cannot be read (missing, or a directory).
+std::string leer(const char *ruta)
+{
+    std::string bytes;
+    if (std::FILE *archivo = std::fopen(ruta, "rb")) {
+        char pedazo[4096];
+        size_t n;
+        while ((n = std::fread(pedazo, 1, sizeof pedazo, archivo)) > 0)
+            bytes.append(pedazo, n);
+        if (std::ferror(archivo))
+            bytes.clear();
+        std::fclose(archivo);
+    }
+    return bytes;
+}
+
 // The library keeps one current configuration, which its drivers also read;
-// the player's file is made current only for the length of one access.
+// the player's file is made current only for the length of one access. Its
+// bytes are read here and checked first; a damaged file reads as empty.
 struct con_archivo {
     explicit con_archivo(const char *ruta)
     {
         push_config_state();
-        set_config_file(ruta);
+        std::string bytes = leer(ruta);
+        if (!es_texto(bytes))
+            bytes.clear();
+        set_config_data(bytes.data(), int(bytes.size()));
     }
     ~con_archivo() { pop_config_state(); }
     con_archivo(const con_archivo &) = delete;
@@ -79,12 +110,15 @@ bool guardar(const char *seccion, const char *nombre, const std::string &valor)
     }
     std::remove(ARCHIVO_NUEVO.c_str());
     {
-        con_archivo nuevo(ARCHIVO_NUEVO.c_str());
+        // Made from nothing, so the library is handed no bytes of the old file.
+        push_config_state();
+        set_config_file(ARCHIVO_NUEVO.c_str());
         for (const entrada &e : todas)
             set_config_string(e.seccion.empty() ? nullptr : e.seccion.c_str(), e.nombre.c_str(),
                               e.valor.c_str());
         set_config_string(seccion, nombre, valor.c_str());
         flush_config_file();
+        pop_config_state();
     }
     // The library does not report a failed write: read the new file back
     // before it replaces the old one.

@@ -90,24 +90,31 @@ TEST_F(Preferencias, AValueThatIsNotWhatTheEntryNeedsIsTheDefault)
     }
 }
 
+// Bytes that are no text mean a damaged file: none of it is trusted, and the
+// library is never handed it (the second file, found by fuzzing, made the
+// library's reader loop for ever; the alarm turns a hang into a failure).
 TEST_F(Preferencias, ADamagedFileGivesTheDefaultsAndIsReplacedWholeOnTheNextWrite)
 {
     std::string basura = "[audio]\noffset = 40\n[ke";
     for (int i = 0; i < 4096; ++i)
         basura += char((i * 7919) % 256);
     basura += "\n=\n[[[\nscale\n";
-    escribir(ARCHIVO_PREFERENCIAS, basura);
-    EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 1);
-    // A stale new file from a write cut short by a crash is not read, and is replaced.
-    escribir((std::string(ARCHIVO_PREFERENCIAS) + ".new").c_str(), "[video]\nscale = 3\n");
-    EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 1);
+    const std::string colgaba = "[jueg\xfd\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4"
+                                "]onive\x04" + std::string(1, '\0') + "l = 3\nnbmr =oe Avesoni";
+    for (const std::string &danado : {basura, colgaba}) {
+        escribir(ARCHIVO_PREFERENCIAS, danado);
+        alarm(10);
+        EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 1);
+        EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 0);
+        // A stale new file from a write cut short by a crash is not read, and is replaced.
+        escribir((std::string(ARCHIVO_PREFERENCIAS) + ".new").c_str(), "[video]\nscale = 3\n");
+        EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 1);
 
-    ASSERT_TRUE(guardar_preferencia_entera("video", "scale", 2));
-    EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 2);
-    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40) << "the valid entry is kept";
-    const std::string archivo = leer(ARCHIVO_PREFERENCIAS);
-    for (char c : archivo)
-        EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << "garbage left in:\n" << archivo;
+        ASSERT_TRUE(guardar_preferencia_entera("video", "scale", 2));
+        alarm(0);
+        EXPECT_EQ(preferencia_entera("video", "scale", 1, 1, 3), 2);
+        EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS), "[video]\nscale = 2\n");
+    }
 }
 
 // The library reads a bracketed line with a space in it as an entry whose
