@@ -171,8 +171,11 @@ resultado_lista leer_objetos(lector &l, int profundidad)
         else if (tipo == id("FILE"))
             cabal = profundidad < ANIDADOS_MAXIMOS && leer_objetos(contenido, profundidad + 1).cabal &&
                     contenido.pos == contenido.fin;
-        else if (tipo == id("FONT") || tipo == id("RLE "))
-            cabal = false;  // their inner layout is not checked, so they are not trusted
+        else
+            // Fonts, sprites and the rest are not walked, so they are not
+            // trusted; and the library calls through an empty slot of its
+            // type table for some unknown types (type 0 crashes it).
+            cabal = false;
         if (!cabal)
             return r;
         r.tipos.push_back(tipo);

@@ -80,6 +80,10 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
     pista_larga[MENU_MUSICA_BONUS].datos[5] = 0x7F;  // first track's length, far past the object
     bytes comprimido = fixture::datafile(items_de_menu());
     comprimido[3] = '!';
+    // An object of type 0 past the items the game uses: the library's loader
+    // called through an empty slot of its type table (found by fuzzing).
+    auto tipo_cero = items_de_menu();
+    tipo_cero.push_back({std::string(4, '\0'), bytes(8, 0)});
 
     const struct {
         const char *caso;
@@ -93,6 +97,7 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
          "gfx/menu.dat holds too few items: item 5 (the volume-test tune) is missing."},
         {"wrong kind", fixture::datafile(mal_tipo), "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
         {"short bitmap", fixture::datafile(bitmap_corto), "gfx/menu.dat is damaged."},
+        {"type 0", fixture::datafile(tipo_cero), "gfx/menu.dat is damaged."},
         {"long track", fixture::datafile(pista_larga),
          "gfx/menu.dat: item 6 (the bonus screen music) is a damaged MIDI tune: track 4 is missing."},
     };
