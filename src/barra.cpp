@@ -17,7 +17,6 @@ namespace {
 // in gold.
 constexpr int RESULTADOS_X = 320;
 constexpr int RESULTADOS_Y = 100, RENGLON = 30;
-constexpr int LOGROS_Y = 270;
 
 } // namespace
 

@@ -10,6 +10,9 @@
 
 constexpr int ENERGIA_POR_UNIDAD = 4; // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;       // pixels from one gauge unit to the next
+// The results screen's accuracy, run and best lines start this far down,
+// below the results picture; everything above is the classic screen.
+constexpr int LOGROS_Y = 270;
 
 class barra {
 public:

@@ -78,8 +78,9 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
     textprintf_centre_ex(esperado, font, 320, 100, negro, -1, "Cools : %d", int(chart.size()));
     textprintf_centre_ex(esperado, font, 320, 130, negro, -1, "Goods : %d", 0);
     textprintf_centre_ex(esperado, font, 320, 160, negro, -1, "Misses: %d", 0);
+    // Above the accuracy and run lines, whose best depends on earlier runs.
     int diferencias = 0;
-    for (int y = 0; y < 480; ++y)
+    for (int y = 0; y < LOGROS_Y; ++y)
         for (int x = 0; x < 640; ++x)
             diferencias += getpixel(esperado, x, y) != getpixel(buffer, x, y);
     EXPECT_EQ(diferencias, 0);
