@@ -45,7 +45,8 @@ std::set<Window> ventanas(Display *x)
 bool dibujada(Display *x, Window w)
 {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable || a.width < 320 || a.height < 240)
+    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable || a.width < 320 ||
+        a.height < 240)
         return false;
     const Window raiz = DefaultRootWindow(x);
     int rx = 0, ry = 0;
@@ -56,7 +57,8 @@ bool dibujada(Display *x, Window w)
     const int y1 = std::min(ry + a.height, DisplayHeight(x, DefaultScreen(x)));
     if (x1 - x0 < 16 || y1 - y0 < 16)
         return false;
-    XImage *img = XGetImage(x, raiz, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
+    XImage *img =
+        XGetImage(x, raiz, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
     if (!img)
         return false;
     const unsigned long primero = XGetPixel(img, 0, 0);
@@ -140,7 +142,8 @@ medida medir(Display *x, char **orden, double reposo)
         const double antes_cpu = procesador(pid);
         const reloj::time_point t1 = reloj::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(reposo));
-        m.reposo = (procesador(pid) - antes_cpu) / std::chrono::duration<double>(reloj::now() - t1).count();
+        m.reposo = (procesador(pid) - antes_cpu) /
+                   std::chrono::duration<double>(reloj::now() - t1).count();
         m.memoria = residente_kb(pid);
     }
     // Asked to end, then made to if it has not within five seconds.
@@ -161,7 +164,7 @@ double mediana(std::vector<double> v)
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -175,7 +178,8 @@ int main(int argc, char **argv)
             reposo = std::atof(argv[++i]);
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: tres-trastes-arranque [--veces N] [--reposo S] -- PROGRAM [ARGS...]\n");
+        std::fprintf(
+            stderr, "usage: tres-trastes-arranque [--veces N] [--reposo S] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     Display *x = XOpenDisplay(nullptr);
@@ -187,8 +191,11 @@ int main(int argc, char **argv)
     std::vector<double> arranques, reposos, memorias;
     for (int v = 0; v < veces; ++v) {
         const medida m = medir(x, argv + i + 1, reposo);
-        std::printf("run %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n", v + 1, m.arranque,
-                    100 * m.reposo, m.memoria / 1024.0);
+        std::printf("run %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n",
+                    v + 1,
+                    m.arranque,
+                    100 * m.reposo,
+                    m.memoria / 1024.0);
         std::fflush(stdout);
         if (m.arranque < 0)
             return 1;
@@ -196,8 +203,11 @@ int main(int argc, char **argv)
         reposos.push_back(m.reposo);
         memorias.push_back(double(m.memoria));
     }
-    std::printf("median of %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n", veces,
-                mediana(arranques), 100 * mediana(reposos), mediana(memorias) / 1024.0);
+    std::printf("median of %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n",
+                veces,
+                mediana(arranques),
+                100 * mediana(reposos),
+                mediana(memorias) / 1024.0);
     XCloseDisplay(x);
     return 0;
 }

@@ -14,8 +14,8 @@
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 
-std::string ajustes_de_sonido(const char *instrumentos, const char *dispositivo,
-                              buffer_de_sonido buffer)
+std::string
+ajustes_de_sonido(const char *instrumentos, const char *dispositivo, buffer_de_sonido buffer)
 {
     std::string ajustes = "[sound]\n";
     if (instrumentos)
@@ -42,7 +42,7 @@ namespace {
     std::exit(-1);
 }
 
-} // namespace
+}  // namespace
 
 int escala_de_la_linea(int argc, char **argv)
 {
@@ -77,8 +77,8 @@ void init(int escala_pedida)
         std::signal(senal, SIG_DFL);
 
     set_color_depth(profundidad_de_color(desktop_color_depth()));
-    escala = escala_pedida ? escala_pedida
-                           : preferencia_entera("video", "scale", 1, 1, ESCALA_MAXIMA);
+    escala =
+        escala_pedida ? escala_pedida : preferencia_entera("video", "scale", 1, 1, ESCALA_MAXIMA);
     if (escala > 1 && set_gfx_mode(GFX_AUTODETECT, 640 * escala, 480 * escala, 0, 0) != 0)
         escala = 1;
     if (escala == 1 && set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
@@ -97,7 +97,8 @@ void init(int escala_pedida)
     // The synthesiser looks for its instruments beside the program and in the
     // home directory; the game keeps every file in its working directory. "./"
     // matters: a bare name selects the synthesiser with no instruments.
-    const std::string ajustes = ajustes_de_sonido(exists("patches.dat") ? "./patches.dat" : nullptr);
+    const std::string ajustes =
+        ajustes_de_sonido(exists("patches.dat") ? "./patches.dat" : nullptr);
     override_config_data(ajustes.data(), int(ajustes.size()));
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     set_trans_blender(255, 255, 255, 128);

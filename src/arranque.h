@@ -28,7 +28,8 @@ constexpr int RETRASO_FIJO_MS = 0;
 // The library settings the game's sound runs with, given in memory so that no
 // file is written: the instrument set at `instrumentos` (none when null), the
 // ALSA device by name (ALSA's default when null) and the card's buffer.
-std::string ajustes_de_sonido(const char *instrumentos, const char *dispositivo = nullptr,
+std::string ajustes_de_sonido(const char *instrumentos,
+                              const char *dispositivo = nullptr,
                               buffer_de_sonido buffer = BUFFER_DE_SONIDO);
 
 // Milliseconds from the MIDI player reaching a note to the note being heard,

@@ -8,27 +8,27 @@
 #include "juicios.h"
 #include "mejores.h"
 
-constexpr int ENERGIA_POR_UNIDAD = 4; // energy points shown by one gauge unit
-constexpr int ANCHO_UNIDAD = 3;       // pixels from one gauge unit to the next
+constexpr int ENERGIA_POR_UNIDAD = 4;  // energy points shown by one gauge unit
+constexpr int ANCHO_UNIDAD = 3;        // pixels from one gauge unit to the next
 // The results screen's accuracy, run and best lines start this far down,
 // below the results picture; everything above is the classic screen.
 constexpr int LOGROS_Y = 270;
 
 class barra {
 public:
-    int x = 5;                          // left edge of the gauge
-    int y = 30;                         // top edge of the gauge
-    int cools = 0;                      // notes struck COOL
-    int goods = 0;                      // notes struck GOOD
-    int misses = 0;                     // notes that escaped
-    int energia = ENERGIA_INICIAL;      // may go below 0 through wrong strums
-    DATAFILE *graficos;                 // "gfx/barra.dat"
+    int x = 5;                      // left edge of the gauge
+    int y = 30;                     // top edge of the gauge
+    int cools = 0;                  // notes struck COOL
+    int goods = 0;                  // notes struck GOOD
+    int misses = 0;                 // notes that escaped
+    int energia = ENERGIA_INICIAL;  // may go below 0 through wrong strums
+    DATAFILE *graficos;             // "gfx/barra.dat"
     // For the results below the three counters.
-    int notas = 0;                      // notes of the chart, struck or not
-    int racha = 0;                      // notes struck since the last miss or wrong strum
-    int racha_mayor = 0;                // the longest racha of the song
-    int mejor = SIN_MEJOR;              // the best accuracy before this song
-    bool nuevo_mejor = false;           // this song beat it
+    int notas = 0;             // notes of the chart, struck or not
+    int racha = 0;             // notes struck since the last miss or wrong strum
+    int racha_mayor = 0;       // the longest racha of the song
+    int mejor = SIN_MEJOR;     // the best accuracy before this song
+    bool nuevo_mejor = false;  // this song beat it
 
     barra();
     ~barra();

@@ -26,7 +26,8 @@ constexpr int MAXIMO_DE_TOQUES = 64;
 
 double segundos()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Strum presses as the keyboard driver reports them, with the moment each
@@ -60,7 +61,10 @@ void al_pulsar(int codigo)
 }
 END_OF_FUNCTION(al_pulsar)
 
-int x_de_error(int ms) { return REGLA_X + REGLA_ANCHO / 2 + ms * REGLA_ANCHO / (2 * CALIBRACION_TOLERANCIA_MS); }
+int x_de_error(int ms)
+{
+    return REGLA_X + REGLA_ANCHO / 2 + ms * REGLA_ANCHO / (2 * CALIBRACION_TOLERANCIA_MS);
+}
 
 void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int desfase)
 {
@@ -68,10 +72,18 @@ void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int de
               oro = makecol(255, 201, 60), rojo = makecol(255, 77, 90);
     clear_to_color(buffer, makecol(20, 12, 36));
     textout_centre_ex(buffer, font, "Calibration", TEXTO_X, 60, oro, -1);
-    textprintf_centre_ex(buffer, font, TEXTO_X, 110, blanco, -1, "Strike %s on each click you hear",
+    textprintf_centre_ex(buffer,
+                         font,
+                         TEXTO_X,
+                         110,
+                         blanco,
+                         -1,
+                         "Strike %s on each click you hear",
                          nombre_de_teclas(RASGUEO).c_str());
-    textprintf_centre_ex(buffer, font, TEXTO_X, 140, gris, -1, "Click %d of %d", clicks, METRONOMO_GOLPES);
-    textprintf_centre_ex(buffer, font, TEXTO_X, 160, gris, -1, "Offset now: %+d ms", desfase_del_jugador());
+    textprintf_centre_ex(
+        buffer, font, TEXTO_X, 140, gris, -1, "Click %d of %d", clicks, METRONOMO_GOLPES);
+    textprintf_centre_ex(
+        buffer, font, TEXTO_X, 160, gris, -1, "Offset now: %+d ms", desfase_del_jugador());
 
     hline(buffer, REGLA_X, REGLA_Y, REGLA_X + REGLA_ANCHO, gris);
     for (int ms = -CALIBRACION_TOLERANCIA_MS; ms <= CALIBRACION_TOLERANCIA_MS; ms += 50)
@@ -84,17 +96,25 @@ void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int de
             vline(buffer, x_de_error(e), REGLA_Y - MARCA_ALTO / 2, REGLA_Y + MARCA_ALTO / 2, rojo);
     if (propuesto) {
         vline(buffer, x_de_error(desfase), REGLA_Y - MARCA_ALTO - 6, REGLA_Y + MARCA_ALTO + 6, oro);
-        textprintf_centre_ex(buffer, font, TEXTO_X, 320, oro, -1, "Proposed offset: %+d ms", desfase);
+        textprintf_centre_ex(
+            buffer, font, TEXTO_X, 320, oro, -1, "Proposed offset: %+d ms", desfase);
         textout_centre_ex(buffer, font, "Enter keeps it", TEXTO_X, 340, blanco, -1);
     } else {
-        textprintf_centre_ex(buffer, font, TEXTO_X, 320, gris, -1, "%d taps so far, %d needed", int(errores.size()),
+        textprintf_centre_ex(buffer,
+                             font,
+                             TEXTO_X,
+                             320,
+                             gris,
+                             -1,
+                             "%d taps so far, %d needed",
+                             int(errores.size()),
                              CALIBRACION_TOQUES_MINIMOS);
     }
     textout_centre_ex(buffer, font, "Esc leaves the offset as it was", TEXTO_X, 440, gris, -1);
     presentar();
 }
 
-} // namespace
+}  // namespace
 
 int error_del_toque(double toque, const std::vector<double> &clicks_oidos)
 {
@@ -147,7 +167,8 @@ void calibrar()
     for (;;) {
         const long ahora = midi_pos;
         if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
-            inicios.push_back(segundos() - ms_del_golpe(int(ahora) - METRONOMO_PRIMER_BEAT) / 1000.0);
+            inicios.push_back(segundos() -
+                              ms_del_golpe(int(ahora) - METRONOMO_PRIMER_BEAT) / 1000.0);
             std::vector<double> orden = inicios;
             std::nth_element(orden.begin(), orden.begin() + long(orden.size() / 2), orden.end());
             clicks_oidos.clear();
@@ -161,7 +182,8 @@ void calibrar()
             errores.push_back(error_del_toque(toques[i], clicks_oidos));
         int desfase = 0;
         const bool propuesto = proponer_desfase(errores, desfase);
-        const int clicks = ahora < 0 ? METRONOMO_GOLPES : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
+        const int clicks =
+            ahora < 0 ? METRONOMO_GOLPES : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
         dibujar(std::min(clicks, METRONOMO_GOLPES), errores, propuesto, desfase);
         leer_mandos();
         if (pulsado(ESCAPE)) {

@@ -27,7 +27,8 @@ bool cabe(int v) { return v >= 0 && v <= 0xFFFF; }
 
 }  // namespace
 
-bool escribir_chart(const std::string &ruta, const std::vector<nota_chart> &notas,
+bool escribir_chart(const std::string &ruta,
+                    const std::vector<nota_chart> &notas,
                     std::string &error)
 {
     if (!cabe(int(notas.size()))) {

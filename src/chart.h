@@ -22,7 +22,8 @@ std::ostream &operator<<(std::ostream &os, const nota_chart &n);
 
 // Writes the notes in the order given. False when a value does not fit a
 // word or the file cannot be written.
-bool escribir_chart(const std::string &ruta, const std::vector<nota_chart> &notas,
+bool escribir_chart(const std::string &ruta,
+                    const std::vector<nota_chart> &notas,
                     std::string &error);
 
 // Reads a chart; false when the file is missing or is not exactly 2 + 6N

@@ -45,8 +45,10 @@ const item_esperado items_barra[BARRA_ITEMS] = {
     {ITEM_BITMAP, "the game-over picture"},
 };
 const item_esperado items_howto[HOWTO_PAGINAS] = {
-    {ITEM_BITMAP, "instruction page 1"}, {ITEM_BITMAP, "instruction page 2"},
-    {ITEM_BITMAP, "instruction page 3"}, {ITEM_BITMAP, "instruction page 4"},
+    {ITEM_BITMAP, "instruction page 1"},
+    {ITEM_BITMAP, "instruction page 2"},
+    {ITEM_BITMAP, "instruction page 3"},
+    {ITEM_BITMAP, "instruction page 4"},
     {ITEM_BITMAP, "instruction page 5"},
 };
 
@@ -88,8 +90,10 @@ int bytes_por_pixel(int16_t bits)
 {
     switch (bits) {
     case 8: return 1;
-    case 15: case 16: return 2;
-    case 24: case 32: return 3;
+    case 15:
+    case 16: return 2;
+    case 24:
+    case 32: return 3;
     case -32: return 4;
     default: return 0;
     }
@@ -163,13 +167,13 @@ resultado_lista leer_objetos(lector &l, int profundidad)
                 r.midi_malo = int(i);
                 return r;
             }
-        }
-        else if (tipo == id("SAMP"))
+        } else if (tipo == id("SAMP"))
             cabal = muestra_cabal(contenido);
         else if (tipo == id("PAL "))
             cabal = guardado == 1024;
         else if (tipo == id("FILE"))
-            cabal = profundidad < ANIDADOS_MAXIMOS && leer_objetos(contenido, profundidad + 1).cabal &&
+            cabal = profundidad < ANIDADOS_MAXIMOS &&
+                    leer_objetos(contenido, profundidad + 1).cabal &&
                     contenido.pos == contenido.fin;
         else
             // Fonts, sprites and the rest are not walked, so they are not
@@ -185,9 +189,15 @@ resultado_lista leer_objetos(lector &l, int profundidad)
     return r;
 }
 
-const char *nombre_de_tipo(tipo_item tipo) { return tipo == ITEM_BITMAP ? "a bitmap" : "a MIDI tune"; }
+const char *nombre_de_tipo(tipo_item tipo)
+{
+    return tipo == ITEM_BITMAP ? "a bitmap" : "a MIDI tune";
+}
 
-std::string frase(const char *formato, const char *ruta, int item = 0, const char *papel = "",
+std::string frase(const char *formato,
+                  const char *ruta,
+                  int item = 0,
+                  const char *papel = "",
                   const char *tipo = "")
 {
     char texto[256];
@@ -211,7 +221,9 @@ std::string leer_archivo(const char *ruta, std::vector<uint8_t> &bytes)
     return {};
 }
 
-std::string revisar_bytes(const char *ruta, const std::vector<uint8_t> &bytes, const datafile_esperado &esperado);
+std::string revisar_bytes(const char *ruta,
+                          const std::vector<uint8_t> &bytes,
+                          const datafile_esperado &esperado);
 
 // The checked bytes of a datafile, kept in an anonymous file in memory so
 // that the library loads exactly what was checked, by name, without the
@@ -364,14 +376,14 @@ std::vector<uint8_t> leer_revisado(const datafile_esperado &esperado)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 const datafile_esperado DATAFILE_MENU = {"gfx/menu.dat", MENU_ITEMS, items_menu};
 const datafile_esperado DATAFILE_TABLERO = {"gfx/tablero.dat", TABLERO_ITEMS, items_tablero};
 const datafile_esperado DATAFILE_BARRA = {"gfx/barra.dat", BARRA_ITEMS, items_barra};
 const datafile_esperado DATAFILE_HOWTO = {"gfx/howto.dat", HOWTO_PAGINAS, items_howto};
-const datafile_esperado *const DATAFILES[4] = {&DATAFILE_MENU, &DATAFILE_TABLERO, &DATAFILE_BARRA,
-                                               &DATAFILE_HOWTO};
+const datafile_esperado *const DATAFILES[4] = {
+    &DATAFILE_MENU, &DATAFILE_TABLERO, &DATAFILE_BARRA, &DATAFILE_HOWTO};
 
 std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado)
 {
@@ -382,7 +394,9 @@ std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado
 
 namespace {
 
-std::string revisar_bytes(const char *ruta, const std::vector<uint8_t> &bytes, const datafile_esperado &esperado)
+std::string revisar_bytes(const char *ruta,
+                          const std::vector<uint8_t> &bytes,
+                          const datafile_esperado &esperado)
 {
     lector l{bytes, 0, bytes.size()};
     uint32_t magia, magia_dat;
@@ -395,8 +409,9 @@ std::string revisar_bytes(const char *ruta, const std::vector<uint8_t> &bytes, c
 
     const resultado_lista lista = leer_objetos(l, 0);
     if (lista.midi_malo >= 0) {
-        const char *papel = lista.midi_malo < esperado.cuantos ? esperado.items[lista.midi_malo].papel
-                                                                 : "a tune the game does not use";
+        const char *papel = lista.midi_malo < esperado.cuantos
+                                ? esperado.items[lista.midi_malo].papel
+                                : "a tune the game does not use";
         return frase("%s: item %d (%s) is a damaged MIDI tune: ", ruta, lista.midi_malo, papel) +
                lista.motivo;
     }
@@ -408,12 +423,13 @@ std::string revisar_bytes(const char *ruta, const std::vector<uint8_t> &bytes, c
             return frase("%s holds too few items: item %d (%s) is missing.", ruta, i, item.papel);
         const uint32_t tipo = item.tipo == ITEM_BITMAP ? id("BMP ") : id("MIDI");
         if (lista.tipos[i] != tipo)
-            return frase("%s: item %d (%s) is not %s.", ruta, i, item.papel, nombre_de_tipo(item.tipo));
+            return frase(
+                "%s: item %d (%s) is not %s.", ruta, i, item.papel, nombre_de_tipo(item.tipo));
     }
     return {};
 }
 
-} // namespace
+}  // namespace
 
 void detener_por_datos(const std::string &motivo)
 {

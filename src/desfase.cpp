@@ -9,9 +9,12 @@ namespace {
 constexpr const char *SECCION = "audio";
 constexpr const char *NOMBRE = "offset";
 
-} // namespace
+}  // namespace
 
-int desfase_del_jugador() { return preferencia_entera(SECCION, NOMBRE, 0, DESFASE_MINIMO, DESFASE_MAXIMO); }
+int desfase_del_jugador()
+{
+    return preferencia_entera(SECCION, NOMBRE, 0, DESFASE_MINIMO, DESFASE_MAXIMO);
+}
 
 bool guardar_desfase(int ms) { return guardar_preferencia_entera(SECCION, NOMBRE, ms); }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr int FLASH_Y_INICIAL = 180;  // grat_y of a restarted flash
-constexpr int FLASH_FOTOGRAMAS = 30; // frames a flash is drawn: y 179 up to 150
+constexpr int FLASH_FOTOGRAMAS = 30;  // frames a flash is drawn: y 179 up to 150
 
 // grat is the judgement flash itself (the name the game has always used).
 // Called with a judgement code (juicios.h) it restarts the flash and draws

@@ -8,36 +8,37 @@
 #include <atomic>
 
 // Judgement flash (flash.cpp).
-extern int grat_x;                    // x of the judgement word; always 400
-extern int grat_y;                    // y of the judgement word, 180 rising to 150
-extern int last;                      // the last judgement code, the one flashing; -1 before any
+extern int grat_x;  // x of the judgement word; always 400
+extern int grat_y;  // y of the judgement word, 180 rising to 150
+extern int last;    // the last judgement code, the one flashing; -1 before any
 
 // Settings and menus (settings.cpp, menu.cpp).
-extern int volumen;                   // master volume 0..255, digital sound and MIDI
-extern char nombres[3][50];           // song titles, by song index
-extern bool habilitado[3];            // song may be started from the song list
-extern bool salir;                    // leave the menu loop and the program
-extern bool primeravez;               // no settings file existed at start-up
-extern PACKFILE *salvado;             // "save.dat" while it is read or written
-extern MIDI *prueba_volumen;          // volume-test tune, borrowed from dmenu
+extern int volumen;           // master volume 0..255, digital sound and MIDI
+extern char nombres[3][50];   // song titles, by song index
+extern bool habilitado[3];    // song may be started from the song list
+extern bool salir;            // leave the menu loop and the program
+extern bool primeravez;       // no settings file existed at start-up
+extern PACKFILE *salvado;     // "save.dat" while it is read or written
+extern MIDI *prueba_volumen;  // volume-test tune, borrowed from dmenu
 
 // Game clock (tiempo.cpp). Shared with the library's timer thread, hence atomic.
 extern std::atomic<int> contador_logico;  // logic steps owed; timer adds, scheduler takes
 extern std::atomic<int> cuadro_actual;    // ticks since the song's music was heard past beat 1
-extern std::atomic<int> ticks_de_eco;     // ticks the music is heard after its player ends; set by empezar
-extern std::atomic<int> eco_pendiente;    // of those, the ticks still to count; timer counts down
+extern std::atomic<int>
+    ticks_de_eco;  // ticks the music is heard after its player ends; set by empezar
+extern std::atomic<int> eco_pendiente;  // of those, the ticks still to count; timer counts down
 
 // One song's play (play.cpp, tablero.cpp, barra.cpp, video.cpp).
-extern bool escapo;                   // a note left the top of the board this step
-extern bool gameover;                 // the performance bar ran empty
-extern int cancion_actual;            // song index 0..2 being played
-extern int loop;                      // the open animation loops: nonzero restarts it at its end
+extern bool escapo;         // a note left the top of the board this step
+extern bool gameover;       // the performance bar ran empty
+extern int cancion_actual;  // song index 0..2 being played
+extern int loop;            // the open animation loops: nonzero restarts it at its end
 
 // Datafiles and surfaces that outlive a song.
-extern DATAFILE *howto;               // "gfx/howto.dat" while the instructions show
-extern DATAFILE *dmenu;               // "gfx/menu.dat", loaded by init for the whole run
-extern BITMAP *buffer;                // 640x480 surface every frame is composed in
-extern int escala;                    // whole pixels of the window per pixel of buffer: 1, 2 or 3; set by init
+extern DATAFILE *howto;  // "gfx/howto.dat" while the instructions show
+extern DATAFILE *dmenu;  // "gfx/menu.dat", loaded by init for the whole run
+extern BITMAP *buffer;   // 640x480 surface every frame is composed in
+extern int escala;       // whole pixels of the window per pixel of buffer: 1, 2 or 3; set by init
 
 // Shows the frame composed in buffer: a masked copy, so pixels of the mask
 // colour leave the screen as it was; in a bigger window, stretched by

@@ -24,12 +24,12 @@ struct tecla_en_pagina {
     bool encendida;
 };
 constexpr tecla_en_pagina TECLAS_EN_PAGINAS[] = {
-//   page control     x    y  width height  colour    lights
-    {1,  TRASTE_1,   40, 112,   56,   50,   0xff4d5a, true},
-    {1,  TRASTE_2,  104, 112,   56,   50,   0xffc93c, true},
-    {1,  TRASTE_3,  168, 112,   56,   50,   0x2ed8e6, true},
-    {1,  RASGUEO,   300, 112,  150,   50,   0xe9dcc0, true},
-    {4,  ESCAPE,     40, 166,   94,   42,   0xe9dcc0, false},
+    //   page control     x    y  width height  colour    lights
+    {1, TRASTE_1, 40, 112, 56, 50, 0xff4d5a, true},
+    {1, TRASTE_2, 104, 112, 56, 50, 0xffc93c, true},
+    {1, TRASTE_3, 168, 112, 56, 50, 0x2ed8e6, true},
+    {1, RASGUEO, 300, 112, 150, 50, 0xe9dcc0, true},
+    {4, ESCAPE, 40, 166, 94, 42, 0xe9dcc0, false},
 };
 
 // The face is rounded: a name is written on the square part inside it.
@@ -50,21 +50,33 @@ void escribir_nombre(const std::string &nombre, const tecla_en_pagina &t)
     BITMAP *letras = create_bitmap(ancho, alto);
     clear_to_color(letras, bitmap_mask_color(letras));
     textout_ex(letras, font, nombre.c_str(), 0, 0, color(COLOR_LETRA), -1);
-    stretch_sprite(buffer, letras, t.x + (t.ancho - ancho * escala) / 2,
-                   t.y + (t.alto - alto * escala) / 2, ancho * escala, alto * escala);
+    stretch_sprite(buffer,
+                   letras,
+                   t.x + (t.ancho - ancho * escala) / 2,
+                   t.y + (t.alto - alto * escala) / 2,
+                   ancho * escala,
+                   alto * escala);
     destroy_bitmap(letras);
 }
 
 void dibujar_tecla(const tecla_en_pagina &t)
 {
     if (teclas_propias(t.mando)) {
-        rectfill(buffer, t.x + BORDE_REDONDO, t.y + BORDE_REDONDO, t.x + t.ancho - 1 - BORDE_REDONDO,
-                 t.y + t.alto - 1 - BORDE_REDONDO, color(t.color));
+        rectfill(buffer,
+                 t.x + BORDE_REDONDO,
+                 t.y + BORDE_REDONDO,
+                 t.x + t.ancho - 1 - BORDE_REDONDO,
+                 t.y + t.alto - 1 - BORDE_REDONDO,
+                 color(t.color));
         escribir_nombre(nombre_de_teclas(t.mando), t);
     }
     if (t.encendida && pulsado(t.mando))
         for (int i = 1; i <= ANCHO_LUZ; ++i)
-            rect(buffer, t.x - i, t.y - i, t.x + t.ancho - 1 + i, t.y + t.alto - 1 + i,
+            rect(buffer,
+                 t.x - i,
+                 t.y - i,
+                 t.x + t.ancho - 1 + i,
+                 t.y + t.alto - 1 + i,
                  makecol(255, 255, 255));
 }
 
@@ -78,7 +90,7 @@ void dibujar_pagina(int pagina)
     presentar();
 }
 
-} // namespace
+}  // namespace
 
 void how_to()
 {

@@ -21,7 +21,9 @@ constexpr int ENERGIA_MAXIMA = 160;   // a COOL adds nothing from here on: 40 ga
 // The bar's counters a judgement adds one to.
 enum contador { SIN_CONTADOR, CONTADOR_COOLS, CONTADOR_GOODS, CONTADOR_MISSES };
 
-struct rgb_flash { int r, g, b; };
+struct rgb_flash {
+    int r, g, b;
+};
 
 struct juicio {
     const char *nombre;    // the code's name, as a replay's log writes it

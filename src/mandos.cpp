@@ -17,32 +17,35 @@ struct nombre_de_tecla {
     const char *nombre;
     int codigo;
 };
-#define TECLA(n) {#n, KEY_##n}
+#define TECLA(n)                                                                                   \
+    {                                                                                              \
+#n, KEY_##n                                                                                \
+    }
 constexpr nombre_de_tecla NOMBRES[] = {
-    TECLA(A),          TECLA(B),          TECLA(C),          TECLA(D),          TECLA(E),
-    TECLA(F),          TECLA(G),          TECLA(H),          TECLA(I),          TECLA(J),
-    TECLA(K),          TECLA(L),          TECLA(M),          TECLA(N),          TECLA(O),
-    TECLA(P),          TECLA(Q),          TECLA(R),          TECLA(S),          TECLA(T),
-    TECLA(U),          TECLA(V),          TECLA(W),          TECLA(X),          TECLA(Y),
-    TECLA(Z),          TECLA(0),          TECLA(1),          TECLA(2),          TECLA(3),
-    TECLA(4),          TECLA(5),          TECLA(6),          TECLA(7),          TECLA(8),
-    TECLA(9),          TECLA(0_PAD),      TECLA(1_PAD),      TECLA(2_PAD),      TECLA(3_PAD),
-    TECLA(4_PAD),      TECLA(5_PAD),      TECLA(6_PAD),      TECLA(7_PAD),      TECLA(8_PAD),
-    TECLA(9_PAD),      TECLA(F1),         TECLA(F2),         TECLA(F3),         TECLA(F4),
-    TECLA(F5),         TECLA(F6),         TECLA(F7),         TECLA(F8),         TECLA(F9),
-    TECLA(F10),        TECLA(F11),        TECLA(F12),        TECLA(ESC),        TECLA(TILDE),
-    TECLA(MINUS),      TECLA(EQUALS),     TECLA(BACKSPACE),  TECLA(TAB),        TECLA(OPENBRACE),
-    TECLA(CLOSEBRACE), TECLA(ENTER),      TECLA(COLON),      TECLA(QUOTE),      TECLA(BACKSLASH),
-    TECLA(BACKSLASH2), TECLA(COMMA),      TECLA(STOP),       TECLA(SLASH),      TECLA(SPACE),
-    TECLA(INSERT),     TECLA(DEL),        TECLA(HOME),       TECLA(END),        TECLA(PGUP),
-    TECLA(PGDN),       TECLA(LEFT),       TECLA(RIGHT),      TECLA(UP),         TECLA(DOWN),
-    TECLA(SLASH_PAD),  TECLA(ASTERISK),   TECLA(MINUS_PAD),  TECLA(PLUS_PAD),   TECLA(DEL_PAD),
-    TECLA(ENTER_PAD),  TECLA(PRTSCR),     TECLA(PAUSE),      TECLA(ABNT_C1),    TECLA(YEN),
-    TECLA(KANA),       TECLA(CONVERT),    TECLA(NOCONVERT),  TECLA(AT),         TECLA(CIRCUMFLEX),
-    TECLA(COLON2),     TECLA(KANJI),      TECLA(EQUALS_PAD), TECLA(BACKQUOTE),  TECLA(SEMICOLON),
-    TECLA(COMMAND),    TECLA(LSHIFT),     TECLA(RSHIFT),     TECLA(LCONTROL),   TECLA(RCONTROL),
-    TECLA(ALT),        TECLA(ALTGR),      TECLA(LWIN),       TECLA(RWIN),       TECLA(MENU),
-    TECLA(SCRLOCK),    TECLA(NUMLOCK),    TECLA(CAPSLOCK),
+    TECLA(A),          TECLA(B),        TECLA(C),          TECLA(D),         TECLA(E),
+    TECLA(F),          TECLA(G),        TECLA(H),          TECLA(I),         TECLA(J),
+    TECLA(K),          TECLA(L),        TECLA(M),          TECLA(N),         TECLA(O),
+    TECLA(P),          TECLA(Q),        TECLA(R),          TECLA(S),         TECLA(T),
+    TECLA(U),          TECLA(V),        TECLA(W),          TECLA(X),         TECLA(Y),
+    TECLA(Z),          TECLA(0),        TECLA(1),          TECLA(2),         TECLA(3),
+    TECLA(4),          TECLA(5),        TECLA(6),          TECLA(7),         TECLA(8),
+    TECLA(9),          TECLA(0_PAD),    TECLA(1_PAD),      TECLA(2_PAD),     TECLA(3_PAD),
+    TECLA(4_PAD),      TECLA(5_PAD),    TECLA(6_PAD),      TECLA(7_PAD),     TECLA(8_PAD),
+    TECLA(9_PAD),      TECLA(F1),       TECLA(F2),         TECLA(F3),        TECLA(F4),
+    TECLA(F5),         TECLA(F6),       TECLA(F7),         TECLA(F8),        TECLA(F9),
+    TECLA(F10),        TECLA(F11),      TECLA(F12),        TECLA(ESC),       TECLA(TILDE),
+    TECLA(MINUS),      TECLA(EQUALS),   TECLA(BACKSPACE),  TECLA(TAB),       TECLA(OPENBRACE),
+    TECLA(CLOSEBRACE), TECLA(ENTER),    TECLA(COLON),      TECLA(QUOTE),     TECLA(BACKSLASH),
+    TECLA(BACKSLASH2), TECLA(COMMA),    TECLA(STOP),       TECLA(SLASH),     TECLA(SPACE),
+    TECLA(INSERT),     TECLA(DEL),      TECLA(HOME),       TECLA(END),       TECLA(PGUP),
+    TECLA(PGDN),       TECLA(LEFT),     TECLA(RIGHT),      TECLA(UP),        TECLA(DOWN),
+    TECLA(SLASH_PAD),  TECLA(ASTERISK), TECLA(MINUS_PAD),  TECLA(PLUS_PAD),  TECLA(DEL_PAD),
+    TECLA(ENTER_PAD),  TECLA(PRTSCR),   TECLA(PAUSE),      TECLA(ABNT_C1),   TECLA(YEN),
+    TECLA(KANA),       TECLA(CONVERT),  TECLA(NOCONVERT),  TECLA(AT),        TECLA(CIRCUMFLEX),
+    TECLA(COLON2),     TECLA(KANJI),    TECLA(EQUALS_PAD), TECLA(BACKQUOTE), TECLA(SEMICOLON),
+    TECLA(COMMAND),    TECLA(LSHIFT),   TECLA(RSHIFT),     TECLA(LCONTROL),  TECLA(RCONTROL),
+    TECLA(ALT),        TECLA(ALTGR),    TECLA(LWIN),       TECLA(RWIN),      TECLA(MENU),
+    TECLA(SCRLOCK),    TECLA(NUMLOCK),  TECLA(CAPSLOCK),
 };
 #undef TECLA
 
@@ -54,18 +57,27 @@ struct ligadura {
     const char *por_defecto;
 };
 constexpr ligadura LIGADURAS[] = {
-    {TRASTE_1, "fret1",  "Q"},
-    {TRASTE_2, "fret2",  "W"},
-    {TRASTE_3, "fret3",  "E"},
-    {RASGUEO,  "strum",  "BACKSPACE"},
-    {PAUSA,    "pause",  "P PAUSE"},
-    {ESCAPE,   "escape", "ESC"},
+    {TRASTE_1, "fret1", "Q"},
+    {TRASTE_2, "fret2", "W"},
+    {TRASTE_3, "fret3", "E"},
+    {RASGUEO, "strum", "BACKSPACE"},
+    {PAUSA, "pause", "P PAUSE"},
+    {ESCAPE, "escape", "ESC"},
 };
 
 // The keys in force for each control; the arrows and Enter are fixed.
 std::array<std::vector<int>, CONTROLES> teclas = {{
-    {KEY_Q}, {KEY_W}, {KEY_E}, {KEY_BACKSPACE}, {KEY_P, KEY_PAUSE}, {KEY_ESC},
-    {KEY_UP}, {KEY_DOWN}, {KEY_LEFT}, {KEY_RIGHT}, {KEY_ENTER},
+    {KEY_Q},
+    {KEY_W},
+    {KEY_E},
+    {KEY_BACKSPACE},
+    {KEY_P, KEY_PAUSE},
+    {KEY_ESC},
+    {KEY_UP},
+    {KEY_DOWN},
+    {KEY_LEFT},
+    {KEY_RIGHT},
+    {KEY_ENTER},
 }};
 std::array<std::string, CONTROLES> nombres;
 
@@ -95,13 +107,13 @@ struct boton {
     int por_defecto;
 };
 constexpr boton BOTONES[] = {
-    {TRASTE_1, "fret1",  0},
-    {TRASTE_2, "fret2",  1},
-    {TRASTE_3, "fret3",  3},
-    {RASGUEO,  "strum",  5},
-    {ACEPTAR,  "start",  7},
-    {PAUSA,    "start",  7},
-    {ESCAPE,   "back",   6},
+    {TRASTE_1, "fret1", 0},
+    {TRASTE_2, "fret2", 1},
+    {TRASTE_3, "fret3", 3},
+    {RASGUEO, "strum", 5},
+    {ACEPTAR, "start", 7},
+    {PAUSA, "start", 7},
+    {ESCAPE, "back", 6},
 };
 constexpr int STICK_CRUCETA = 3;
 std::array<int, std::size(BOTONES)> botones;
@@ -125,7 +137,7 @@ void leer_cruceta(const JOYSTICK_INFO &mando)
     }
 }
 
-} // namespace
+}  // namespace
 
 int tecla_de_nombre(const std::string &nombre)
 {
@@ -152,8 +164,8 @@ void instalar_mandos()
         }
     }
     for (size_t i = 0; i < std::size(BOTONES); ++i)
-        botones[i] = preferencia_entera("controller", BOTONES[i].entrada, BOTONES[i].por_defecto, 0,
-                                        MAX_JOYSTICK_BUTTONS - 1);
+        botones[i] = preferencia_entera(
+            "controller", BOTONES[i].entrada, BOTONES[i].por_defecto, 0, MAX_JOYSTICK_BUTTONS - 1);
     remove_joystick();
     install_joystick(JOY_TYPE_AUTODETECT);
     en_mando.fill(false);

@@ -11,12 +11,12 @@
 
 enum control {
     // Bound by the player in [keys].
-    TRASTE_1,   // fret of lane 1
-    TRASTE_2,   // fret of lane 2
-    TRASTE_3,   // fret of lane 3
-    RASGUEO,    // the strum
-    PAUSA,      // pause the song
-    ESCAPE,     // leave a song, go back from a menu
+    TRASTE_1,  // fret of lane 1
+    TRASTE_2,  // fret of lane 2
+    TRASTE_3,  // fret of lane 3
+    RASGUEO,   // the strum
+    PAUSA,     // pause the song
+    ESCAPE,    // leave a song, go back from a menu
     // Always the arrows and Enter on the keyboard.
     ARRIBA,
     ABAJO,

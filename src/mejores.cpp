@@ -26,7 +26,7 @@ std::string nombre_de(int indice)
 
 bool valida(int indice) { return indice >= 0 && indice < CANCIONES_EN_LISTA; }
 
-} // namespace
+}  // namespace
 
 int mejor_precision(int indice)
 {
@@ -34,8 +34,8 @@ int mejor_precision(int indice)
         return SIN_MEJOR;
     if (!leidos) {
         for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
-            guardados[i] = preferencia_entera(SECCION, nombre_de(i).c_str(), SIN_MEJOR, 0,
-                                              PRECISION_MAXIMA);
+            guardados[i] =
+                preferencia_entera(SECCION, nombre_de(i).c_str(), SIN_MEJOR, 0, PRECISION_MAXIMA);
         leidos = true;
     }
     return guardados[indice];

@@ -142,12 +142,8 @@ void pasada_principal(int &pantalla, int &opcion)
         opcion = 0;
         tocar_midi(prueba_volumen, 1);
         break;
-    case PRINCIPAL_BONUS:
-        pantalla_bonus();
-        break;
-    case PRINCIPAL_SALIR:
-        salir = true;
-        break;
+    case PRINCIPAL_BONUS: pantalla_bonus(); break;
+    case PRINCIPAL_SALIR: salir = true; break;
     }
     esperar_soltar(ACEPTAR);
 }
@@ -184,9 +180,7 @@ void pasada_opciones(int &pantalla, int &opcion)
     case OPCIONES_INSTRUCCIONES:
         how_to();  // the volume-test tune plays on behind the pages
         break;
-    case OPCIONES_IMAGEN:
-        pantalla_imagen();
-        break;
+    case OPCIONES_IMAGEN: pantalla_imagen(); break;
     case OPCIONES_VOLVER:
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ACEPTAR);
@@ -228,13 +222,15 @@ void pasada_canciones(int &pantalla, int &opcion)
     }
 }
 
-} // namespace
+}  // namespace
 
 void dibujar_principal(int opcion)
 {
     // The picture covers the frame, so the buffer is not cleared first.
     draw_sprite(buffer, imagen(MENU_FONDO_PRINCIPAL), 0, 0);
-    draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_PRINCIPAL_X,
+    draw_sprite(buffer,
+                imagen(MENU_CURSOR),
+                CURSOR_PRINCIPAL_X,
                 CURSOR_PRINCIPAL_Y + PASO_PRINCIPAL * opcion);
     presentar();
 }
@@ -242,17 +238,26 @@ void dibujar_principal(int opcion)
 void dibujar_opciones(int opcion)
 {
     draw_sprite(buffer, imagen(MENU_FONDO_OPCIONES), 0, 0);
-    draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X,
-                CURSOR_OPCIONES_Y + PASO_OPCIONES * opcion);
+    draw_sprite(
+        buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X, CURSOR_OPCIONES_Y + PASO_OPCIONES * opcion);
     draw_sprite(buffer, imagen(MENU_MARCO_VOLUMEN), MARCO_X, MARCO_Y);
     for (int i = 0; i <= volumen / VOLUMEN_POR_UNIDAD; ++i)
-        draw_sprite(buffer, imagen(MENU_UNIDAD_VOLUMEN), UNIDAD_X + ANCHO_UNIDAD_VOLUMEN * i,
-                    UNIDAD_Y);
+        draw_sprite(
+            buffer, imagen(MENU_UNIDAD_VOLUMEN), UNIDAD_X + ANCHO_UNIDAD_VOLUMEN * i, UNIDAD_Y);
     if (!digi_driver || digi_driver->id == DIGI_NONE) {
-        rectfill(buffer, AVISO_X, AVISO_Y, AVISO_X + AVISO_ANCHO, AVISO_Y + AVISO_ALTO,
+        rectfill(buffer,
+                 AVISO_X,
+                 AVISO_Y,
+                 AVISO_X + AVISO_ANCHO,
+                 AVISO_Y + AVISO_ALTO,
                  getpixel(buffer, FONDO_DE_FILA_X, FONDO_DE_FILA_Y));
-        textout_ex(buffer, font, "No sound device found", AVISO_X + 2, AVISO_Y + 6,
-                   makecol(255, 201, 60), -1);
+        textout_ex(buffer,
+                   font,
+                   "No sound device found",
+                   AVISO_X + 2,
+                   AVISO_Y + 6,
+                   makecol(255, 201, 60),
+                   -1);
     }
     presentar();
 }
@@ -260,17 +265,30 @@ void dibujar_opciones(int opcion)
 void dibujar_canciones(int opcion)
 {
     clear_to_color(buffer, 0);
-    draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
+    draw_sprite(buffer,
+                imagen(MENU_CURSOR_CANCIONES),
+                CURSOR_CANCIONES_X,
                 CURSOR_CANCIONES_Y + PASO_CANCIONES * opcion);
     for (int i = 0; i < 3; ++i) {
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
-        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + PASO_CANCIONES * i,
-                      makecol(gris, gris, gris), -1, "%s", nombres[i]);
+        textprintf_ex(buffer,
+                      font,
+                      TITULO_X,
+                      TITULO_Y + PASO_CANCIONES * i,
+                      makecol(gris, gris, gris),
+                      -1,
+                      "%s",
+                      nombres[i]);
         if (mejor_precision(i) != SIN_MEJOR) {
             char cifra[16];
             escribir_precision(cifra, mejor_precision(i));
-            textout_ex(buffer, font, cifra, MEJOR_X, TITULO_Y + PASO_CANCIONES * i,
-                       makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR), -1);
+            textout_ex(buffer,
+                       font,
+                       cifra,
+                       MEJOR_X,
+                       TITULO_Y + PASO_CANCIONES * i,
+                       makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR),
+                       -1);
         }
     }
     presentar();

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr int DIVISION = 96;             // MIDI ticks per beat
-constexpr int CANAL_PERCUSION = 9;       // channel 10
-constexpr int CLICK = 37;                // side stick, one of the songs' own drums
+constexpr int DIVISION = 96;        // MIDI ticks per beat
+constexpr int CANAL_PERCUSION = 9;  // channel 10
+constexpr int CLICK = 37;           // side stick, one of the songs' own drums
 constexpr int FUERZA = 110;
 constexpr int MICROSEGUNDOS_POR_BEAT = 60000000 / METRONOMO_POR_MINUTO;
 
@@ -18,8 +18,13 @@ std::vector<unsigned char> pista()
 {
     const unsigned char nota = 0x90 | CANAL_PERCUSION;
     std::vector<unsigned char> p = {
-        0x00, 0xFF, 0x51, 0x03, (unsigned char)(MICROSEGUNDOS_POR_BEAT >> 16),
-        (unsigned char)(MICROSEGUNDOS_POR_BEAT >> 8), (unsigned char)MICROSEGUNDOS_POR_BEAT,
+        0x00,
+        0xFF,
+        0x51,
+        0x03,
+        (unsigned char)(MICROSEGUNDOS_POR_BEAT >> 16),
+        (unsigned char)(MICROSEGUNDOS_POR_BEAT >> 8),
+        (unsigned char)MICROSEGUNDOS_POR_BEAT,
     };
     // The silent beat: a note of velocity 0 half-way through it and at its end.
     for (int i = 1; i < METRONOMO_PRIMER_BEAT; ++i)
@@ -33,7 +38,7 @@ std::vector<unsigned char> pista()
     return p;
 }
 
-} // namespace
+}  // namespace
 
 MIDI *metronomo()
 {

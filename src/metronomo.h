@@ -11,7 +11,10 @@ constexpr int METRONOMO_GOLPES = 16;
 constexpr int METRONOMO_PRIMER_BEAT = 2;
 
 // Milliseconds from the music's start to click n (0..15).
-constexpr int ms_del_golpe(int n) { return (METRONOMO_PRIMER_BEAT - 1 + n) * 60000 / METRONOMO_POR_MINUTO; }
+constexpr int ms_del_golpe(int n)
+{
+    return (METRONOMO_PRIMER_BEAT - 1 + n) * 60000 / METRONOMO_POR_MINUTO;
+}
 
 // The tune; owned by the unit, built on the first call.
 MIDI *metronomo();

@@ -23,7 +23,7 @@ constexpr int MARGEN_BANDA = 6;
 // nothing and still answers within a fraction of a press.
 constexpr int ESPERA_MS = 10;
 
-} // namespace
+}  // namespace
 
 bool tecla_pausa() { return pulsado(PAUSA); }
 
@@ -48,8 +48,11 @@ int pausar(tiempo &reloj)
 {
     reloj.pausar();
     const int ancho = text_length(font, TEXTO_PAUSA);
-    rectfill(buffer, PAUSA_X - ancho / 2 - MARGEN_BANDA, PAUSA_Y - MARGEN_BANDA,
-             PAUSA_X + ancho / 2 + MARGEN_BANDA, PAUSA_Y + ALTO_LETRA + MARGEN_BANDA,
+    rectfill(buffer,
+             PAUSA_X - ancho / 2 - MARGEN_BANDA,
+             PAUSA_Y - MARGEN_BANDA,
+             PAUSA_X + ancho / 2 + MARGEN_BANDA,
+             PAUSA_Y + ALTO_LETRA + MARGEN_BANDA,
              makecol(0, 0, 0));
     escribir_centrado(buffer, TEXTO_PAUSA, PAUSA_X, PAUSA_Y, makecol(255, 255, 255));
     presentar();

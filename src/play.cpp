@@ -26,7 +26,7 @@ constexpr std::chrono::microseconds DESCANSO{500};
 constexpr int CONTADOR_X = 200;
 constexpr int CONTADOR_Y = 10;
 
-} // namespace
+}  // namespace
 
 int paso_del_tablero(tablero &tabla, bool &armado)
 {
@@ -74,7 +74,13 @@ void dibujar_fotograma(tablero &tabla, barra &marcador, int resultado)
     mostrar_video();
     grat(resultado);
     marcador.dibujar();
-    textprintf_ex(buffer, font, CONTADOR_X, CONTADOR_Y, makecol(255, 255, 255), -1, "%d",
+    textprintf_ex(buffer,
+                  font,
+                  CONTADOR_X,
+                  CONTADOR_Y,
+                  makecol(255, 255, 255),
+                  -1,
+                  "%d",
                   cuadro_actual.load());
     presentar();
 }
@@ -129,21 +135,15 @@ void play_song(int indice)
             }
         }
         switch (reloj.que_hacer()) {
-        case PASO_LOGICA:
-            paso_logico(reloj, tabla, marcador, armado, resultado);
-            break;
-        case PASO_DIBUJO:
-            dibujar_fotograma(tabla, marcador, resultado);
-            break;
+        case PASO_LOGICA: paso_logico(reloj, tabla, marcador, armado, resultado); break;
+        case PASO_DIBUJO: dibujar_fotograma(tabla, marcador, resultado); break;
         case PASO_FIN:
             close_fli();
             // Only a song played to its end can set a best.
             marcador.registrar(indice);
             marcador.show_ranking();
             return;
-        default:
-            en_espera(tabla, marcador, resultado);
-            break;
+        default: en_espera(tabla, marcador, resultado); break;
         }
     }
 }

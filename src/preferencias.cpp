@@ -114,8 +114,8 @@ bool guardar(const char *seccion, const char *nombre, const std::string &valor)
         push_config_state();
         set_config_file(ARCHIVO_NUEVO.c_str());
         for (const entrada &e : todas)
-            set_config_string(e.seccion.empty() ? nullptr : e.seccion.c_str(), e.nombre.c_str(),
-                              e.valor.c_str());
+            set_config_string(
+                e.seccion.empty() ? nullptr : e.seccion.c_str(), e.nombre.c_str(), e.valor.c_str());
         set_config_string(seccion, nombre, valor.c_str());
         flush_config_file();
         pop_config_state();
@@ -134,7 +134,7 @@ bool guardar(const char *seccion, const char *nombre, const std::string &valor)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string preferencia_texto(const char *seccion, const char *nombre, const char *por_defecto)
 {
@@ -143,8 +143,8 @@ std::string preferencia_texto(const char *seccion, const char *nombre, const cha
     return valor && *valor ? valor : por_defecto;
 }
 
-int preferencia_entera(const char *seccion, const char *nombre, int por_defecto, int minimo,
-                       int maximo)
+int preferencia_entera(
+    const char *seccion, const char *nombre, int por_defecto, int minimo, int maximo)
 {
     const std::string texto = preferencia_texto(seccion, nombre, "");
     if (texto.empty())

@@ -16,8 +16,8 @@ constexpr const char *ARCHIVO_PREFERENCIAS = "tres-trastes.cfg";
 
 // The entry's value when it is a whole decimal number within minimo..maximo,
 // otherwise por_defecto.
-int preferencia_entera(const char *seccion, const char *nombre, int por_defecto, int minimo,
-                       int maximo);
+int preferencia_entera(
+    const char *seccion, const char *nombre, int por_defecto, int minimo, int maximo);
 
 // The entry's text, or por_defecto when there is none (an empty value is none).
 std::string preferencia_texto(const char *seccion, const char *nombre, const char *por_defecto);

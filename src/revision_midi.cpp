@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t TEMPO_INICIAL = 500000;  // microseconds per beat
 // The shortest MIDI tick the player is asked to keep: 10,000 ticks a second.
 // A song at 240 beats a minute and 960 ticks a beat has ticks of 260 us.
-constexpr uint32_t TICK_MINIMO = 100;  // microseconds
+constexpr uint32_t TICK_MINIMO = 100;    // microseconds
 constexpr int DIVISION_MAXIMA = 0x7FFF;  // above, the word means SMPTE frames
 
 std::string frase(const char *formato, ...)
@@ -33,10 +33,12 @@ uint16_t be16(const uint8_t *b) { return uint16_t(b[0] << 8 | b[1]); }
 std::string revisar_division(uint32_t division)
 {
     if (division == 0 || division > DIVISION_MAXIMA)
-        return frase("its division of %u ticks a beat is not one the game plays.", unsigned(division));
+        return frase("its division of %u ticks a beat is not one the game plays.",
+                     unsigned(division));
     if (TEMPO_INICIAL / division < TICK_MINIMO)
         return frase("its division of %u ticks a beat makes ticks shorter than %u microseconds.",
-                     unsigned(division), unsigned(TICK_MINIMO));
+                     unsigned(division),
+                     unsigned(TICK_MINIMO));
     return {};
 }
 
@@ -77,8 +79,10 @@ public:
                     return donde("a channel message runs past the track.");
                 for (const size_t fin = pos + datos; pos < fin; ++pos)
                     if (b[pos] & 0x80)
-                        return donde(frase("a channel message carries the data byte 0x%02X; data bytes are below 0x80.",
-                                           b[pos]).c_str());
+                        return donde(frase("a channel message carries the data byte 0x%02X; data "
+                                           "bytes are below 0x80.",
+                                           b[pos])
+                                         .c_str());
             } else if (estado == 0xF0 || estado == 0xF7) {
                 uint32_t n;
                 if (!longitud(n) || n > largo - pos)
@@ -95,15 +99,21 @@ public:
                     return {};
                 if (tipo == 0x51) {
                     if (n != 3)
-                        return donde(frase("a tempo event holds %u bytes instead of 3.", unsigned(n)).c_str());
+                        return donde(
+                            frase("a tempo event holds %u bytes instead of 3.", unsigned(n))
+                                .c_str());
                     const uint32_t tempo = uint32_t(b[pos]) << 16 | b[pos + 1] << 8 | b[pos + 2];
                     if (tempo / division < TICK_MINIMO)
-                        return donde(frase("a tempo of %u microseconds a beat makes ticks shorter than %u microseconds.",
-                                           unsigned(tempo), unsigned(TICK_MINIMO)).c_str());
+                        return donde(frase("a tempo of %u microseconds a beat makes ticks shorter "
+                                           "than %u microseconds.",
+                                           unsigned(tempo),
+                                           unsigned(TICK_MINIMO))
+                                         .c_str());
                 }
                 pos += n;
             } else {
-                return donde(frase("the status byte 0x%02X has no place in a MIDI file.", estado).c_str());
+                return donde(
+                    frase("the status byte 0x%02X has no place in a MIDI file.", estado).c_str());
             }
         }
     }
@@ -124,7 +134,10 @@ private:
         return false;
     }
 
-    std::string donde(const char *que) const { return frase("track %d, byte %zu: %s", numero, pos, que); }
+    std::string donde(const char *que) const
+    {
+        return frase("track %d, byte %zu: %s", numero, pos, que);
+    }
 
     const uint8_t *b;
     size_t largo;
@@ -133,7 +146,7 @@ private:
     uint32_t division;
 };
 
-} // namespace
+}  // namespace
 
 std::string revisar_midi(const uint8_t *bytes, size_t largo)
 {
@@ -144,7 +157,8 @@ std::string revisar_midi(const uint8_t *bytes, size_t largo)
         return frase("its header is %u bytes long instead of 6.", unsigned(be32(bytes + 4)));
     const uint16_t formato = be16(bytes + 8), pistas = be16(bytes + 10);
     if (formato > 1)
-        return frase("it is a MIDI file of type %u; the game plays types 0 and 1.", unsigned(formato));
+        return frase("it is a MIDI file of type %u; the game plays types 0 and 1.",
+                     unsigned(formato));
     if (pistas < 1 || pistas > PISTAS_MIDI)
         return frase("it has %u tracks; the game plays 1 to %d.", unsigned(pistas), PISTAS_MIDI);
     const uint32_t division = be16(bytes + 12);

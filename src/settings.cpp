@@ -9,7 +9,7 @@ namespace {
 
 void aplicar_volumen() { set_volume(volumen, volumen); }
 
-} // namespace
+}  // namespace
 
 void cargar_ajustes()
 {

@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr const char *ARCHIVO_AJUSTES = "save.dat";
-constexpr int VOLUMEN_MINIMO = 0;    // Allegro's volume scale, both channels
+constexpr int VOLUMEN_MINIMO = 0;  // Allegro's volume scale, both channels
 constexpr int VOLUMEN_MAXIMO = 255;
 
 // At menu start: reads the volume from "save.dat" and applies it, or, when

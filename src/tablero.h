@@ -11,10 +11,10 @@
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
 enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };
 
-constexpr int Y_ENTRADA = 490;        // y of a note when loaded, below the screen
-constexpr int Y_OBJETIVO = 80;        // y of the target strip
-constexpr int PASO_NOTA = 3;          // pixels a note rises per logic step
-constexpr int Y_ESCAPE = -10;         // a note whose y falls below this has escaped
+constexpr int Y_ENTRADA = 490;  // y of a note when loaded, below the screen
+constexpr int Y_OBJETIVO = 80;  // y of the target strip
+constexpr int PASO_NOTA = 3;    // pixels a note rises per logic step
+constexpr int Y_ESCAPE = -10;   // a note whose y falls below this has escaped
 // Steps a note takes from Y_ENTRADA to the target strip (137): it rises on
 // the step that wakes it too, so charts place the due tick this many ticks
 // after the start tick.
@@ -33,13 +33,13 @@ struct golpe {
 
 class tablero {
 public:
-    int x = 482;           // left edge of the board on screen
-    int y = 0;             // top edge
-    int estado = 0;        // lane mask of the frets held this logic step
+    int x = 482;     // left edge of the board on screen
+    int y = 0;       // top edge
+    int estado = 0;  // lane mask of the frets held this logic step
     int y_objetivo = Y_OBJETIVO;
-    int total = 0;         // notes the chart announced; capacity of notas
-    int cargadas = 0;      // notes stored in notas
-    DATAFILE *graficos;    // "gfx/tablero.dat"
+    int total = 0;       // notes the chart announced; capacity of notas
+    int cargadas = 0;    // notes stored in notas
+    DATAFILE *graficos;  // "gfx/tablero.dat"
     MIDI *cancion = nullptr;
     PACKFILE *archivo = nullptr;  // the chart, open only inside cargar
     std::vector<golpe> notas;     // the chart in file order

@@ -48,7 +48,7 @@ bool tomar(int tecla)
     return nueva;
 }
 
-} // namespace
+}  // namespace
 
 void esperar_pasada()
 {

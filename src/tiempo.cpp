@@ -11,7 +11,8 @@ namespace {
 
 double segundos()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Does nothing, a thousand times a second, while a delayed clock waits to
@@ -34,7 +35,7 @@ std::chrono::milliseconds retraso_de_musica{0};
 
 void al_tocar(int, int, int) { ultimo_mensaje = reloj_real::now().time_since_epoch().count(); }
 
-} // namespace
+}  // namespace
 
 void update()
 {

@@ -30,10 +30,10 @@ void update();
 
 class tiempo {
 public:
-    int ultimo_beat = 0;    // heard beat number seen by the last cambio_de_beat
-    bool dibujado = false;  // a frame has been drawn since the last logic step
+    int ultimo_beat = 0;            // heard beat number seen by the last cambio_de_beat
+    bool dibujado = false;          // a frame has been drawn since the last logic step
     int ritmo = TICKS_POR_SEGUNDO;  // ticks per second, as empezar was given
-    int retraso = 0;        // ms from the MIDI player to the heard sound, 0 or more
+    int retraso = 0;                // ms from the MIDI player to the heard sound, 0 or more
 
     // retraso_ms below 0 is taken as 0: ticks cannot count before the music plays.
     void empezar(int ritmo, int retraso_ms = 0);
@@ -50,8 +50,8 @@ private:
     // With a delay, update is installed only once the first beat is heard
     // (less half a tick, so each tick's step falls mid-tick of the heard music,
     // as with no delay on average).
-    bool contando = true;          // update is installed and counts
-    double primer_beat = -1;       // seconds when the MIDI player reached beat 1
+    bool contando = true;                      // update is installed and counts
+    double primer_beat = -1;                   // seconds when the MIDI player reached beat 1
     std::deque<std::pair<double, int>> beats;  // beat changes not heard yet: when played, beat
     int beat_oido = 0;
 

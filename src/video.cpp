@@ -69,9 +69,12 @@ const senal_video senales_2[] = {
 };
 // clang-format on
 
-} // namespace
+}  // namespace
 
-#define TABLA(s) {s, int(sizeof s / sizeof s[0])}
+#define TABLA(s)                                                                                   \
+    {                                                                                              \
+        s, int(sizeof s / sizeof s[0])                                                             \
+    }
 const tabla_de_senales SENALES[3] = {TABLA(senales_0), TABLA(senales_1), TABLA(senales_2)};
 #undef TABLA
 

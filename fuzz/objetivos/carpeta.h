@@ -27,4 +27,4 @@ inline void escribir(const char *ruta, const uint8_t *datos, size_t largo)
         std::abort();
 }
 
-} // namespace fuzz
+}  // namespace fuzz

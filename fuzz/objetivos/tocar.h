@@ -39,4 +39,4 @@ inline void tocar_entero(MIDI *musica)
     stop_midi();
 }
 
-} // namespace fuzz
+}  // namespace fuzz

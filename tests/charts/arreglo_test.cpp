@@ -27,8 +27,9 @@ cancion_midi cancion_de(std::vector<nota_midi> notas)
     c.division = DIVISION;
     c.pistas = 2;
     c.nombres_de_pista = {"", "lead"};
-    std::stable_sort(notas.begin(), notas.end(),
-                     [](const nota_midi &a, const nota_midi &b) { return a.tick < b.tick; });
+    std::stable_sort(notas.begin(), notas.end(), [](const nota_midi &a, const nota_midi &b) {
+        return a.tick < b.tick;
+    });
     c.notas = notas;
     c.duracion = c.notas.empty() ? 0 : c.notas.back().segundos + 1;
     return c;
@@ -99,8 +100,12 @@ TEST(ChartsArreglo, SimultaneousNotesBecomeChordsUpToTheLimit)
 {
     // Three keys together, and a strummed chord spread over 20 ms.
     const std::vector<nota_midi> notas = {
-        nota(5.0, 60), nota(5.0, 64), nota(5.0, 67),
-        nota(6.0, 72), nota(6.01, 76), nota(6.02, 79),
+        nota(5.0, 60),
+        nota(5.0, 64),
+        nota(5.0, 67),
+        nota(6.0, 72),
+        nota(6.01, 76),
+        nota(6.02, 79),
     };
     for (int limite = 1; limite <= 3; ++limite) {
         dificultad d = libre();
@@ -150,11 +155,11 @@ TEST(ChartsArreglo, TheDifficultyThinsTheNotes)
 TEST(ChartsArreglo, OnlyThePartAndOnlyChartableTimesAreTaken)
 {
     const std::vector<nota_midi> notas = {
-        nota(1.0, 60),                // would have to start before tick 1
-        nota(3.4, 62),                // due at 137: starts at tick 0, never seen
-        nota(3.45, 64),               // due at 139: starts at tick 2
-        nota(4.0, 40, 100, 1),        // another channel
-        nota(4.5, 40, 100, 0, 2),     // another track
+        nota(1.0, 60),             // would have to start before tick 1
+        nota(3.4, 62),             // due at 137: starts at tick 0, never seen
+        nota(3.45, 64),            // due at 139: starts at tick 2
+        nota(4.0, 40, 100, 1),     // another channel
+        nota(4.5, 40, 100, 0, 2),  // another track
         nota(5.0, 65),
     };
     const std::vector<nota_chart> chart = arreglar(cancion_de(notas), libre());
@@ -176,8 +181,12 @@ TEST(ChartsArreglo, SettingsAreReadByName)
     EXPECT_EQ(d.paso_minimo, 12);
     EXPECT_TRUE(poner_ajuste(d, "lane-window", "2.5", error));
     EXPECT_DOUBLE_EQ(d.ventana, 2.5);
-    const char *malos[][2] = {{"min-gap", "3"},   {"min-gap", "9x"}, {"max-chord", "4"},
-                              {"channel", "17"},  {"difficulty", "hard"}, {"speed", "2"},
+    const char *malos[][2] = {{"min-gap", "3"},
+                              {"min-gap", "9x"},
+                              {"max-chord", "4"},
+                              {"channel", "17"},
+                              {"difficulty", "hard"},
+                              {"speed", "2"},
                               {"lane-window", "0"}};
     for (const auto &m : malos) {
         error.clear();

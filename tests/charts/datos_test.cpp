@@ -39,12 +39,14 @@ const chart_construido &construido(int i)
     leidos[i] = true;
     const std::string nombre = NOMBRES[i];
     std::string cancion;
-    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/charts/" + nombre + ".chart", c.d,
-                     cancion, c.error) ||
-        !leer_chart(std::string(TRASTES_DATA_DIR) + "/songs/" + nombre + ".dat", c.notas,
-                    c.error) ||
-        !leer_smf_archivo(std::string(TRASTES_DATA_DIR) + "/songs/" + cancion, c.cancion,
-                          c.error) ||
+    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/charts/" + nombre + ".chart",
+                     c.d,
+                     cancion,
+                     c.error) ||
+        !leer_chart(
+            std::string(TRASTES_DATA_DIR) + "/songs/" + nombre + ".dat", c.notas, c.error) ||
+        !leer_smf_archivo(
+            std::string(TRASTES_DATA_DIR) + "/songs/" + cancion, c.cancion, c.error) ||
         !preparar_validador(TRASTES_DATA_DIR, c.error))
         return c;
     if (cancion != nombre + ".mid")
@@ -110,7 +112,9 @@ TEST_P(ChartsDatos, EveryNoteIsAnOnsetOfTheLeadPart)
               cuadro_de_golpe(parte.back().segundos) - TICKS_POR_SEGUNDO);
 }
 
-INSTANTIATE_TEST_SUITE_P(Canciones, ChartsDatos, ::testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(Canciones,
+                         ChartsDatos,
+                         ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int> &i) { return NOMBRES[i.param]; });
 
 TEST(ChartsDificultad, BirdIsGentleSecretMediumVelkiraDemanding)

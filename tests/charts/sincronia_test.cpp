@@ -45,14 +45,17 @@ protected:
     static void SetUpTestSuite()
     {
         como_juego_en_primer_plano();
-        tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(),
-                                                    BUFFER_DE_SONIDO.periodos * BUFFER_DE_SONIDO.frames);
-        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
+        tarjeta = std::make_unique<tarjeta_pautada>(
+            ::testing::TempDir(), BUFFER_DE_SONIDO.periodos * BUFFER_DE_SONIDO.frames);
+        setenv(
+            "ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
         if (allegro_de_prueba() != 0 || install_timer() != 0)
             return;
-        static const std::string config = ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", tarjeta_pautada::PCM);
+        static const std::string config =
+            ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", tarjeta_pautada::PCM);
         override_config_data(config.data(), int(config.size()));
-        listo = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;
+        listo = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 &&
+                digi_driver->id != DIGI_NONE;
         if (listo)
             desfase = desfase_de_la_tarjeta();
     }
@@ -90,7 +93,9 @@ protected:
         std::sort(retrasos.begin(), retrasos.end());
         const int medido = int(std::lround(retrasos[retrasos.size() / 2]));
         std::printf("clicks heard %d ms after the MIDI player; the game allows %d ms, the test "
-                    "card's own pipe the rest\n", medido, retraso_de_salida());
+                    "card's own pipe the rest\n",
+                    medido,
+                    retraso_de_salida());
         return medido - retraso_de_salida();
     }
 
@@ -164,9 +169,10 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
             return p.cuadro >= n.cuadro_golpe;
         });
         const double esperado = paso->en;
-        const auto cerca = std::min_element(oidos.begin(), oidos.end(), [esperado](double a, double b) {
-            return std::fabs(a - esperado) < std::fabs(b - esperado);
-        });
+        const auto cerca =
+            std::min_element(oidos.begin(), oidos.end(), [esperado](double a, double b) {
+                return std::fabs(a - esperado) < std::fabs(b - esperado);
+            });
         if (std::fabs(*cerca - esperado) > double(BUSQUEDA) / TICKS_POR_SEGUNDO) {
             ++sueltas;
             continue;
@@ -178,12 +184,19 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
             ++lejos;
             std::printf("%s: the note due at tick %d is heard so that a strum with it is read "
                         "at tick %d\n",
-                        nombre.c_str(), n.cuadro_golpe, n.cuadro_golpe + desvio);
+                        nombre.c_str(),
+                        n.cuadro_golpe,
+                        n.cuadro_golpe + desvio);
         }
     }
     std::printf("%s: %d notes, %d heard apart, mean offset %+.2f ticks, %d beyond one tick, "
                 "%d with no attack of their own\n",
-                nombre.c_str(), comparadas, oidas, oidas ? suma / oidas : 0.0, lejos, sueltas);
+                nombre.c_str(),
+                comparadas,
+                oidas,
+                oidas ? suma / oidas : 0.0,
+                lejos,
+                sueltas);
     EXPECT_GT(comparadas, 20);
     // Fast legato runs blur attacks: a third of the notes must stand out.
     EXPECT_GE(3 * oidas, comparadas) << "too few notes stand out to measure";
@@ -191,7 +204,11 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     EXPECT_LE(std::fabs(oidas ? suma / oidas : 9.0), 0.3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Canciones, ChartsSincronia, ::testing::Values("secret", "velkira", "bird"),
-                         [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Canciones,
+                         ChartsSincronia,
+                         ::testing::Values("secret", "velkira", "bird"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param);
+                         });
 
 }  // namespace

@@ -13,8 +13,20 @@ using bytes = std::vector<uint8_t>;
 
 bytes cabecera(int formato, int pistas, int division)
 {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(formato), 0, uint8_t(pistas),
-            uint8_t(division >> 8), uint8_t(division)};
+    return {'M',
+            'T',
+            'h',
+            'd',
+            0,
+            0,
+            0,
+            6,
+            0,
+            uint8_t(formato),
+            0,
+            uint8_t(pistas),
+            uint8_t(division >> 8),
+            uint8_t(division)};
 }
 
 // A track chunk around the given event bytes (delta times included).
@@ -47,15 +59,17 @@ cancion_midi leer(const bytes &b)
 TEST(ChartsSmf, RunningStatusAndVelocityZeroEndNotes)
 {
     // 96 ticks a quarter note, no tempo event: 120 BPM, so 96 ticks = 0.5 s.
-    const cancion_midi c = leer(unir({cabecera(0, 1, 96), pista({
-        0x00, 0x90, 60, 100,   // C4 on
-        0x60, 62, 90,          // D4 on, running status
-        0x60, 60, 0,           // C4 on with velocity 0: C4 ends
-        0x00, 0xFF, 0x01, 2, 'h', 'i',  // a text event between running-status events
-        0x00, 62, 0,           // D4 ends, running status kept across the meta event
-        0x81, 0x40, 0x80, 64, 0,  // a two-byte delta (192) and a note-off of a key never on
-        0x00, 0xFF, 0x2F, 0x00,
-    })}));
+    const cancion_midi c = leer(unir(
+        {cabecera(0, 1, 96),
+         pista({
+             0x00, 0x90, 60,   100,             // C4 on
+             0x60, 62,   90,                    // D4 on, running status
+             0x60, 60,   0,                     // C4 on with velocity 0: C4 ends
+             0x00, 0xFF, 0x01, 2,    'h', 'i',  // a text event between running-status events
+             0x00, 62,   0,              // D4 ends, running status kept across the meta event
+             0x81, 0x40, 0x80, 64,   0,  // a two-byte delta (192) and a note-off of a key never on
+             0x00, 0xFF, 0x2F, 0x00,
+         })}));
     ASSERT_EQ(c.notas.size(), 2u);  // velocity 0 is no onset
     EXPECT_EQ(c.notas[0].altura, 60);
     EXPECT_EQ(c.notas[0].tick, 0);
@@ -70,19 +84,17 @@ TEST(ChartsSmf, RunningStatusAndVelocityZeroEndNotes)
 TEST(ChartsSmf, TempoChangesShiftLaterNotes)
 {
     const bytes tempos = pista({
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us a quarter: 120 BPM
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 500000 us a quarter: 120 BPM
         0x81, 0x40, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // at 192 (1 s): 60 BPM
         0x00, 0xFF, 0x2F, 0x00,
     });
     const bytes notas = pista({
-        0x00, 0xC0, 29,                     // program change: one data byte
-        0x00, 0x90, 60, 100,
-        0x81, 0x40, 0x80, 60, 64,           // tick 192
-        0x00, 0x90, 62, 100,                // 1.0 s
-        0x60, 0x90, 64, 100,                // tick 288: one quarter at 60 BPM later, 2.0 s
-        0x00, 0xD0, 40,                     // channel pressure: one data byte
-        0x60, 0x80, 62, 0, 0x00, 0x80, 64, 0,
-        0x00, 0xFF, 0x2F, 0x00,
+        0x00, 0xC0, 29,                                 // program change: one data byte
+        0x00, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 64,  // tick 192
+        0x00, 0x90, 62, 100,                            // 1.0 s
+        0x60, 0x90, 64, 100,  // tick 288: one quarter at 60 BPM later, 2.0 s
+        0x00, 0xD0, 40,       // channel pressure: one data byte
+        0x60, 0x80, 62, 0,   0x00, 0x80, 64,   0,  0x00, 0xFF, 0x2F, 0x00,
     });
     const cancion_midi c = leer(unir({cabecera(1, 2, 96), tempos, notas}));
     ASSERT_EQ(c.notas.size(), 3u);
@@ -97,19 +109,19 @@ TEST(ChartsSmf, TempoChangesShiftLaterNotes)
 TEST(ChartsSmf, TypeZeroAndTypeOneGiveTheSameParts)
 {
     // Channel 1 plays C4 then E4, channel 2 plays C3, once in one track...
-    const cancion_midi cero = leer(unir({cabecera(0, 1, 480), pista({
-        0x00, 0xFF, 0x03, 4, 'l', 'e', 'a', 'd',
-        0x00, 0x90, 60, 100, 0x00, 0x91, 48, 100,
-        0x83, 0x60, 0x80, 60, 0, 0x00, 0x90, 64, 100,
-        0x83, 0x60, 0x80, 64, 0, 0x00, 0x81, 48, 0,
-        0x00, 0xFF, 0x2F, 0x00,
-    })}));
+    const cancion_midi cero =
+        leer(unir({cabecera(0, 1, 480),
+                   pista({
+                       0x00, 0xFF, 0x03, 4,    'l',  'e',  'a', 'd', 0x00, 0x90, 60,   100,  0x00,
+                       0x91, 48,   100,  0x83, 0x60, 0x80, 60,  0,   0x00, 0x90, 64,   100,  0x83,
+                       0x60, 0x80, 64,   0,    0x00, 0x81, 48,  0,   0x00, 0xFF, 0x2F, 0x00,
+                   })}));
     // ... and once in a tempo track and a track per channel.
     const cancion_midi uno = leer(unir({
         cabecera(1, 3, 480),
         pista({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00}),
-        pista({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0x90, 64, 100,
-               0x83, 0x60, 0x80, 64, 0, 0x00, 0xFF, 0x2F, 0x00}),
+        pista({0x00, 0x90, 60,   100,  0x83, 0x60, 0x80, 60,   0,    0x00, 0x90,
+               64,   100,  0x83, 0x60, 0x80, 64,   0,    0x00, 0xFF, 0x2F, 0x00}),
         pista({0x00, 0x91, 48, 100, 0x87, 0x40, 0x81, 48, 0, 0x00, 0xFF, 0x2F, 0x00}),
     }));
     EXPECT_EQ(cero.formato, 0);
@@ -124,17 +136,29 @@ TEST(ChartsSmf, TypeZeroAndTypeOneGiveTheSameParts)
         EXPECT_DOUBLE_EQ(cero.notas[i].duracion, uno.notas[i].duracion);
     }
     EXPECT_DOUBLE_EQ(uno.notas[2].segundos, 0.5);
-    EXPECT_EQ(uno.notas[2].pista, 1);   // E4, channel 1, in track 1
-    EXPECT_EQ(uno.notas[1].pista, 2);   // C3, channel 2, in track 2
+    EXPECT_EQ(uno.notas[2].pista, 1);  // E4, channel 1, in track 1
+    EXPECT_EQ(uno.notas[1].pista, 2);  // C3, channel 2, in track 2
 }
 
 TEST(ChartsSmf, TheClockStartsWithTheFirstEvent)
 {
     // Nothing at tick 0: the player's clock starts with the first event, at
     // tick 96, so that note is at 0 s.
-    const cancion_midi c = leer(unir({cabecera(0, 1, 96), pista({
-        0x60, 0x90, 60, 100, 0x60, 0x90, 60, 0, 0x00, 0xFF, 0x2F, 0x00,
-    })}));
+    const cancion_midi c = leer(unir({cabecera(0, 1, 96),
+                                      pista({
+                                          0x60,
+                                          0x90,
+                                          60,
+                                          100,
+                                          0x60,
+                                          0x90,
+                                          60,
+                                          0,
+                                          0x00,
+                                          0xFF,
+                                          0x2F,
+                                          0x00,
+                                      })}));
     ASSERT_EQ(c.notas.size(), 1u);
     EXPECT_DOUBLE_EQ(c.notas[0].segundos, 0.0);
 }
@@ -149,9 +173,11 @@ TEST(ChartsSmf, DamagedFilesAreRefused)
         {"no header", unir({bien})},
         {"type 2", unir({cabecera(2, 1, 96), bien})},
         {"a missing track", unir({cabecera(1, 2, 96), bien})},
-        {"a chunk longer than the file", unir({cabecera(0, 1, 96), {'M', 'T', 'r', 'k', 0, 0, 1, 0, 0}})},
+        {"a chunk longer than the file",
+         unir({cabecera(0, 1, 96), {'M', 'T', 'r', 'k', 0, 0, 1, 0, 0}})},
         {"no end of track", unir({cabecera(0, 1, 96), pista({0x00, 0x90, 60, 100})})},
-        {"a data byte with no status", unir({cabecera(0, 1, 96), pista({0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00})})},
+        {"a data byte with no status",
+         unir({cabecera(0, 1, 96), pista({0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00})})},
         {"a cut meta event", unir({cabecera(0, 1, 96), pista({0x00, 0xFF, 0x03, 9, 'a'})})},
     };
     for (const auto &c : casos) {

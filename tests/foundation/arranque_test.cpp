@@ -51,4 +51,4 @@ TEST(Arranque, TheCommandLineAsksForAScaleOfOneToThree)
     }
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,9 @@ protected:
 
 TEST_F(Carga, TheFourteenByteExampleHoldsTwoChords)
 {
-    fixture::escribir("songs/secret.dat", {0x00, 0x02, 0x00, 0x05, 0x00, 0x64, 0x00, 0xC9,
-                                           0x00, 0x03, 0x00, 0xC8, 0x01, 0x51});
+    fixture::escribir(
+        "songs/secret.dat",
+        {0x00, 0x02, 0x00, 0x05, 0x00, 0x64, 0x00, 0xC9, 0x00, 0x03, 0x00, 0xC8, 0x01, 0x51});
     tablero t;
     t.cargar(0);
     EXPECT_EQ(t.total, 2);
@@ -177,4 +178,4 @@ TEST_F(Carga, TheBoardStartsWhereTheScreenExpectsIt)
     EXPECT_NE(t.graficos, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -125,4 +125,4 @@ TEST_F(RelojReal, MissingMusicEndsTheSongAtOnce)
     EXPECT_EQ(cuadro_actual, 0);
 }
 
-} // namespace
+}  // namespace

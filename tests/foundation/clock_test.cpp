@@ -39,7 +39,8 @@ TEST_F(Reloj, BeforeBeatOneItDrawsOnceThenWaitsAndCountsNothing)
 {
     midi_pos = 0;  // play_midi has started, its first event is not played yet
     ticks(3);
-    EXPECT_EQ(respuestas(4), (std::vector<int>{PASO_DIBUJO, PASO_ESPERA, PASO_ESPERA, PASO_ESPERA}));
+    EXPECT_EQ(respuestas(4),
+              (std::vector<int>{PASO_DIBUJO, PASO_ESPERA, PASO_ESPERA, PASO_ESPERA}));
     EXPECT_EQ(cuadro_actual, 0);
     EXPECT_EQ(contador_logico, 0);
 
@@ -67,7 +68,8 @@ TEST_F(Reloj, ThreeBatchedTicksGiveThreeLogicStepsThatSeeTheSameTickThenOneFrame
         if (pasos.back() == PASO_LOGICA)
             vistos.push_back(cuadro_actual);
     }
-    EXPECT_EQ(pasos, (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
+    EXPECT_EQ(pasos,
+              (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
     // Ticks 1 and 2 are never seen by a logic step.
     EXPECT_EQ(vistos, (std::vector<int>{3, 3, 3}));
 }
@@ -90,7 +92,8 @@ TEST_F(Reloj, TheHeardMusicOutlastsItsPlayerByTheEchoTicks)
     midi_pos = 9;
     ticks(2);
     midi_pos = -10;
-    EXPECT_EQ(respuestas(4), (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
+    EXPECT_EQ(respuestas(4),
+              (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
     ticks(1);
     EXPECT_EQ(respuestas(3), (std::vector<int>{PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
     ticks(5);
@@ -117,8 +120,16 @@ TEST(CambioDeBeat, AnswersOnceForEachChangeOfTheBeatNumberIncludingTheEnd)
     // A song whose first beat is 1, that jumps from beat 1 to 3 over a rest,
     // and whose end turns the position negative.
     const caso casos[] = {
-        {0, false}, {1, true}, {1, false}, {1, false}, {3, true},
-        {3, false}, {4, true}, {-5, true}, {-5, false}, {-1, true},
+        {0, false},
+        {1, true},
+        {1, false},
+        {1, false},
+        {3, true},
+        {3, false},
+        {4, true},
+        {-5, true},
+        {-5, false},
+        {-1, true},
     };
     tiempo reloj;
     for (const caso &c : casos) {
@@ -144,4 +155,4 @@ TEST(Update, CountsOnlyWhileTheMusicIsPastItsFirstBeat)
     }
 }
 
-} // namespace
+}  // namespace

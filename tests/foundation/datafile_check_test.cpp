@@ -91,15 +91,24 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
         const char *motivo;
     } casos[] = {
         {"empty", {}, "gfx/menu.dat is not a datafile."},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "gfx/menu.dat is not a datafile."},
-        {"compressed", comprimido, "gfx/menu.dat is compressed; the game reads only uncompressed datafiles."},
-        {"too few", fixture::datafile(items_de_menu(5)),
+        {"text",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+         "gfx/menu.dat is not a datafile."},
+        {"compressed",
+         comprimido,
+         "gfx/menu.dat is compressed; the game reads only uncompressed datafiles."},
+        {"too few",
+         fixture::datafile(items_de_menu(5)),
          "gfx/menu.dat holds too few items: item 5 (the volume-test tune) is missing."},
-        {"wrong kind", fixture::datafile(mal_tipo), "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
+        {"wrong kind",
+         fixture::datafile(mal_tipo),
+         "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
         {"short bitmap", fixture::datafile(bitmap_corto), "gfx/menu.dat is damaged."},
         {"type 0", fixture::datafile(tipo_cero), "gfx/menu.dat is damaged."},
-        {"long track", fixture::datafile(pista_larga),
-         "gfx/menu.dat: item 6 (the bonus screen music) is a damaged MIDI tune: track 4 is missing."},
+        {"long track",
+         fixture::datafile(pista_larga),
+         "gfx/menu.dat: item 6 (the bonus screen music) is a damaged MIDI tune: track 4 is "
+         "missing."},
     };
     for (const auto &c : casos)
         EXPECT_EQ(revisar(c.contenido), c.motivo) << c.caso;
@@ -113,15 +122,17 @@ TEST_F(Revision, ADamagedTuneInsideCorrectLengthsIsNamed)
     auto items = items_de_menu();
     items[MENU_MUSICA_PRUEBA].datos[2 + 4 + 2] = 0xFF;  // the first note's key
     EXPECT_EQ(revisar(fixture::datafile(items)),
-              "gfx/menu.dat: item 5 (the volume-test tune) is a damaged MIDI tune: track 1, byte 2: a channel "
+              "gfx/menu.dat: item 5 (the volume-test tune) is a damaged MIDI tune: track 1, byte "
+              "2: a channel "
               "message carries the data byte 0xFF; data bytes are below 0x80.");
     // A tune past the items the game uses is checked all the same.
     items = items_de_menu(MENU_ITEMS + 1);
     items[MENU_ITEMS] = fixture::midi();
     items[MENU_ITEMS].datos[2 + 4 + 10] = 0x01;  // its end of track made a text event
-    EXPECT_EQ(revisar(fixture::datafile(items)), "gfx/menu.dat: item 9 (a tune the game does not use) is a damaged "
-                                                 "MIDI tune: track 1, byte 12: the track ends without its "
-                                                 "end-of-track event.");
+    EXPECT_EQ(revisar(fixture::datafile(items)),
+              "gfx/menu.dat: item 9 (a tune the game does not use) is a damaged "
+              "MIDI tune: track 1, byte 12: the track ends without its "
+              "end-of-track event.");
 }
 
 // A datafile inside a datafile inside ... : the check refuses the nest at
@@ -175,7 +186,8 @@ void corromper_y_cargar(const bytes &bueno, int intentos, unsigned semilla)
         fixture::escribir("gfx/menu.dat", malo);
         if (revisar_datafile("gfx/menu.dat", DATAFILE_MENU).empty()) {
             ++aceptados;
-            ASSERT_TRUE(carga_sin_romperse("gfx/menu.dat")) << "attempt " << i << " crashed the loader";
+            ASSERT_TRUE(carga_sin_romperse("gfx/menu.dat"))
+                << "attempt " << i << " crashed the loader";
         }
     }
     // Most single-byte changes land in pixels and are harmless, so some
@@ -193,8 +205,10 @@ TEST_F(Revision, RandomDamageToTheBuiltMenuDatafileNeverCrashesTheLoader)
     const bytes real = fixture::leer(std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat");
     if (real.empty())
         GTEST_SKIP() << "the data tree is not built";
-    EXPECT_EQ(revisar_datafile((std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat").c_str(), DATAFILE_MENU), "");
+    EXPECT_EQ(
+        revisar_datafile((std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat").c_str(), DATAFILE_MENU),
+        "");
     corromper_y_cargar(real, 60, 2);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,10 @@ void put32(bytes &b, uint32_t v)
     put16(b, v & 0xFFFF);
 }
 
-static void put_tipo(bytes &b, const std::string &tipo) { b.insert(b.end(), tipo.begin(), tipo.end()); }
+static void put_tipo(bytes &b, const std::string &tipo)
+{
+    b.insert(b.end(), tipo.begin(), tipo.end());
+}
 
 objeto bitmap(int ancho, int alto, int bits)
 {
@@ -73,8 +76,16 @@ bytes datafile(const std::vector<objeto> &objetos)
 
 bytes smf(int beats)
 {
-    bytes pista = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us per quarter
-                   0x00, 0xC0, 0x00};                          // piano
+    bytes pista = {0x00,
+                   0xFF,
+                   0x51,
+                   0x03,
+                   0x07,
+                   0xA1,
+                   0x20,  // 500000 us per quarter
+                   0x00,
+                   0xC0,
+                   0x00};            // piano
     for (int i = 0; i < beats; ++i)  // a quarter is 96 ticks: on at once, off 0x60 later
         pista.insert(pista.end(), {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0});
     pista.insert(pista.end(), {0x00, 0xFF, 0x2F, 0x00});
@@ -124,4 +135,4 @@ directorio::~directorio()
         std::system(("rm -rf '" + ruta + "'").c_str());
 }
 
-} // namespace fixture
+}  // namespace fixture

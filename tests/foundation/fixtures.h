@@ -21,7 +21,7 @@ struct objeto {
 // A magenta bitmap stored at the given depth: 24 or 32 (both 3 bytes a
 // pixel in a datafile) or -32 (4 bytes, with alpha).
 objeto bitmap(int ancho, int alto, int bits = 24);
-objeto midi();                             // one short track
+objeto midi();                                       // one short track
 bytes datafile(const std::vector<objeto> &objetos);  // uncompressed, with a NAME on each
 
 // A type-0 Standard MIDI File at 120 beats per minute (a quarter note is
@@ -45,4 +45,4 @@ public:
     std::string anterior;
 };
 
-} // namespace fixture
+}  // namespace fixture

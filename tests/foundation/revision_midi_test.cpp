@@ -39,12 +39,14 @@ TEST(RevisionMidi, SoundFilesPass)
     EXPECT_EQ(revisar(fixture::smf(4)), "");
     // Running status, a system-exclusive message, a text event, and bytes
     // after the end of the track, which the library never reads.
-    bytes pista = con_fin({0x00, 0x99, 36, 100, 0x10, 38, 90, 0x00, 0xF0, 0x03, 0x7E, 0x09, 0xF7,
-                           0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x00, 0xC9, 0x05, 0x00, 0xE0, 0x00, 0x40});
+    bytes pista =
+        con_fin({0x00, 0x99, 36,   100,  0x10, 38,  90,   0x00, 0xF0, 0x03, 0x7E, 0x09, 0xF7,
+                 0x00, 0xFF, 0x01, 0x02, 'h',  'i', 0x00, 0xC9, 0x05, 0x00, 0xE0, 0x00, 0x40});
     pista.push_back(0xAB);
     EXPECT_EQ(revisar(smf_de(pista)), "");
     for (const char *cancion : {"secret", "velkira", "bird"}) {
-        const bytes real = fixture::leer(std::string(TRASTES_DATA_DIR) + "/songs/" + cancion + ".mid");
+        const bytes real =
+            fixture::leer(std::string(TRASTES_DATA_DIR) + "/songs/" + cancion + ".mid");
         if (real.empty())
             GTEST_SKIP() << "the data tree is not built";
         EXPECT_EQ(revisar(real), "") << cancion;
@@ -67,42 +69,67 @@ TEST(RevisionMidi, EachFaultIsRefusedWithWhereItLies)
         bytes archivo;
         const char *motivo;
     } casos[] = {
-        {"not MIDI", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "it is not a Standard MIDI File."},
+        {"not MIDI",
+         {'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "it is not a Standard MIDI File."},
         {"header of 7", cabecera_larga, "its header is 7 bytes long instead of 6."},
         {"type 2", tipo_2, "it is a MIDI file of type 2; the game plays types 0 and 1."},
         {"a track missing", dos_pistas_anunciadas, "track 2 is missing."},
         {"track past the file", pista_larga, "track 1 runs past the end of the file."},
-        {"division 0", smf_de(con_fin({}), 0), "its division of 0 ticks a beat is not one the game plays."},
-        {"SMPTE division", smf_de(con_fin({}), 0xE728),
+        {"division 0",
+         smf_de(con_fin({}), 0),
+         "its division of 0 ticks a beat is not one the game plays."},
+        {"SMPTE division",
+         smf_de(con_fin({}), 0xE728),
          "its division of 59176 ticks a beat is not one the game plays."},
-        {"division too fine", smf_de(con_fin({}), 6000),
+        {"division too fine",
+         smf_de(con_fin({}), 6000),
          "its division of 6000 ticks a beat makes ticks shorter than 100 microseconds."},
-        {"a drum key of 0xFF", smf_de(con_fin({0x00, 0x99, 0xFF, 100})),
-         "track 1, byte 2: a channel message carries the data byte 0xFF; data bytes are below 0x80."},
-        {"a velocity of 0x80", smf_de(con_fin({0x00, 0x90, 60, 0x80})),
-         "track 1, byte 3: a channel message carries the data byte 0x80; data bytes are below 0x80."},
-        {"a program of 0x90", smf_de(con_fin({0x00, 0xC0, 0x90})),
-         "track 1, byte 2: a channel message carries the data byte 0x90; data bytes are below 0x80."},
-        {"running status first", smf_de(con_fin({0x00, 60, 100})),
+        {"a drum key of 0xFF",
+         smf_de(con_fin({0x00, 0x99, 0xFF, 100})),
+         "track 1, byte 2: a channel message carries the data byte 0xFF; data bytes are below "
+         "0x80."},
+        {"a velocity of 0x80",
+         smf_de(con_fin({0x00, 0x90, 60, 0x80})),
+         "track 1, byte 3: a channel message carries the data byte 0x80; data bytes are below "
+         "0x80."},
+        {"a program of 0x90",
+         smf_de(con_fin({0x00, 0xC0, 0x90})),
+         "track 1, byte 2: a channel message carries the data byte 0x90; data bytes are below "
+         "0x80."},
+        {"running status first",
+         smf_de(con_fin({0x00, 60, 100})),
          "track 1, byte 1: a running status comes before any status byte."},
-        {"note cut by the track's end", smf_de({0x00, 0x90, 60}),
+        {"note cut by the track's end",
+         smf_de({0x00, 0x90, 60}),
          "track 1, byte 2: a channel message runs past the track."},
-        {"no end of track", smf_de({0x00, 0x90, 60, 100}),
+        {"no end of track",
+         smf_de({0x00, 0x90, 60, 100}),
          "track 1, byte 4: the track ends without its end-of-track event."},
-        {"an empty track", smf_de({}), "track 1, byte 0: the track ends without its end-of-track event."},
-        {"delta of five bytes", smf_de(con_fin({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100})),
+        {"an empty track",
+         smf_de({}),
+         "track 1, byte 0: the track ends without its end-of-track event."},
+        {"delta of five bytes",
+         smf_de(con_fin({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100})),
          "track 1, byte 4: a delta time runs past the track or is longer than four bytes."},
-        {"sysex past the track", smf_de(con_fin({0x00, 0xF0, 0x7F})),
+        {"sysex past the track",
+         smf_de(con_fin({0x00, 0xF0, 0x7F})),
          "track 1, byte 3: a system-exclusive message runs past the track."},
-        {"meta past the track", smf_de(con_fin({0x00, 0xFF, 0x01, 0x7F})),
+        {"meta past the track",
+         smf_de(con_fin({0x00, 0xFF, 0x01, 0x7F})),
          "track 1, byte 4: a meta event runs past the track."},
-        {"meta length of five bytes", smf_de(con_fin({0x00, 0xFF, 0x01, 0x8F, 0x8F, 0x8F, 0x8F, 0x0F})),
+        {"meta length of five bytes",
+         smf_de(con_fin({0x00, 0xFF, 0x01, 0x8F, 0x8F, 0x8F, 0x8F, 0x0F})),
          "track 1, byte 7: a meta event runs past the track."},
-        {"tempo of two bytes", smf_de(con_fin({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1})),
+        {"tempo of two bytes",
+         smf_de(con_fin({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1})),
          "track 1, byte 4: a tempo event holds 2 bytes instead of 3."},
-        {"tempo of 0", smf_de(con_fin({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00})),
-         "track 1, byte 4: a tempo of 0 microseconds a beat makes ticks shorter than 100 microseconds."},
-        {"a system status", smf_de(con_fin({0x00, 0xF2, 0x10, 0x10})),
+        {"tempo of 0",
+         smf_de(con_fin({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00})),
+         "track 1, byte 4: a tempo of 0 microseconds a beat makes ticks shorter than 100 "
+         "microseconds."},
+        {"a system status",
+         smf_de(con_fin({0x00, 0xF2, 0x10, 0x10})),
          "track 1, byte 2: the status byte 0xF2 has no place in a MIDI file."},
     };
     for (const auto &c : casos)
@@ -149,10 +176,12 @@ TEST(RevisionMidi, DatafileTunesAreWalkedTrackByTrack)
     EXPECT_EQ(revisar_tune(bueno.datos), "");
     EXPECT_EQ(revisar_tune(tune_de({con_fin({0x00, 0x90, 60, 100}), {}, con_fin({})})), "");
     EXPECT_EQ(revisar_tune(tune_de({con_fin({}), con_fin({0x00, 0x90, 60, 0xFF})})),
-              "track 2, byte 3: a channel message carries the data byte 0xFF; data bytes are below 0x80.");
+              "track 2, byte 3: a channel message carries the data byte 0xFF; data bytes are below "
+              "0x80.");
     EXPECT_EQ(revisar_tune(tune_de({{0x00, 0x90, 60, 100}})),
               "track 1, byte 4: the track ends without its end-of-track event.");
-    EXPECT_EQ(revisar_tune(tune_de({con_fin({})}, 0)), "its division of 0 ticks a beat is not one the game plays.");
+    EXPECT_EQ(revisar_tune(tune_de({con_fin({})}, 0)),
+              "its division of 0 ticks a beat is not one the game plays.");
     bytes sobra = tune_de({con_fin({})});
     sobra.push_back(0);
     EXPECT_EQ(revisar_tune(sobra), "bytes follow its last track.");
@@ -161,4 +190,4 @@ TEST(RevisionMidi, DatafileTunesAreWalkedTrackByTrack)
     EXPECT_EQ(revisar_tune(corta), "track 32 is missing.");
 }
 
-} // namespace
+}  // namespace

@@ -90,7 +90,10 @@ protected:
     // Pixels of the stored picture that are the mask colour.
     static long transparentes(BITMAP *b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1)
     {
-        if (x1 < 0) { x1 = b->w; y1 = b->h; }
+        if (x1 < 0) {
+            x1 = b->w;
+            y1 = b->h;
+        }
         long n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -133,7 +136,8 @@ TEST_F(Datafiles, EveryItemHasItsKindAndSize)
     // Nothing after the items the game uses, not even the grabber's info.
     for (const char *nombre : {"menu.dat", "tablero.dat", "barra.dat", "howto.dat"}) {
         int cuantos = 0;
-        for (DATAFILE *d = archivo(nombre); d[cuantos].type != DAT_END; ++cuantos) {}
+        for (DATAFILE *d = archivo(nombre); d[cuantos].type != DAT_END; ++cuantos) {
+        }
         int usados = 0;
         for (const esperado &e : items)
             usados += std::string(e.archivo) == nombre;
@@ -146,10 +150,20 @@ TEST_F(Datafiles, EveryItemHasItsKindAndSize)
 TEST_F(Datafiles, FullScreenAndBackgroundPicturesAreOpaque)
 {
     const std::pair<const char *, int> opacas[] = {
-        {"menu.dat", 0},    {"menu.dat", 1},    {"menu.dat", 7},    {"tablero.dat", 0},
-        {"howto.dat", 0},   {"howto.dat", 1},   {"howto.dat", 2},   {"howto.dat", 3},
-        {"howto.dat", 4},   {"menu.dat", 4},    {"barra.dat", 1},   {"tablero.dat", 1},
-        {"tablero.dat", 2}, {"tablero.dat", 3},
+        {"menu.dat", 0},
+        {"menu.dat", 1},
+        {"menu.dat", 7},
+        {"tablero.dat", 0},
+        {"howto.dat", 0},
+        {"howto.dat", 1},
+        {"howto.dat", 2},
+        {"howto.dat", 3},
+        {"howto.dat", 4},
+        {"menu.dat", 4},
+        {"barra.dat", 1},
+        {"tablero.dat", 1},
+        {"tablero.dat", 2},
+        {"tablero.dat", 3},
     };
     for (const auto &[nombre, item] : opacas) {
         BITMAP *b = bitmap(nombre, item);
@@ -162,8 +176,13 @@ TEST_F(Datafiles, FullScreenAndBackgroundPicturesAreOpaque)
 TEST_F(Datafiles, ShapedSpritesHaveTransparentCornersAndSolidMiddles)
 {
     const std::pair<const char *, int> formas[] = {
-        {"menu.dat", 2},    {"menu.dat", 8},    {"tablero.dat", 5}, {"tablero.dat", 6},
-        {"tablero.dat", 7}, {"barra.dat", 2},   {"barra.dat", 3},
+        {"menu.dat", 2},
+        {"menu.dat", 8},
+        {"tablero.dat", 5},
+        {"tablero.dat", 6},
+        {"tablero.dat", 7},
+        {"barra.dat", 2},
+        {"barra.dat", 3},
     };
     for (const auto &[nombre, item] : formas) {
         BITMAP *b = bitmap(nombre, item);
@@ -201,7 +220,8 @@ TEST_F(Datafiles, BoardSpritesFitTheirLanes)
     const int carriles[3] = {7, 43, 78};  // lane columns from the board's left edge
     for (int carril = 0; carril < 3; ++carril) {
         SCOPED_TRACE("lane " + std::to_string(carril + 1));
-        BITMAP *nota = bitmap("tablero.dat", 5 + carril), *brillo = bitmap("tablero.dat", 1 + carril);
+        BITMAP *nota = bitmap("tablero.dat", 5 + carril),
+               *brillo = bitmap("tablero.dat", 1 + carril);
         ASSERT_TRUE(nota && brillo);
         const int siguiente = carril < 2 ? carriles[carril + 1] : 7 + franja->w;
         EXPECT_LE(carriles[carril] + nota->w, siguiente) << "the note stays in its lane";
@@ -255,4 +275,4 @@ TEST_F(Datafiles, ResultsCountsSitOnLightGround)
     }
 }
 
-} // namespace
+}  // namespace

@@ -79,7 +79,8 @@ bool iguales(const MIDI *a, const MIDI *b)
         return false;
     for (int t = 0; t < MIDI_TRACKS; ++t)
         if (a->track[t].len != b->track[t].len ||
-            (a->track[t].len && std::memcmp(a->track[t].data, b->track[t].data, size_t(a->track[t].len))))
+            (a->track[t].len &&
+             std::memcmp(a->track[t].data, b->track[t].data, size_t(a->track[t].len))))
             return false;
     return true;
 }
@@ -100,14 +101,17 @@ TEST_F(Mascara, MaskPixelsAndOnlyThoseAreSkipped)
         for (; biblioteca[i].type != DAT_END; ++i) {
             ASSERT_EQ(juego[i].type, biblioteca[i].type) << nombre << " item " << i;
             if (juego[i].type == DAT_MIDI) {
-                EXPECT_TRUE(iguales(static_cast<MIDI *>(juego[i].dat), static_cast<MIDI *>(biblioteca[i].dat)))
+                EXPECT_TRUE(iguales(static_cast<MIDI *>(juego[i].dat),
+                                    static_cast<MIDI *>(biblioteca[i].dat)))
                     << nombre << " item " << i;
                 continue;
             }
-            BITMAP *c = static_cast<BITMAP *>(juego[i].dat), *g = static_cast<BITMAP *>(guardado[i].dat);
+            BITMAP *c = static_cast<BITMAP *>(juego[i].dat),
+                   *g = static_cast<BITMAP *>(guardado[i].dat);
             ASSERT_EQ(bitmap_color_depth(c), bitmap_color_depth(screen));
             ASSERT_EQ(bitmap_color_depth(g), 24);
-            EXPECT_TRUE(iguales(c, static_cast<BITMAP *>(biblioteca[i].dat))) << nombre << " item " << i;
+            EXPECT_TRUE(iguales(c, static_cast<BITMAP *>(biblioteca[i].dat)))
+                << nombre << " item " << i;
             long transparentes = 0;
             EXPECT_EQ(comparar(c, g, transparentes), 0) << nombre << " item " << i;
             total_transparentes += transparentes;
@@ -120,4 +124,4 @@ TEST_F(Mascara, MaskPixelsAndOnlyThoseAreSkipped)
     EXPECT_GT(total_transparentes, 1000) << "the sprites have see-through parts to check";
 }
 
-} // namespace
+}  // namespace

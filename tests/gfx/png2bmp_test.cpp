@@ -60,15 +60,16 @@ TEST(Png2bmp, MaskRule)
 
 uint32_t le32(const std::vector<uint8_t> &b, size_t i)
 {
-    return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24;
+    return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 |
+           uint32_t(b[i + 3]) << 24;
 }
 
 // A 3 x 2 picture: rows of 9 bytes padded to 12, the bottom row first.
 TEST(Png2bmp, WritesAWindows3BmpFromAPngFile)
 {
     const uint8_t rgba[] = {
-        255, 0, 0, 255,   0, 255, 0, 255,   0, 0, 255, 255,    // top row
-        1, 2, 3, 255,     4, 5, 6, 0,       7, 8, 9, 255,      // bottom row
+        255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  // top row
+        1,   2, 3, 255, 4, 5,   6, 0,   7, 8, 9,   255,  // bottom row
     };
     const std::string ruta = ::testing::TempDir() + "png2bmp_test.png";
     png_image png;
@@ -98,8 +99,8 @@ TEST(Png2bmp, WritesAWindows3BmpFromAPngFile)
     EXPECT_EQ(le32(bmp, 30), 0u) << "uncompressed";
     const std::vector<uint8_t> filas(bmp.begin() + 54, bmp.end());
     const std::vector<uint8_t> esperadas = {
-        3, 2, 1,   255, 0, 255,   9, 8, 7,   0, 0, 0,    // bottom row, blue-green-red, padded
-        0, 0, 255, 0, 255, 0,     255, 0, 0, 0, 0, 0,    // top row
+        3, 2, 1,   255, 0,   255, 9,   8, 7, 0, 0, 0,  // bottom row, blue-green-red, padded
+        0, 0, 255, 0,   255, 0,   255, 0, 0, 0, 0, 0,  // top row
     };
     EXPECT_EQ(filas, esperadas);
 }
@@ -116,17 +117,18 @@ TEST(Png2bmp, UnreadableFileIsReported)
 TEST(Png2bmp, SamePixelsSameBytes)
 {
     const std::string ruta = ::testing::TempDir() + "png2bmp_twice.png";
-    const std::string orden = "rsvg-convert --format png --output " + ruta + " " TRASTES_SOURCE_DIR
-                              "/assets/gfx/tablero/05_nota_1.svg";
+    const std::string orden = "rsvg-convert --format png --output " + ruta +
+                              " " TRASTES_SOURCE_DIR "/assets/gfx/tablero/05_nota_1.svg";
     ASSERT_EQ(std::system(orden.c_str()), 0);
     imagen_rgba una, otra;
     ASSERT_EQ(leer_png(ruta.c_str(), una), "");
     ASSERT_EQ(leer_png(ruta.c_str(), otra), "");
     std::remove(ruta.c_str());
     ajustes_mascara a;
-    const std::vector<uint8_t> primera = bmp_con_mascara(una, a), segunda = bmp_con_mascara(otra, a);
+    const std::vector<uint8_t> primera = bmp_con_mascara(una, a),
+                               segunda = bmp_con_mascara(otra, a);
     EXPECT_EQ(primera, segunda);
     EXPECT_EQ(primera.size(), 54u + 32 * 32 * 3);
 }
 
-} // namespace
+}  // namespace

@@ -58,7 +58,10 @@ protected:
     }
 
     void sin_paginas() { fixture::escribir(datos->archivo("save.dat"), {0x80, 0x00}); }
-    void preferencias(const char *texto) { std::ofstream(datos->archivo("tres-trastes.cfg")) << texto; }
+    void preferencias(const char *texto)
+    {
+        std::ofstream(datos->archivo("tres-trastes.cfg")) << texto;
+    }
 
     // The controller at a path of its own, given to the library's driver as
     // a player would: joystick_device_0 in an allegro.cfg found through
@@ -67,7 +70,8 @@ protected:
     {
         mando = std::make_unique<prueba::mando_virtual>(8, 11);
         ASSERT_TRUE(mando->montado()) << "the test controller needs /dev/fuse and root";
-        std::ofstream(datos->archivo("allegro.cfg")) << "[joystick]\njoystick_device_0 = " << mando->ruta() << "\n";
+        std::ofstream(datos->archivo("allegro.cfg"))
+            << "[joystick]\njoystick_device_0 = " << mando->ruta() << "\n";
         setenv("ALLEGRO", datos->ruta.c_str(), 1);
     }
     void boton(int numero)
@@ -84,7 +88,10 @@ protected:
     }
 
     void empezar() { j = std::make_unique<e2e::juego>(datos->ruta); }
-    void ver(BITMAP *esperado, const std::string &nombre) { ASSERT_TRUE(esperar_cuadro(*j, esperado, nombre)); }
+    void ver(BITMAP *esperado, const std::string &nombre)
+    {
+        ASSERT_TRUE(esperar_cuadro(*j, esperado, nombre));
+    }
 
     // The gauge once it has stood still for a moment.
     int gauge_quieto()
@@ -141,7 +148,8 @@ TEST_F(Mandos, AControllerTurnsThePagesMovesThroughTheMenusAndStrums)
     ver(cuadro->principal(0), "main");
     cruceta_abajo();
     ver(cuadro->principal(1), "main-1");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(1), "main-1-still")) << "one push of the D-pad moved twice";
+    EXPECT_TRUE(sigue(*j, cuadro->principal(1), "main-1-still"))
+        << "one push of the D-pad moved twice";
     boton(7);
     ver(cuadro->opciones(0, 128), "options");
     // Back is Escape.
@@ -173,10 +181,10 @@ struct tapa {
     int x, y, ancho, alto;
 };
 constexpr tapa TAPAS[] = {
-    {"fret 1",  40, 112,  56, 50},
-    {"fret 2", 104, 112,  56, 50},
-    {"fret 3", 168, 112,  56, 50},
-    {"strum",  300, 112, 150, 50},
+    {"fret 1", 40, 112, 56, 50},
+    {"fret 2", 104, 112, 56, 50},
+    {"fret 3", 168, 112, 56, 50},
+    {"strum", 300, 112, 150, 50},
 };
 constexpr uint32_t BLANCO = 0xffffff;
 
@@ -230,8 +238,9 @@ TEST_F(Mandos, ThePlayKeysPageShowsTheKeysInForceAndLightsThoseHeld)
 
     j->pulsar("BackSpace");
     dormir(300);
-    EXPECT_FALSE(encendida(j->tomar(), TAPAS[3])) << "Backspace lights the strum it no longer plays";
+    EXPECT_FALSE(encendida(j->tomar(), TAPAS[3]))
+        << "Backspace lights the strum it no longer plays";
     j->soltar("BackSpace");
 }
 
-} // namespace
+}  // namespace

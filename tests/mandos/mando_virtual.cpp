@@ -32,7 +32,10 @@ constexpr const char NOMBRE_DEL_MANDO[] = "Tres Trastes test controller";
 // The version of the kernel's joystick interface the driver asks for.
 constexpr __u32 VERSION_JOYDEV = 0x020100;
 
-mando_virtual &mando(fuse_req_t req) { return *static_cast<mando_virtual *>(fuse_req_userdata(req)); }
+mando_virtual &mando(fuse_req_t req)
+{
+    return *static_cast<mando_virtual *>(fuse_req_userdata(req));
+}
 
 struct stat atributos(fuse_ino_t ino)
 {
@@ -89,12 +92,19 @@ void leer(fuse_req_t req, fuse_ino_t, size_t tamano, off_t, fuse_file_info *)
     if (salida.empty())
         fuse_reply_err(req, EAGAIN);
     else
-        fuse_reply_buf(req, reinterpret_cast<const char *>(salida.data()),
-                       salida.size() * sizeof(js_event));
+        fuse_reply_buf(
+            req, reinterpret_cast<const char *>(salida.data()), salida.size() * sizeof(js_event));
 }
 
-void ioctl(fuse_req_t req, fuse_ino_t, int orden, void *, fuse_file_info *, unsigned, const void *,
-           size_t, size_t tamano_salida)
+void ioctl(fuse_req_t req,
+           fuse_ino_t,
+           int orden,
+           void *,
+           fuse_file_info *,
+           unsigned,
+           const void *,
+           size_t,
+           size_t tamano_salida)
 {
     mando_virtual &m = mando(req);
     const unsigned cmd = unsigned(orden);
@@ -114,7 +124,7 @@ void ioctl(fuse_req_t req, fuse_ino_t, int orden, void *, fuse_file_info *, unsi
     }
 }
 
-} // namespace
+}  // namespace
 
 mando_virtual::mando_virtual(int ejes_, int botones_) : ejes(ejes_), botones(botones_)
 {
@@ -180,4 +190,4 @@ size_t mando_virtual::pendientes()
     return cola.size();
 }
 
-} // namespace prueba
+}  // namespace prueba

@@ -58,4 +58,4 @@ private:
     void encolar(unsigned char tipo, int numero, int valor);
 };
 
-} // namespace prueba
+}  // namespace prueba

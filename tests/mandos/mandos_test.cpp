@@ -31,8 +31,17 @@ namespace {
 using prueba::mando_virtual;
 using controles = std::set<control>;
 
-const char *NOMBRE_DE_CONTROL[CONTROLES] = {"fret 1", "fret 2", "fret 3", "strum", "pause", "escape",
-                                            "up", "down", "left", "right", "enter"};
+const char *NOMBRE_DE_CONTROL[CONTROLES] = {"fret 1",
+                                            "fret 2",
+                                            "fret 3",
+                                            "strum",
+                                            "pause",
+                                            "escape",
+                                            "up",
+                                            "down",
+                                            "left",
+                                            "right",
+                                            "enter"};
 
 // Every control held now.
 controles sostenidos()
@@ -108,10 +117,18 @@ TEST_F(Mandos, KeyNamesAreTheLibrarysOwn)
         const char *nombre;
         int codigo;
     } casos[] = {
-        {"SPACE", KEY_SPACE},         {"space", KEY_SPACE},       {"KEY_SPACE", KEY_SPACE},
-        {"BACKSPACE", KEY_BACKSPACE}, {"ESC", KEY_ESC},           {"0_PAD", KEY_0_PAD},
-        {"Q", KEY_Q},                 {"capslock", KEY_CAPSLOCK}, {"PAUSE", KEY_PAUSE},
-        {"", 0},                      {"KEY_", 0},                {"SPACEBAR", 0},
+        {"SPACE", KEY_SPACE},
+        {"space", KEY_SPACE},
+        {"KEY_SPACE", KEY_SPACE},
+        {"BACKSPACE", KEY_BACKSPACE},
+        {"ESC", KEY_ESC},
+        {"0_PAD", KEY_0_PAD},
+        {"Q", KEY_Q},
+        {"capslock", KEY_CAPSLOCK},
+        {"PAUSE", KEY_PAUSE},
+        {"", 0},
+        {"KEY_", 0},
+        {"SPACEBAR", 0},
         {"Escape", 0},
     };
     for (const auto &c : casos)
@@ -125,9 +142,18 @@ TEST_F(Mandos, WithoutASettingsFileTheGamesOwnKeysPlay)
         int tecla;
         control mando;
     } casos[] = {
-        {KEY_Q, TRASTE_1}, {KEY_W, TRASTE_2}, {KEY_E, TRASTE_3},  {KEY_BACKSPACE, RASGUEO},
-        {KEY_P, PAUSA},    {KEY_PAUSE, PAUSA}, {KEY_ESC, ESCAPE}, {KEY_UP, ARRIBA},
-        {KEY_DOWN, ABAJO}, {KEY_LEFT, IZQUIERDA}, {KEY_RIGHT, DERECHA}, {KEY_ENTER, ACEPTAR},
+        {KEY_Q, TRASTE_1},
+        {KEY_W, TRASTE_2},
+        {KEY_E, TRASTE_3},
+        {KEY_BACKSPACE, RASGUEO},
+        {KEY_P, PAUSA},
+        {KEY_PAUSE, PAUSA},
+        {KEY_ESC, ESCAPE},
+        {KEY_UP, ARRIBA},
+        {KEY_DOWN, ABAJO},
+        {KEY_LEFT, IZQUIERDA},
+        {KEY_RIGHT, DERECHA},
+        {KEY_ENTER, ACEPTAR},
     };
     for (const auto &c : casos) {
         key[c.tecla] = 1;
@@ -153,10 +179,16 @@ TEST_F(Mandos, KeysOfTheirOwnReplaceTheGamesKeys)
         int tecla;
         controles esperados;
     } casos[] = {
-        {KEY_SPACE, {RASGUEO}},     {KEY_BACKSPACE, {}},   {KEY_A, {TRASTE_1}}, {KEY_S, {TRASTE_1}},
-        {KEY_Q, {}},                {KEY_W, {TRASTE_2}},   {KEY_E, {TRASTE_3}},
+        {KEY_SPACE, {RASGUEO}},
+        {KEY_BACKSPACE, {}},
+        {KEY_A, {TRASTE_1}},
+        {KEY_S, {TRASTE_1}},
+        {KEY_Q, {}},
+        {KEY_W, {TRASTE_2}},
+        {KEY_E, {TRASTE_3}},
         // A name that is no key, or no name at all, leaves the game's own.
-        {KEY_P, {PAUSA}},           {KEY_ESC, {ESCAPE}},
+        {KEY_P, {PAUSA}},
+        {KEY_ESC, {ESCAPE}},
     };
     for (const auto &c : casos) {
         key[c.tecla] = 1;
@@ -227,7 +259,8 @@ TEST_F(Mandos, AControllersButtonsAndPadReachTheControls)
         else
             m->boton(c.numero, false);
         leer_mandos();
-        EXPECT_EQ(sostenidos(), controles{}) << c.nombre << " let go: held " << nombres(sostenidos());
+        EXPECT_EQ(sostenidos(), controles{})
+            << c.nombre << " let go: held " << nombres(sostenidos());
     }
 }
 
@@ -317,10 +350,12 @@ TEST_F(Mandos, WaitsAnswerTheController)
     m->boton(7, true);
     std::this_thread::sleep_for(50ms);
     m->boton(7, false);
-    EXPECT_EQ(espera.wait_for(100ms), std::future_status::timeout) << "Start ended the wait for Escape";
+    EXPECT_EQ(espera.wait_for(100ms), std::future_status::timeout)
+        << "Start ended the wait for Escape";
     m->boton(6, true);
-    EXPECT_EQ(espera.wait_for(5s), std::future_status::ready) << "Start and Back did not end the waits";
+    EXPECT_EQ(espera.wait_for(5s), std::future_status::ready)
+        << "Start and Back did not end the waits";
     m->boton(6, false);
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,22 @@ using reloj = std::chrono::steady_clock;
 // device, so played is heard). Their median is +40; the +330 tap is nearer
 // no click than 150 ms and must not count, or the median would be +42.5.
 const int TOQUES_MS[METRONOMO_GOLPES] = {
-    30, 50, 40, 45, 35, 40, 60, 20, 330, 40, 44, 36, 52, 28, 40, 41,
+    30,
+    50,
+    40,
+    45,
+    35,
+    40,
+    60,
+    20,
+    330,
+    40,
+    44,
+    36,
+    52,
+    28,
+    40,
+    41,
 };
 constexpr int DESFASE_DE_LOS_TOQUES = 40;
 
@@ -82,7 +97,11 @@ protected:
         // heard when it is played.
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     }
-    static void TearDownTestSuite() { allegro_exit(); delete x; }
+    static void TearDownTestSuite()
+    {
+        allegro_exit();
+        delete x;
+    }
 
     // Runs the screen while a thread taps TOQUES_MS after each click, then
     // presses the key that closes it.
@@ -126,7 +145,8 @@ e2e::servidor_x *Calibracion::x = nullptr;
 TEST_F(Calibracion, EnterKeepsTheOffsetTheTapsImply)
 {
     calibrar_con(XK_Return);
-    std::printf("proposed and kept: %+d ms for taps %+d ms after each click\n", desfase_del_jugador(),
+    std::printf("proposed and kept: %+d ms for taps %+d ms after each click\n",
+                desfase_del_jugador(),
                 DESFASE_DE_LOS_TOQUES);
     EXPECT_NEAR(desfase_del_jugador(), DESFASE_DE_LOS_TOQUES, 5);
 }
@@ -145,11 +165,11 @@ TEST(PropuestaDeDesfase, TheMedianOfTheTapsNearAClickAndOnlyWithEnoughOfThem)
         bool propuesto;
         int desfase;
     } casos[] = {
-        {{10, 20, 30, 40, 50, 60, 70}, false, 0},                 // seven taps
-        {{10, 20, 30, 40, 50, 60, 70, 80}, true, 45},             // even: the middle two
+        {{10, 20, 30, 40, 50, 60, 70}, false, 0},      // seven taps
+        {{10, 20, 30, 40, 50, 60, 70, 80}, true, 45},  // even: the middle two
         {{10, 20, 30, 40, 50, 60, 70, 80, 90}, true, 50},
-        {{-151, 151, 1, 2, 3, 4, 5, 6, 7}, false, 0},             // far taps do not count
-        {{-150, 150, 1, 2, 3, 4, 5, 6, 7}, true, 4},              // 150 still counts
+        {{-151, 151, 1, 2, 3, 4, 5, 6, 7}, false, 0},  // far taps do not count
+        {{-150, 150, 1, 2, 3, 4, 5, 6, 7}, true, 4},   // 150 still counts
         {{-140, -130, -120, -110, -100, -90, -80, -70}, true, -105},
     };
     for (const auto &c : casos) {
@@ -168,4 +188,4 @@ TEST(PropuestaDeDesfase, EachTapIsMeasuredFromTheNearestClickHeard)
     EXPECT_GT(error_del_toque(1.3, {}), CALIBRACION_TOLERANCIA_MS);
 }
 
-} // namespace
+}  // namespace

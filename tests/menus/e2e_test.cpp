@@ -70,7 +70,10 @@ protected:
         x.reset();
     }
 
-    void empezar(bool como_nadie = false) { j = std::make_unique<e2e::juego>(datos->ruta, como_nadie); }
+    void empezar(bool como_nadie = false)
+    {
+        j = std::make_unique<e2e::juego>(datos->ruta, como_nadie);
+    }
 
     // The five pages, each shown only once the press before it is over, and
     // none skipped while Enter is held.
@@ -80,7 +83,8 @@ protected:
             const std::string nombre = "page" + std::to_string(i);
             ASSERT_TRUE(esperar_cuadro(*j, cuadro->pagina(i), nombre));
             j->pulsar("Return");
-            EXPECT_TRUE(sigue(*j, cuadro->pagina(i), nombre + "-held", 300)) << "the page changed while Enter was held";
+            EXPECT_TRUE(sigue(*j, cuadro->pagina(i), nombre + "-held", 300))
+                << "the page changed while Enter was held";
             j->soltar("Return");
         }
     }
@@ -200,7 +204,8 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     EXPECT_EQ(escuchar(500), 0) << "the main menu is not silent";
     j->tecla("Return");
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "options-128"));
-    EXPECT_TRUE(sigue(*j, cuadro->opciones(0, 128), "options-128-after")) << "the entering press acted twice";
+    EXPECT_TRUE(sigue(*j, cuadro->opciones(0, 128), "options-128-after"))
+        << "the entering press acted twice";
     EXPECT_GT(escuchar(800), AUDIBLE) << "the volume-test tune does not play";
 
     // Right raises the volume on every pass while held, rewriting the file;
@@ -281,7 +286,8 @@ TEST_F(MenuPartida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
     al_principal(0, "main");
     j->tecla("Return");
     ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-0"));
-    EXPECT_TRUE(sigue(*j, cuadro->canciones(0), "songs-0-still")) << "the entering press started a song";
+    EXPECT_TRUE(sigue(*j, cuadro->canciones(0), "songs-0-still"))
+        << "the entering press started a song";
 
     // The song list changes the volume without writing it: the options gauge
     // shows it, and the next step there writes it.
@@ -350,7 +356,8 @@ TEST_F(MenuPartida, TheSongListShowsTheBestsKeptByAnEarlierRun)
 TEST_F(MenuPartida, ScaleTwoShowsEveryScreenInTwoByTwoBlocks)
 {
     escribir(ajustes, {0x80, 0x00});
-    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale", "2"}, 2);
+    j = std::make_unique<e2e::juego>(
+        datos->ruta, false, std::vector<std::string>{"--scale", "2"}, 2);
     const e2e::captura primera = j->tomar();
     EXPECT_EQ(primera.ancho, 1280);
     EXPECT_EQ(primera.alto, 960);
@@ -412,7 +419,7 @@ TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)
     salir_con_escape();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -469,9 +476,12 @@ TEST_P(MenuArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
     case archivo_malo::DIRECTORIO: EXPECT_TRUE(hay && S_ISDIR(info.st_mode)); break;
     case archivo_malo::SIN_PERMISO:
         chmod(ajustes.c_str(), 0644);
-        EXPECT_EQ(leer_quieto(ajustes), (bytes{0x2A, 0x00})) << "an unreadable file was overwritten";
+        EXPECT_EQ(leer_quieto(ajustes), (bytes{0x2A, 0x00}))
+            << "an unreadable file was overwritten";
         break;
-    case archivo_malo::SOLO_LECTURA: EXPECT_FALSE(hay) << "a file appeared in a read-only directory"; break;
+    case archivo_malo::SOLO_LECTURA:
+        EXPECT_FALSE(hay) << "a file appeared in a read-only directory";
+        break;
     }
     // Where no file tells the volume, the gauge shows that the step took effect.
     if (caso.tipo != archivo_malo::CONTENIDO) {
@@ -490,7 +500,8 @@ TEST_P(MenuArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Menus, MenuArchivoMalo,
+    Menus,
+    MenuArchivoMalo,
     ::testing::Values(
         archivo_malo{"empty", archivo_malo::CONTENIDO, {}, false, 128},
         archivo_malo{"one_byte", archivo_malo::CONTENIDO, {0x2A}, false, 128},
@@ -500,6 +511,8 @@ INSTANTIATE_TEST_SUITE_P(
         archivo_malo{"directory", archivo_malo::DIRECTORIO, {}, true, 128},
         archivo_malo{"unreadable", archivo_malo::SIN_PERMISO, {}, false, 128},
         archivo_malo{"read_only_directory", archivo_malo::SOLO_LECTURA, {}, true, 128}),
-    [](const ::testing::TestParamInfo<archivo_malo> &info) { return std::string(info.param.nombre); });
+    [](const ::testing::TestParamInfo<archivo_malo> &info) {
+        return std::string(info.param.nombre);
+    });
 
-} // namespace
+}  // namespace

@@ -19,9 +19,12 @@ DATAFILE *cargar(const std::string &ruta)
     return d;
 }
 
-uint32_t rgb(int p) { return uint32_t(getr32(p)) << 16 | uint32_t(getg32(p)) << 8 | uint32_t(getb32(p)); }
+uint32_t rgb(int p)
+{
+    return uint32_t(getr32(p)) << 16 | uint32_t(getg32(p)) << 8 | uint32_t(getb32(p));
+}
 
-} // namespace
+}  // namespace
 
 cuadros::cuadros(const std::string &datos)
 {
@@ -142,7 +145,10 @@ bool esperar_cuadro(juego &j, BITMAP *esperado, const std::string &nombre, int m
             return true;
         dormir(40);
     }
-    std::fprintf(stderr, "%s: %d pixels differ; the screen is in %s\n", nombre.c_str(), distintos,
+    std::fprintf(stderr,
+                 "%s: %d pixels differ; the screen is in %s\n",
+                 nombre.c_str(),
+                 distintos,
                  guardar(c, nombre).c_str());
     return false;
 }
@@ -154,9 +160,12 @@ bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegund
     const int distintos = diferencias(esperado, c);
     if (distintos == 0)
         return true;
-    std::fprintf(stderr, "%s: the frame changed, %d pixels differ; the screen is in %s\n", nombre.c_str(),
-                 distintos, guardar(c, nombre).c_str());
+    std::fprintf(stderr,
+                 "%s: the frame changed, %d pixels differ; the screen is in %s\n",
+                 nombre.c_str(),
+                 distintos,
+                 guardar(c, nombre).c_str());
     return false;
 }
 
-} // namespace e2e
+}  // namespace e2e

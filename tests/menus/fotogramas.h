@@ -52,4 +52,4 @@ bool esperar_cuadro(juego &j, BITMAP *esperado, const std::string &nombre, int m
 // The frame still shows after a while: one press acted once.
 bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 400);
 
-} // namespace e2e
+}  // namespace e2e

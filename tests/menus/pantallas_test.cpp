@@ -33,12 +33,22 @@ protected:
 
     void SetUp() override
     {
-        c = {makecol(20, 40, 60), makecol(255, 0, 0), makecol(255, 255, 255), makecol(0, 255, 0),
+        c = {makecol(20, 40, 60),
+             makecol(255, 0, 0),
+             makecol(255, 255, 255),
+             makecol(0, 255, 0),
              makecol(255, 255, 0)};
-        const int tamanos[MENU_ITEMS][2] = {{640, 480}, {640, 480}, {30, 20}, {102, 12}, {2, 10},
-                                            {0, 0},     {0, 0},     {500, 380}, {20, 20}};
-        const int color[MENU_ITEMS] = {c.fondo, c.fondo, c.cursor, c.marco, c.unidad, 0, 0, c.fondo,
-                                       c.cursor_canciones};
+        const int tamanos[MENU_ITEMS][2] = {{640, 480},
+                                            {640, 480},
+                                            {30, 20},
+                                            {102, 12},
+                                            {2, 10},
+                                            {0, 0},
+                                            {0, 0},
+                                            {500, 380},
+                                            {20, 20}};
+        const int color[MENU_ITEMS] = {
+            c.fondo, c.fondo, c.cursor, c.marco, c.unidad, 0, 0, c.fondo, c.cursor_canciones};
         items.assign(MENU_ITEMS + 1, DATAFILE{nullptr, DAT_END, 0, nullptr});
         for (int i = 0; i < MENU_ITEMS; ++i) {
             if (i == MENU_MUSICA_PRUEBA || i == MENU_MUSICA_BONUS)
@@ -149,4 +159,4 @@ TEST_F(MenuPantallas, SongTitlesAreWhiteWhenEnabledAndGreyOtherwise)
     EXPECT_EQ(distintos, 0);
 }
 
-} // namespace
+}  // namespace

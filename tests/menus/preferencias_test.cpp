@@ -80,8 +80,16 @@ TEST_F(Preferencias, AValueThatIsNotWhatTheEntryNeedsIsTheDefault)
         const char *valor;
         int leido;
     } casos[] = {
-        {"25", 25},   {"-300", -300}, {"300", 300}, {"301", 7},  {"-301", 7},
-        {"abc", 7},   {"12ms", 7},    {"", 7},      {"0x10", 7}, {"99999999999999999999", 7},
+        {"25", 25},
+        {"-300", -300},
+        {"300", 300},
+        {"301", 7},
+        {"-301", 7},
+        {"abc", 7},
+        {"12ms", 7},
+        {"", 7},
+        {"0x10", 7},
+        {"99999999999999999999", 7},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.valor);
@@ -100,7 +108,8 @@ TEST_F(Preferencias, ADamagedFileGivesTheDefaultsAndIsReplacedWholeOnTheNextWrit
         basura += char((i * 7919) % 256);
     basura += "\n=\n[[[\nscale\n";
     const std::string colgaba = "[jueg\xfd\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4\xa4"
-                                "]onive\x04" + std::string(1, '\0') + "l = 3\nnbmr =oe Avesoni";
+                                "]onive\x04" +
+                                std::string(1, '\0') + "l = 3\nnbmr =oe Avesoni";
     for (const std::string &danado : {basura, colgaba}) {
         escribir(ARCHIVO_PREFERENCIAS, danado);
         alarm(10);
@@ -142,4 +151,4 @@ TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
 }
 
-} // namespace
+}  // namespace

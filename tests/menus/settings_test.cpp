@@ -191,14 +191,19 @@ TEST_F(MenuAjustes, ReadOnlyDirectoryStillGivesAFirstRunAndWorkingSteps)
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     const int fallos = como_usuario_normal([](int &f) {
         cargar_ajustes();
-        if (!primeravez) f |= 1;
-        if (volumen != 128) f |= 2;
+        if (!primeravez)
+            f |= 1;
+        if (volumen != 128)
+            f |= 2;
         subir_volumen();
         guardar_ajustes();
-        if (volumen_del_mezclador() != 129) f |= 4;
-        if (access("save.dat", F_OK) == 0) f |= 8;
+        if (volumen_del_mezclador() != 129)
+            f |= 4;
+        if (access("save.dat", F_OK) == 0)
+            f |= 8;
     });
-    EXPECT_EQ(fallos, 0) << "1: no first run, 2: volume moved, 4: step not applied, 8: file written";
+    EXPECT_EQ(fallos, 0)
+        << "1: no first run, 2: volume moved, 4: step not applied, 8: file written";
 }
 
 TEST_F(MenuAjustes, FileThatCannotBeOpenedLeavesTheVolumeAlone)
@@ -208,15 +213,18 @@ TEST_F(MenuAjustes, FileThatCannotBeOpenedLeavesTheVolumeAlone)
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     const int fallos = como_usuario_normal([](int &f) {
         cargar_ajustes();
-        if (primeravez) f |= 1;
-        if (volumen != 128 || volumen_del_mezclador() != 128) f |= 2;
+        if (primeravez)
+            f |= 1;
+        if (volumen != 128 || volumen_del_mezclador() != 128)
+            f |= 2;
         bajar_volumen();
         guardar_ajustes();
-        if (volumen != 127) f |= 4;
+        if (volumen != 127)
+            f |= 4;
     });
     EXPECT_EQ(fallos, 0) << "1: taken for a first run, 2: volume moved, 4: step lost";
     chmod("save.dat", 0600);
     EXPECT_EQ(leer("save.dat"), (bytes{0x2A, 0x00})) << "the unreadable file was overwritten";
 }
 
-} // namespace
+}  // namespace

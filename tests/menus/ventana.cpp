@@ -21,7 +21,10 @@
 
 namespace e2e {
 
-void dormir(int milisegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(milisegundos)); }
+void dormir(int milisegundos)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milisegundos));
+}
 
 namespace {
 
@@ -92,9 +95,11 @@ captura leer_xwd(const std::string &b)
             const size_t i = inicio + size_t(y) * por_linea + size_t(x) * 4;
             const uint32_t p = orden_bytes == 0
                                    ? uint32_t(uint8_t(b[i])) | uint32_t(uint8_t(b[i + 1])) << 8 |
-                                         uint32_t(uint8_t(b[i + 2])) << 16 | uint32_t(uint8_t(b[i + 3])) << 24
+                                         uint32_t(uint8_t(b[i + 2])) << 16 |
+                                         uint32_t(uint8_t(b[i + 3])) << 24
                                    : grande32(b, i);
-            const uint32_t r = (p & rojo) >> desplazamiento(rojo), g = (p & verde) >> desplazamiento(verde),
+            const uint32_t r = (p & rojo) >> desplazamiento(rojo),
+                           g = (p & verde) >> desplazamiento(verde),
                            a = (p & azul) >> desplazamiento(azul);
             c.pixeles[size_t(y) * ancho + x] = r << 16 | g << 8 | a;
         }
@@ -106,7 +111,8 @@ captura leer_xwd(const std::string &b)
 std::string buscar_ventana(int escala = 1)
 {
     std::istringstream arbol(ejecutar("xwininfo -root -tree 2>/dev/null"));
-    const std::string tamano = " " + std::to_string(640 * escala) + "x" + std::to_string(480 * escala) + "+";
+    const std::string tamano =
+        " " + std::to_string(640 * escala) + "x" + std::to_string(480 * escala) + "+";
     std::string linea;
     while (std::getline(arbol, linea))
         if (linea.find(tamano) != std::string::npos) {
@@ -118,7 +124,7 @@ std::string buscar_ventana(int escala = 1)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 servidor_x::servidor_x()
 {
@@ -132,8 +138,16 @@ servidor_x::servidor_x()
         dup2(nulo, 1);
         dup2(nulo, 2);
         const std::string fd = std::to_string(tubo[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-               "tcp", static_cast<char *>(nullptr));
+        execlp("Xvfb",
+               "Xvfb",
+               "-displayfd",
+               fd.c_str(),
+               "-screen",
+               "0",
+               "1280x1024x24",
+               "-nolisten",
+               "tcp",
+               static_cast<char *>(nullptr));
         _exit(127);
     }
     close(tubo[1]);
@@ -173,7 +187,9 @@ copia_de_datos::~copia_de_datos()
     std::system(("chmod -R u+w '" + padre + "'; rm -rf '" + padre + "'").c_str());
 }
 
-juego::juego(const std::string &directorio_, bool como_nadie, const std::vector<std::string> &argumentos,
+juego::juego(const std::string &directorio_,
+             bool como_nadie,
+             const std::vector<std::string> &argumentos,
              int escala)
     : directorio(directorio_)
 {
@@ -188,7 +204,8 @@ juego::juego(const std::string &directorio_, bool como_nadie, const std::vector<
     chmod((directorio + "/../sonido.raw").c_str(), 0666);
     pid = fork();
     if (pid == 0) {
-        const int log = open((directorio + "/../salida.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int log =
+            open((directorio + "/../salida.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         dup2(log, 1);
         dup2(log, 2);
         if (chdir(directorio.c_str()) != 0)
@@ -217,8 +234,8 @@ juego::juego(const std::string &directorio_, bool como_nadie, const std::vector<
         ventana = buscar_ventana(escala);
     }
     if (ventana.empty())
-        throw std::runtime_error("the game opened no window of " + std::to_string(640 * escala) + "x" +
-                                 std::to_string(480 * escala));
+        throw std::runtime_error("the game opened no window of " + std::to_string(640 * escala) +
+                                 "x" + std::to_string(480 * escala));
 }
 
 juego::~juego()
@@ -237,8 +254,12 @@ void juego::soltar(const char *nombre) { orden(std::string("xdotool keyup ") + n
 void juego::tecla(const char *nombre, int milisegundos)
 {
     char orden_entera[128];
-    std::snprintf(orden_entera, sizeof orden_entera, "xdotool keydown %s sleep %.3f keyup %s", nombre,
-                  milisegundos / 1000.0, nombre);
+    std::snprintf(orden_entera,
+                  sizeof orden_entera,
+                  "xdotool keydown %s sleep %.3f keyup %s",
+                  nombre,
+                  milisegundos / 1000.0,
+                  nombre);
     orden(orden_entera);
 }
 
@@ -307,4 +328,4 @@ std::string guardar(const captura &c, const std::string &nombre)
     return ruta;
 }
 
-} // namespace e2e
+}  // namespace e2e

@@ -47,8 +47,10 @@ public:
 // 640x480 times escala.
 class juego {
 public:
-    juego(const std::string &directorio, bool como_nadie = false,
-          const std::vector<std::string> &argumentos = {}, int escala = 1);
+    juego(const std::string &directorio,
+          bool como_nadie = false,
+          const std::vector<std::string> &argumentos = {},
+          int escala = 1);
     ~juego();  // kills a game that is still running
     juego(const juego &) = delete;
     juego &operator=(const juego &) = delete;
@@ -66,7 +68,7 @@ public:
     // loudest sample written since byte desde, 0 when all was silence.
     size_t sonido() const;
     int pico(size_t desde) const;
-    bool vivo();      // still running
+    bool vivo();  // still running
     // Waits for the game to end; its exit status, or -1000 - signal, or
     // -2000 on time-out.
     int esperar_fin(int milisegundos);
@@ -86,4 +88,4 @@ std::string guardar(const captura &c, const std::string &nombre);
 
 void dormir(int milisegundos);
 
-} // namespace e2e
+}  // namespace e2e

@@ -24,9 +24,9 @@ const std::string CAPTURE = ::testing::TempDir() + "trastes-music-capture.raw";
 
 struct levels {
     double seconds = 0;
-    double rms = 0;            // of the whole capture, in 16-bit sample units
-    double loudest_second = 0; // RMS of the loudest second
-    long clipped = 0;          // samples at either end of the range
+    double rms = 0;             // of the whole capture, in 16-bit sample units
+    double loudest_second = 0;  // RMS of the loudest second
+    long clipped = 0;           // samples at either end of the range
 };
 
 long capture_size()
@@ -50,7 +50,8 @@ levels measure(long from, long to)
         total += double(sample) * sample;
         second += double(sample) * sample;
         if ((i + 2) % BYTES_PER_SECOND == 0) {
-            result.loudest_second = std::max(result.loudest_second, std::sqrt(second / (BYTES_PER_SECOND / 2)));
+            result.loudest_second =
+                std::max(result.loudest_second, std::sqrt(second / (BYTES_PER_SECOND / 2)));
             second = 0;
         }
     }
@@ -89,7 +90,8 @@ protected:
             return;
         static char config[] = "[sound]\npatches = " TRASTES_DATA_DIR "/patches.dat\n";
         override_config_data(config, int(sizeof config - 1));
-        ready = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;
+        ready = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 &&
+                digi_driver->id != DIGI_NONE;
     }
     static void TearDownTestSuite()
     {
@@ -102,8 +104,11 @@ protected:
 bool capture::ready = false;
 
 const char *const MUSIC[] = {
-    TRASTES_DATA_DIR "/songs/secret.mid", TRASTES_DATA_DIR "/songs/velkira.mid",
-    TRASTES_DATA_DIR "/songs/bird.mid", MENU_TUNE_PRUEBA, MENU_TUNE_BONUS,
+    TRASTES_DATA_DIR "/songs/secret.mid",
+    TRASTES_DATA_DIR "/songs/velkira.mid",
+    TRASTES_DATA_DIR "/songs/bird.mid",
+    MENU_TUNE_PRUEBA,
+    MENU_TUNE_BONUS,
 };
 
 TEST_F(capture, the_start_of_every_song_and_tune_is_loud_enough_and_never_clips)
@@ -114,8 +119,12 @@ TEST_F(capture, the_start_of_every_song_and_tune_is_loud_enough_and_never_clips)
         ASSERT_NE(music, nullptr);
         levels heard = play(music, 1, 3500);
         destroy_midi(music);
-        std::printf("%-60s %5.1f s  RMS %6.0f  loudest second %6.0f  clipped %ld\n", path, heard.seconds,
-                    heard.rms, heard.loudest_second, heard.clipped);
+        std::printf("%-60s %5.1f s  RMS %6.0f  loudest second %6.0f  clipped %ld\n",
+                    path,
+                    heard.seconds,
+                    heard.rms,
+                    heard.loudest_second,
+                    heard.clipped);
         ASSERT_GT(heard.seconds, 3.0) << "the capture did not run";
         EXPECT_GT(heard.rms, 1000.0);
         EXPECT_LT(heard.loudest_second, 16000.0);

@@ -15,8 +15,11 @@
 namespace {
 
 const char *const MUSIC[] = {
-    TRASTES_DATA_DIR "/songs/secret.mid", TRASTES_DATA_DIR "/songs/velkira.mid",
-    TRASTES_DATA_DIR "/songs/bird.mid", MENU_TUNE_PRUEBA, MENU_TUNE_BONUS,
+    TRASTES_DATA_DIR "/songs/secret.mid",
+    TRASTES_DATA_DIR "/songs/velkira.mid",
+    TRASTES_DATA_DIR "/songs/bird.mid",
+    MENU_TUNE_PRUEBA,
+    MENU_TUNE_BONUS,
 };
 
 std::string run(const std::string &command)
@@ -34,8 +37,9 @@ std::string run(const std::string &command)
 
 TEST(patch_list, is_rewritten_with_programs_from_1_and_drums_in_a_multipatch)
 {
-    std::string cfg = run("sh " TRASTES_SOURCE_DIR "/assets/patches/freepats-to-gravis.sh " TRASTES_SOURCE_DIR
-                          "/tests/music/fixtures/timidity.cfg");
+    std::string cfg =
+        run("sh " TRASTES_SOURCE_DIR "/assets/patches/freepats-to-gravis.sh " TRASTES_SOURCE_DIR
+            "/tests/music/fixtures/timidity.cfg");
     EXPECT_EQ(cfg,
               "1 Tone_000/000_Acoustic_Grand_Piano.pat\n"
               "30 Tone_000/029_Overdriven_Guitar.pat\n"
@@ -61,7 +65,8 @@ patch_set read_patch_set(const char *path)
     for (DATAFILE *item = data; item->type != DAT_END; ++item) {
         std::string name = get_datafile_property(item, DAT_ID('N', 'A', 'M', 'E'));
         if (name == "default_cfg") {
-            std::istringstream lines(std::string(static_cast<const char *>(item->dat), size_t(item->size)));
+            std::istringstream lines(
+                std::string(static_cast<const char *>(item->dat), size_t(item->size)));
             bool in_drums = false;
             for (std::string line; std::getline(lines, line);) {
                 std::istringstream words(line);
@@ -101,7 +106,8 @@ TEST_F(patches, hold_every_instrument_and_drum_the_music_plays)
             for (const smf_event &e : track) {
                 int kind = e.status & 0xF0, channel = e.status & 0x0F;
                 if (kind == 0xC0 && channel != 9) {
-                    ASSERT_TRUE(set.programs.count(e.data1)) << "freepats has no program " << e.data1;
+                    ASSERT_TRUE(set.programs.count(e.data1))
+                        << "freepats has no program " << e.data1;
                     EXPECT_TRUE(set.patches.count(set.programs[e.data1])) << set.programs[e.data1];
                 } else if (kind == 0x90 && channel == 9 && e.data2 > 0) {
                     ASSERT_TRUE(set.drums.count(e.data1)) << "freepats has no drum " << e.data1;

@@ -24,7 +24,8 @@ struct note_on {
     }
     friend void PrintTo(const note_on &n, std::ostream *out)
     {
-        *out << "{tick " << n.tick << ", channel " << n.channel << ", key " << n.key << ", velocity " << n.velocity << "}";
+        *out << "{tick " << n.tick << ", channel " << n.channel << ", key " << n.key
+             << ", velocity " << n.velocity << "}";
     }
 };
 
@@ -43,21 +44,23 @@ const std::string HEADER = "title Test\ntempo 150\n"
 
 TEST(score, compiles_notes_chords_rests_repeats_and_drum_grids)
 {
-    smf_file file = compile(HEADER +
-                            "block a 1\n"
-                            "lead v100 c4:4 e4+g4 # a chord, then sharps\n"
-                            "lead f#4:2*2 r:4 |\n"
-                            "drums kick x...X...\n"
-                            "end\n"
-                            "play a*2\n");
+    smf_file file = compile(HEADER + "block a 1\n"
+                                     "lead v100 c4:4 e4+g4 # a chord, then sharps\n"
+                                     "lead f#4:2*2 r:4 |\n"
+                                     "drums kick x...X...\n"
+                                     "end\n"
+                                     "play a*2\n");
     EXPECT_EQ(file.format, 1);
     EXPECT_EQ(file.division, SCORE_DIVISION);
     EXPECT_EQ(file.tempo(), 400000);
     ASSERT_EQ(file.tracks.size(), 3u);
     const long bar = 4 * SCORE_DIVISION, sixteenth = SCORE_STEP;
     std::vector<note_on> lead = notes_of(file.tracks[1]);
-    std::vector<note_on> one_bar = {{0, 0, 60, 100},  {4 * sixteenth, 0, 64, 100}, {4 * sixteenth, 0, 67, 100},
-                                    {8 * sixteenth, 0, 66, 100}, {10 * sixteenth, 0, 66, 100}};
+    std::vector<note_on> one_bar = {{0, 0, 60, 100},
+                                    {4 * sixteenth, 0, 64, 100},
+                                    {4 * sixteenth, 0, 67, 100},
+                                    {8 * sixteenth, 0, 66, 100},
+                                    {10 * sixteenth, 0, 66, 100}};
     ASSERT_EQ(lead.size(), 2 * one_bar.size());
     for (size_t i = 0; i < one_bar.size(); ++i) {
         EXPECT_EQ(lead[i], one_bar[i]) << i;
@@ -79,7 +82,8 @@ TEST(score, compiles_notes_chords_rests_repeats_and_drum_grids)
     const std::vector<smf_event> &track = file.tracks[1];
     auto at_zero = [&](int status, int data1, int data2) {
         for (const smf_event &e : track)
-            if (e.tick == 0 && e.status == status && e.data1 == data1 && (data2 < 0 || e.data2 == data2))
+            if (e.tick == 0 && e.status == status && e.data1 == data1 &&
+                (data2 < 0 || e.data2 == data2))
                 return true;
         return false;
     };

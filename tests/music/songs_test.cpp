@@ -26,7 +26,10 @@ const song_case SONGS[] = {
     {"bird.mid", 100, 2600},
 };
 
-smf_file load_song(const char *name) { return smf_load(std::string(TRASTES_DATA_DIR "/songs/") + name); }
+smf_file load_song(const char *name)
+{
+    return smf_load(std::string(TRASTES_DATA_DIR "/songs/") + name);
+}
 
 double game_ticks(const smf_file &file, long midi_tick)
 {
@@ -65,7 +68,8 @@ TEST_P(song, has_one_constant_tempo_and_the_lead_alone_on_channel_1_track_1)
     EXPECT_EQ(lead_channels, std::set<int>{0});
     for (size_t t = 2; t < file.tracks.size(); ++t)
         for (const smf_event &e : file.tracks[t])
-            ASSERT_FALSE(e.status < 0xF0 && (e.status & 0x0F) == 0) << "track " << t << " plays on the lead's channel";
+            ASSERT_FALSE(e.status < 0xF0 && (e.status & 0x0F) == 0)
+                << "track " << t << " plays on the lead's channel";
 }
 
 TEST_P(song, sets_every_channel_up_at_tick_0_and_uses_drums)
@@ -113,7 +117,8 @@ TEST_P(song, outlasts_its_last_cue_and_ends_after_its_last_note)
             EXPECT_EQ(track.back().tick, file.end_tick()) << "every track ends with the song";
         }
     }
-    EXPECT_GT(game_ticks(file, last_sound), GetParam().last_cue) << "the music plays up to its last cue";
+    EXPECT_GT(game_ticks(file, last_sound), GetParam().last_cue)
+        << "the music plays up to its last cue";
 }
 
 TEST_P(song, lead_enters_after_about_four_seconds_and_can_be_strummed)
@@ -139,9 +144,10 @@ TEST_P(song, lead_enters_after_about_four_seconds_and_can_be_strummed)
     EXPECT_LT(chords * 5, int(lead.size())) << "the lead is mostly single notes";
 }
 
-INSTANTIATE_TEST_SUITE_P(music, song, ::testing::ValuesIn(SONGS),
-                         [](const auto &info) { std::string name = info.param.file;
-                             return name.substr(0, name.find('.')); });
+INSTANTIATE_TEST_SUITE_P(music, song, ::testing::ValuesIn(SONGS), [](const auto &info) {
+    std::string name = info.param.file;
+    return name.substr(0, name.find('.'));
+});
 
 // Song 2 is the gentle one and song 1 the demanding one: it shows in how
 // many lead notes there are to strum per second and in how close they come.
@@ -151,11 +157,13 @@ TEST(songs, difficulty_rises_from_bird_to_secret_to_velkira)
     for (const song_case &s : SONGS) {
         smf_file file = load_song(s.file);
         std::map<long, int> lead = onsets(file.tracks[1]);
-        double seconds = (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / 40;
+        double seconds =
+            (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / 40;
         rate[s.file] = double(lead.size()) / seconds;
         closest[s.file] = 1e9;
         for (auto a = lead.begin(), b = std::next(a); b != lead.end(); ++a, ++b)
-            closest[s.file] = std::min(closest[s.file], game_ticks(file, b->first) - game_ticks(file, a->first));
+            closest[s.file] =
+                std::min(closest[s.file], game_ticks(file, b->first) - game_ticks(file, a->first));
     }
     EXPECT_LT(rate["bird.mid"], rate["secret.mid"]);
     EXPECT_LT(rate["secret.mid"], rate["velkira.mid"]);

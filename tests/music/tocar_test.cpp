@@ -37,7 +37,8 @@ TEST(Tocar, TunesPlayedAgainAndAgainOpenNoFile)
     ASSERT_EQ(allegro_de_prueba(), 0);
     ASSERT_EQ(install_timer(), 0);
     ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
-    const std::string ajustes = ajustes_de_sonido("./patches.dat") + "alsa_device = trastes_silencio\n";
+    const std::string ajustes =
+        ajustes_de_sonido("./patches.dat") + "alsa_device = trastes_silencio\n";
     override_config_data(ajustes.data(), int(ajustes.size()));
     ASSERT_EQ(install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr), 0) << allegro_error;
 
@@ -56,4 +57,4 @@ TEST(Tocar, TunesPlayedAgainAndAgainOpenNoFile)
         destroy_midi(cancion);
 }
 
-} // namespace
+}  // namespace

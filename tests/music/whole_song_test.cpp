@@ -32,18 +32,18 @@
 
 namespace {
 
-const int SPEED = 2;                  // the capture runs this many times faster than real time
-const int FRAME_BYTES = 4;            // 16-bit unsigned little-endian stereo
+const int SPEED = 2;        // the capture runs this many times faster than real time
+const int FRAME_BYTES = 4;  // 16-bit unsigned little-endian stereo
 const int FRAMES_PER_SECOND = 44100;
-const int LOUDEST_VOLUME = 255;       // the top of the game's volume gauge
+const int LOUDEST_VOLUME = 255;  // the top of the game's volume gauge
 const char *const FIFO = "/tmp/trastes-music-whole-song.fifo";
 
 // What was heard of one file.
 struct levels {
     long frames = 0;
-    long clipped = 0;          // samples at an end of the range, or held at the loudest value
-    int peak = 0;              // the largest distance from silence (0x8000)
-    double loudest_second = 0; // RMS of the loudest second, in 16-bit sample units
+    long clipped = 0;           // samples at an end of the range, or held at the loudest value
+    int peak = 0;               // the largest distance from silence (0x8000)
+    double loudest_second = 0;  // RMS of the loudest second, in 16-bit sample units
 };
 
 // Reads the FIFO at SPEED times real time and measures what it reads.
@@ -76,7 +76,8 @@ private:
         long total = 0;
         unsigned char buffer[4096];
         for (;;) {
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (double(total) > elapsed * bytes_per_second + sizeof buffer) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
@@ -99,13 +100,14 @@ private:
             const int distance = std::abs(sample);
             // A sample held at the same value near the top is clipped too,
             // should the mixer stop short of the range's ends.
-            current_.clipped += raw == 0x0000 || raw == 0xFFFF || (distance >= 32600 && sample == last_[channel]);
+            current_.clipped +=
+                raw == 0x0000 || raw == 0xFFFF || (distance >= 32600 && sample == last_[channel]);
             last_[channel] = sample;
             current_.peak = std::max(current_.peak, distance);
             second_sum_ += double(sample) * sample;
             if (channel == 1 && ++second_frames_ == FRAMES_PER_SECOND) {
-                current_.loudest_second =
-                    std::max(current_.loudest_second, std::sqrt(second_sum_ / (2.0 * FRAMES_PER_SECOND)));
+                current_.loudest_second = std::max(
+                    current_.loudest_second, std::sqrt(second_sum_ / (2.0 * FRAMES_PER_SECOND)));
                 second_sum_ = 0;
                 second_frames_ = 0;
             }
@@ -127,8 +129,11 @@ double length_in_seconds(const smf_file &file)
 }
 
 const char *const MUSIC[] = {
-    TRASTES_DATA_DIR "/songs/secret.mid", TRASTES_DATA_DIR "/songs/velkira.mid",
-    TRASTES_DATA_DIR "/songs/bird.mid", MENU_TUNE_PRUEBA, MENU_TUNE_BONUS,
+    TRASTES_DATA_DIR "/songs/secret.mid",
+    TRASTES_DATA_DIR "/songs/velkira.mid",
+    TRASTES_DATA_DIR "/songs/bird.mid",
+    MENU_TUNE_PRUEBA,
+    MENU_TUNE_BONUS,
 };
 
 TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_never_clips)
@@ -146,7 +151,8 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
     ears.start();  // blocks in open() until the sound card opens the FIFO
     static char config[] = "[sound]\npatches = " TRASTES_DATA_DIR "/patches.dat\n";
     override_config_data(config, int(sizeof config - 1));
-    const bool sound = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;
+    const bool sound =
+        install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;
     if (!sound) {
         int unblock = open(FIFO, O_WRONLY);  // lets the listener return
         close(unblock);
@@ -167,8 +173,8 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
         play_midi(music, 0);
         // Negative from -2 on: the end was played. A player that never gets
         // there fails after the file's own length and a margin.
-        const auto limit = std::chrono::steady_clock::now() +
-                           std::chrono::duration<double>(seconds / SPEED + 30);
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds / SPEED + 30);
         while (midi_pos >= -1 && std::chrono::steady_clock::now() < limit)
             rest(20);
         EXPECT_LT(midi_pos, -1) << "the music never ended";
@@ -177,11 +183,17 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
         levels heard = ears.take();
         destroy_midi(music);
         const double heard_seconds = double(heard.frames) / FRAMES_PER_SECOND;
-        std::printf("%-60s %6.1f s of %6.1f  loudest second RMS %6.0f  peak %5d  clipped %ld\n", path,
-                    heard_seconds, seconds, heard.loudest_second, heard.peak, heard.clipped);
+        std::printf("%-60s %6.1f s of %6.1f  loudest second RMS %6.0f  peak %5d  clipped %ld\n",
+                    path,
+                    heard_seconds,
+                    seconds,
+                    heard.loudest_second,
+                    heard.peak,
+                    heard.clipped);
         // Too short a capture would mean the card fell behind the pace, so
         // the notes overlapped in it as they never do in the game.
-        EXPECT_NEAR(heard_seconds, seconds + 0.6, 0.05 * seconds + 1.0) << "the capture lost the music's timing";
+        EXPECT_NEAR(heard_seconds, seconds + 0.6, 0.05 * seconds + 1.0)
+            << "the capture lost the music's timing";
         EXPECT_EQ(heard.clipped, 0);
     }
     remove_sound();

@@ -16,7 +16,8 @@ namespace {
 // The translucent blender of init, alpha 128: about halfway from dst to src.
 rgb mezcla(const rgb &src, const rgb &dst)
 {
-    return {dst.r + (src.r - dst.r) * 128 / 256, dst.g + (src.g - dst.g) * 128 / 256,
+    return {dst.r + (src.r - dst.r) * 128 / 256,
+            dst.g + (src.g - dst.g) * 128 / 256,
             dst.b + (src.b - dst.b) * 128 / 256};
 }
 
@@ -106,10 +107,20 @@ TEST_F(Dibujo, ActiveNotesAreDrawnInTheirLanesAtTheirY)
 
 TEST_F(Dibujo, GaugeShowsOneUnitPerFourPoints)
 {
-    struct caso { int energia, unidades; bool gameover; };
+    struct caso {
+        int energia, unidades;
+        bool gameover;
+    };
     const caso casos[] = {
-        {120, 30, false}, {160, 40, false}, {8, 2, false}, {7, 1, false},
-        {4, 1, false},    {3, 0, false},    {1, 0, false}, {0, 0, true}, {-2, 0, true},
+        {120, 30, false},
+        {160, 40, false},
+        {8, 2, false},
+        {7, 1, false},
+        {4, 1, false},
+        {3, 0, false},
+        {1, 0, false},
+        {0, 0, true},
+        {-2, 0, true},
     };
     const int unidad = color(COLOR_BARRA[BARRA_UNIDAD]);
     for (const caso &c : casos) {
@@ -148,7 +159,11 @@ caja cuadro_de_flash(int codigo, int c)
 
 TEST_F(Dibujo, FlashRisesAndFadesForThirtyFrames)
 {
-    struct caso { int codigo; int r0, g0; int pasos_r, pasos_g; };
+    struct caso {
+        int codigo;
+        int r0, g0;
+        int pasos_r, pasos_g;
+    };
     const caso casos[] = {
         {GOLPE_COOL, 0, 240, 0, 8},
         {GOLPE_GOOD, 0, 120, 0, 4},
@@ -176,8 +191,10 @@ TEST_F(Dibujo, FlashRisesAndFadesForThirtyFrames)
 TEST_F(Dibujo, FlashWordsAreCoolGoodMiss)
 {
     // The three words differ in their pixels: compare each with the font's own.
-    const struct { int codigo; const char *palabra; } casos[] = {
-        {GOLPE_COOL, "COOL"}, {GOLPE_GOOD, "GOOD"}, {GOLPE_ERRADO, "MISS"}};
+    const struct {
+        int codigo;
+        const char *palabra;
+    } casos[] = {{GOLPE_COOL, "COOL"}, {GOLPE_GOOD, "GOOD"}, {GOLPE_ERRADO, "MISS"}};
     BITMAP *esperado = create_bitmap(640, 480);
     for (const auto &c : casos) {
         grat(c.codigo);
@@ -219,7 +236,7 @@ TEST_F(Dibujo, RestartDrawsNothingUntilAFrameWithoutJudgement)
     EXPECT_FALSE(buscar(makecol(0, 232, 0)).vacio);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -252,4 +269,4 @@ TEST(Pausa, TheEmDashIsAStrokeAcrossItsCellBetweenTheFontsWords)
     destroy_bitmap(esperado);
 }
 
-} // namespace
+}  // namespace

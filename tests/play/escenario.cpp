@@ -25,8 +25,8 @@ const rgb COLOR_TABLERO[8] = {
     {20, 220, 20},   // lane 2 note
     {20, 20, 220},   // lane 3 note
 };
-const tamano TAMANO_TABLERO[8] = {{158, 480}, {30, 20}, {30, 20}, {30, 20},
-                                  {144, 20},  {30, 10}, {30, 10}, {30, 10}};
+const tamano TAMANO_TABLERO[8] = {
+    {158, 480}, {30, 20}, {30, 20}, {30, 20}, {144, 20}, {30, 10}, {30, 10}, {30, 10}};
 const rgb COLOR_BARRA[4] = {{100, 100, 100}, {0, 200, 255}, {250, 250, 200}, {150, 0, 0}};
 const tamano TAMANO_BARRA[4] = {{122, 12}, {2, 10}, {376, 480}, {400, 280}};
 
@@ -113,7 +113,10 @@ void escribir_video(const std::string &ruta, int n)
     escribir_bytes(ruta, b);
 }
 
-void escribir_datafile(const std::string &dir, const char *nombre, int cuantos, const rgb *colores,
+void escribir_datafile(const std::string &dir,
+                       const char *nombre,
+                       int cuantos,
+                       const rgb *colores,
                        const tamano *tamanos)
 {
     std::string lista;
@@ -125,14 +128,14 @@ void escribir_datafile(const std::string &dir, const char *nombre, int cuantos, 
         destroy_bitmap(bmp);
         lista += " " + archivo;
     }
-    const std::string orden = "dat -a -t BMP -bpp 24 -c0 -n0 -s1 " + dir + "/gfx/" + nombre + ".dat" +
-                              lista + " >/dev/null";
+    const std::string orden = "dat -a -t BMP -bpp 24 -c0 -n0 -s1 " + dir + "/gfx/" + nombre +
+                              ".dat" + lista + " >/dev/null";
     ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
 }
 
 std::string carpeta;
 
-} // namespace
+}  // namespace
 
 void escribir_midi(const std::string &ruta, int beats)
 {
@@ -164,7 +167,8 @@ int indice_video(int n, int f) { return 1 + n * FRAMES_VIDEO + f; }
 rgb color_video(int n, int f)
 {
     const int i = indice_video(n, f);
-    return {_rgb_scale_6[valor_paleta(i, 0) / 4], _rgb_scale_6[valor_paleta(i, 1) / 4],
+    return {_rgb_scale_6[valor_paleta(i, 0) / 4],
+            _rgb_scale_6[valor_paleta(i, 1) / 4],
             _rgb_scale_6[valor_paleta(i, 2) / 4]};
 }
 
@@ -229,7 +233,11 @@ caja buscar(int c)
     for (int y = 0; y < buffer->h; ++y)
         for (int x = 0; x < buffer->w; ++x)
             if (getpixel(buffer, x, y) == c) {
-                k = {std::min(k.x0, x), std::min(k.y0, y), std::max(k.x1, x), std::max(k.y1, y), false};
+                k = {std::min(k.x0, x),
+                     std::min(k.y0, y),
+                     std::max(k.x1, x),
+                     std::max(k.y1, y),
+                     false};
             }
     return k;
 }
@@ -247,6 +255,6 @@ struct entorno : ::testing::Environment {
     }
 };
 const auto *registrado = ::testing::AddGlobalTestEnvironment(new entorno);
-} // namespace
+}  // namespace
 
 }  // namespace escenario

@@ -14,11 +14,15 @@
 namespace escenario {
 
 // Colours (red, green, blue) of the fixture pictures, one per datafile item.
-struct rgb { int r, g, b; };
+struct rgb {
+    int r, g, b;
+};
 extern const rgb COLOR_TABLERO[8];  // by TABLERO_* position
 extern const rgb COLOR_BARRA[4];    // by BARRA_* position
 // Sizes of the fixture pictures, by position.
-struct tamano { int ancho, alto; };
+struct tamano {
+    int ancho, alto;
+};
 extern const tamano TAMANO_TABLERO[8];
 extern const tamano TAMANO_BARRA[4];
 
@@ -53,7 +57,10 @@ rgb pixel(int x, int y);
 bool igual(const rgb &a, const rgb &b, int tolerancia = 0);
 
 // Bounding box of every buffer pixel of exactly colour c; vacio when none.
-struct caja { int x0, y0, x1, y1; bool vacio; };
+struct caja {
+    int x0, y0, x1, y1;
+    bool vacio;
+};
 caja buscar(int c);
 
 }  // namespace escenario

@@ -19,7 +19,7 @@ constexpr int SILENCIO = 0x8000;
 // One page: the pipe holds about 23 ms, so what is read is what was just played.
 constexpr int TAMANO_TUBO = 4096;
 
-} // namespace
+}  // namespace
 
 escucha::escucha(const std::string &carpeta)
 {
@@ -78,7 +78,8 @@ void escucha::leer()
         std::this_thread::sleep_until(siguiente);
         int leidos = 0;
         while (leidos < BYTES_POR_BLOQUE) {
-            const ssize_t n = read(tubo, bloque + sobrante + leidos, size_t(BYTES_POR_BLOQUE - leidos));
+            const ssize_t n =
+                read(tubo, bloque + sobrante + leidos, size_t(BYTES_POR_BLOQUE - leidos));
             if (n <= 0)
                 break;
             leidos += int(n);

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int BEATS = 16;         // one note a beat at 120 beats a minute: 8 s
-constexpr int AUDIBLE = 256;      // a note, not a rounding of silence
-constexpr int FIN_DE_NOTAS = 500; // ms for stopped notes to fade and the pipe to drain
+constexpr int BEATS = 16;          // one note a beat at 120 beats a minute: 8 s
+constexpr int AUDIBLE = 256;       // a note, not a rounding of silence
+constexpr int FIN_DE_NOTAS = 500;  // ms for stopped notes to fade and the pipe to drain
 
 void dormir(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -205,7 +205,11 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     EXPECT_NEAR(cuadro(), sin_pausa, 1) << "ticks lost or repeated over the pause";
     std::printf("ended on tick %d, %d without the pause; processor while paused: loop %.2f %%, "
                 "process %.2f %%; capture blocks zero-filled: %d\n",
-                cuadro(), sin_pausa, cpu * 100, proceso * 100, oido->rellenos());
+                cuadro(),
+                sin_pausa,
+                cpu * 100,
+                proceso * 100,
+                oido->rellenos());
 }
 
 TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)
@@ -230,4 +234,4 @@ TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)
     EXPECT_GT(oido->pico(ahora, oido->ahora()), AUDIBLE) << "the next song is not heard";
 }
 
-} // namespace
+}  // namespace

@@ -89,8 +89,8 @@ struct caso_de_golpe {
     const char *nombre;
     std::vector<nota_chart> notas;
     int ahora, estado;
-    int codigo;     // expected judgement
-    int quitada;    // index of the note it removes, -1 for none
+    int codigo;   // expected judgement
+    int quitada;  // index of the note it removes, -1 for none
 };
 
 TEST_F(Reglas, StrumJudgement)
@@ -110,7 +110,12 @@ TEST_F(Reglas, StrumJudgement)
         {"no fret held", {{1, 0, 100}}, 100, 0, GOLPE_ERRADO, -1},
         {"no notes at all", {}, 100, 1, GOLPE_ERRADO, -1},
         {"chart order beats a later COOL", {{4, 0, 98}, {4, 0, 100}}, 100, 4, GOLPE_GOOD, 0},
-        {"later note when the first is other lanes", {{1, 0, 100}, {4, 0, 100}}, 100, 4, GOLPE_COOL, 1},
+        {"later note when the first is other lanes",
+         {{1, 0, 100}, {4, 0, 100}},
+         100,
+         4,
+         GOLPE_COOL,
+         1},
         {"first in window wins", {{2, 0, 50}, {2, 0, 101}, {2, 0, 100}}, 100, 2, GOLPE_COOL, 1},
     };
     for (const caso_de_golpe &c : casos) {
@@ -144,12 +149,23 @@ TEST_F(Reglas, InactiveNotesAreNotJudged)
 TEST_F(Reglas, ScoringAndEnergy)
 {
     enum evento { COOL, GOOD, MISS, WRONG };
-    struct caso { int energia; evento e; int despues, cools, goods, misses; };
+    struct caso {
+        int energia;
+        evento e;
+        int despues, cools, goods, misses;
+    };
     const caso casos[] = {
-        {120, COOL, 121, 1, 0, 0}, {159, COOL, 160, 1, 0, 0}, {160, COOL, 160, 1, 0, 0},
-        {120, GOOD, 120, 0, 1, 0}, {120, MISS, 104, 0, 0, 1}, {16, MISS, 0, 0, 0, 1},
-        {10, MISS, 0, 0, 0, 1},    {-6, MISS, 0, 0, 0, 1},    {120, WRONG, 116, 0, 0, 0},
-        {2, WRONG, -2, 0, 0, 0},   {-2, WRONG, -6, 0, 0, 0},
+        {120, COOL, 121, 1, 0, 0},
+        {159, COOL, 160, 1, 0, 0},
+        {160, COOL, 160, 1, 0, 0},
+        {120, GOOD, 120, 0, 1, 0},
+        {120, MISS, 104, 0, 0, 1},
+        {16, MISS, 0, 0, 0, 1},
+        {10, MISS, 0, 0, 0, 1},
+        {-6, MISS, 0, 0, 0, 1},
+        {120, WRONG, 116, 0, 0, 0},
+        {2, WRONG, -2, 0, 0, 0},
+        {-2, WRONG, -6, 0, 0, 0},
     };
     for (const caso &c : casos) {
         barra b;
@@ -181,14 +197,16 @@ void cue(int tick, int &n, int &f)
 
 TEST_F(Reglas, CueTablesOpenTheirFilesAtTheirTicks)
 {
-    struct caso { int cancion, tick, archivo, loop_antes, loop_despues; };
+    struct caso {
+        int cancion, tick, archivo, loop_antes, loop_despues;
+    };
     // archivo -1: the tick is no cue, the animation opened before plays on.
     const caso casos[] = {
-        {0, 1, 23, 0, 1},     {0, 4, 23, 0, 1},    {0, 880, 25, 0, 1},   {0, 970, 24, 1, 0},
-        {0, 1150, 26, 1, 1},  {0, 1150, 26, 0, 0}, {0, 2250, 26, 1, 0},  {0, 5040, 23, 0, 1},
-        {1, 2, 1, 0, 1},      {1, 160, 0, 1, 0},   {1, 305, 2, 1, 1},    {1, 5970, 13, 1, 1},
-        {1, 2650, 8, 0, 1},   {2, 3, 14, 0, 1},    {2, 525, 15, 0, 0},   {2, 930, 16, 1, 0},
-        {2, 2600, 20, 0, 1},  {0, 5, -1, 0, 0},    {0, 881, -1, 1, 1},   {2, 4, 14, 0, 1},
+        {0, 1, 23, 0, 1},    {0, 4, 23, 0, 1},    {0, 880, 25, 0, 1},  {0, 970, 24, 1, 0},
+        {0, 1150, 26, 1, 1}, {0, 1150, 26, 0, 0}, {0, 2250, 26, 1, 0}, {0, 5040, 23, 0, 1},
+        {1, 2, 1, 0, 1},     {1, 160, 0, 1, 0},   {1, 305, 2, 1, 1},   {1, 5970, 13, 1, 1},
+        {1, 2650, 8, 0, 1},  {2, 3, 14, 0, 1},    {2, 525, 15, 0, 0},  {2, 930, 16, 1, 0},
+        {2, 2600, 20, 0, 1}, {0, 5, -1, 0, 0},    {0, 881, -1, 1, 1},  {2, 4, 14, 0, 1},
     };
     for (const caso &c : casos) {
         close_fli();
@@ -197,7 +215,8 @@ TEST_F(Reglas, CueTablesOpenTheirFilesAtTheirTicks)
         loop = c.loop_antes;
         int n, f;
         cue(c.tick, n, f);
-        EXPECT_EQ(n, c.archivo == -1 ? 27 : c.archivo) << "song " << c.cancion << " tick " << c.tick;
+        EXPECT_EQ(n, c.archivo == -1 ? 27 : c.archivo)
+            << "song " << c.cancion << " tick " << c.tick;
         EXPECT_EQ(f, 0);
         EXPECT_EQ(loop, c.loop_despues) << "song " << c.cancion << " tick " << c.tick;
     }
@@ -365,4 +384,4 @@ TEST_F(Reglas, GameOverStopsTheMusicAndClearsTheFlag)
     EXPECT_TRUE(igual(pixel(119, 100), {0, 0, 0}));
 }
 
-} // namespace
+}  // namespace

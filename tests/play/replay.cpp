@@ -168,7 +168,7 @@ void gancho(const tablero &, const barra &b, int resultado)
     r.por_observar = true;
 }
 
-} // namespace
+}  // namespace
 
 entrada leer(const std::string &ruta)
 {
@@ -289,7 +289,8 @@ std::string comparar(const std::vector<std::string> &log, const std::vector<std:
         const std::string a = i < log.size() ? log[i] : "(nothing)";
         const std::string b = i < esperado.size() ? esperado[i] : "(nothing)";
         if (a != b)
-            return "line " + std::to_string(i + 1) + ": played \"" + a + "\", expected \"" + b + "\"";
+            return "line " + std::to_string(i + 1) + ": played \"" + a + "\", expected \"" + b +
+                   "\"";
     }
     return {};
 }

@@ -46,8 +46,9 @@ TEST_P(Replay, PlaysAsRecorded)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, Replay, ::testing::ValuesIn(replays()),
-                         [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Replays, Replay, ::testing::ValuesIn(replays()), [](const auto &info) {
+    return info.param;
+});
 
 TEST(ReplayCheck, AnAlteredReplayFails)
 {
@@ -84,7 +85,8 @@ TEST(ReplayCheck, NumLockLightsForOneStepOnEveryBeatChange)
         for (int paso = 0; paso < s.pasos_por_cuadro[k]; ++paso, ++i) {
             const bool cambio = s.beats[k] != beat_anterior;
             beat_anterior = s.beats[k];
-            EXPECT_EQ(s.leds[i].valor, cambio ? KB_NUMLOCK_FLAG : -1) << "tick " << s.leds[i].cuadro;
+            EXPECT_EQ(s.leds[i].valor, cambio ? KB_NUMLOCK_FLAG : -1)
+                << "tick " << s.leds[i].cuadro;
         }
     int encendidas = 0;
     for (const auto &l : s.leds)
@@ -146,4 +148,4 @@ TEST(ReplayCheck, TheFrameShowsBoardVideoFlashGaugeAndTickCounter)
     EXPECT_TRUE(visto);
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,10 @@ namespace {
 
 const std::string CARPETA = TRASTES_SOURCE_DIR "/tests/play/replays/";
 
-replay::salida jugar(const char *nombre) { return replay::correr(replay::leer(CARPETA + nombre + ".txt")); }
+replay::salida jugar(const char *nombre)
+{
+    return replay::correr(replay::leer(CARPETA + nombre + ".txt"));
+}
 
 // Song 0's best as the file holds it.
 int guardada() { return preferencia_entera("mejores", "secret", SIN_MEJOR, 0, PRECISION_MAXIMA); }
@@ -94,11 +97,15 @@ TEST_F(Mejores, ABestIsBeatenOnlyByAHigherAccuracyAndSaysSo)
     // First play: no best before, so it is one, and the screen says so.
     jugar("cool_good_wrong");
     EXPECT_EQ(guardada(), 750);
-    EXPECT_EQ(diferencias_de_logros({"Accuracy: 75.0%", "Longest run: 2", "Best: 75.0%", "New best!"}), 0);
+    EXPECT_EQ(
+        diferencias_de_logros({"Accuracy: 75.0%", "Longest run: 2", "Best: 75.0%", "New best!"}),
+        0);
     // A better one replaces it.
     jugar("racha");
     EXPECT_EQ(guardada(), 785);
-    EXPECT_EQ(diferencias_de_logros({"Accuracy: 78.5%", "Longest run: 3", "Best: 78.5%", "New best!"}), 0);
+    EXPECT_EQ(
+        diferencias_de_logros({"Accuracy: 78.5%", "Longest run: 3", "Best: 78.5%", "New best!"}),
+        0);
     // A worse one, and the same again, leave it.
     jugar("cool_good_wrong");
     EXPECT_EQ(guardada(), 785);
@@ -115,7 +122,8 @@ TEST_F(Mejores, ADamagedSettingsFileMeansNoBestAndIsReplacedWhole)
 {
     {
         std::ofstream f(ARCHIVO_PREFERENCIAS, std::ios::binary);
-        f << "[mejores]\nsecret = 99999\n" << std::string("\x01\xff\x00\x80garbage", 11) << "\n[video\n";
+        f << "[mejores]\nsecret = 99999\n"
+          << std::string("\x01\xff\x00\x80garbage", 11) << "\n[video\n";
     }
     EXPECT_EQ(mejor_precision(0), SIN_MEJOR) << "a value out of range is no best";
     jugar("cool_good_wrong");
@@ -140,4 +148,4 @@ TEST(Resultados, AChartWithoutNotesShowsNoAccuracyAndSetsNoBest)
     EXPECT_EQ(diferencias_de_logros({"Longest run: 0"}), 0);
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,9 @@ std::function<void()> al_sondear;
 
 namespace {
 
-struct cambio { int sondeo, tecla, valor; };
+struct cambio {
+    int sondeo, tecla, valor;
+};
 std::vector<cambio> pendientes;
 int contados = 0;
 

@@ -88,4 +88,4 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
     unload_datafile(d);
 }
 
-} // namespace
+}  // namespace

@@ -78,7 +78,8 @@ recursos medir()
         std::fclose(f);
     }
     // Reading /proc/self/fd opens one descriptor of its own.
-    return {entradas("/proc/self/fd", 1), entradas("/proc/self/task", 0),
+    return {entradas("/proc/self/fd", 1),
+            entradas("/proc/self/task", 0),
             residentes * sysconf(_SC_PAGESIZE)};
 }
 
@@ -93,7 +94,8 @@ public:
         if (segundos > 0)
             hilo = std::thread([this, segundos] {
                 std::unique_lock<std::mutex> cerrojo(m);
-                if (!fin.wait_for(cerrojo, std::chrono::seconds(segundos), [this] { return hecho; }))
+                if (!fin.wait_for(
+                        cerrojo, std::chrono::seconds(segundos), [this] { return hecho; }))
                     key[KEY_ESC] = key[KEY_ENTER] = 1;
             });
     }
@@ -136,18 +138,27 @@ int fallos = 0;
 
 void informar(const char *que, int cancion, const recursos &r, const recursos &primero)
 {
-    std::printf("%s song %d: %d files, %d threads, %ld kB resident\n", que, cancion, r.archivos,
-                r.hilos, r.memoria / 1024);
+    std::printf("%s song %d: %d files, %d threads, %ld kB resident\n",
+                que,
+                cancion,
+                r.archivos,
+                r.hilos,
+                r.memoria / 1024);
     if (r.archivos != primero.archivos || r.hilos != primero.hilos) {
         std::printf("FAIL: after %s song %d the process holds %d files and %d threads, "
                     "after the first %d and %d\n",
-                    que, cancion, r.archivos, r.hilos, primero.archivos, primero.hilos);
+                    que,
+                    cancion,
+                    r.archivos,
+                    r.hilos,
+                    primero.archivos,
+                    primero.hilos);
         listar_archivos();
         ++fallos;
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -159,7 +170,9 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each song's figures as they come
     init();
     const recursos inicio = medir();
-    std::printf("start: %d files, %d threads, %ld kB resident\n", inicio.archivos, inicio.hilos,
+    std::printf("start: %d files, %d threads, %ld kB resident\n",
+                inicio.archivos,
+                inicio.hilos,
                 inicio.memoria / 1024);
 
     recursos primero{}, tercero{};
@@ -201,8 +214,12 @@ int main(int argc, char **argv)
             pulsaciones = manos.pulsaciones();
             escapes = manos.escapes();
         }
-        const std::chrono::duration<double> duro = std::chrono::steady_clock::now() - inicio_cancion;
-        std::printf("mashed song %d: %d presses in %.1f s, %s\n", cancion, pulsaciones, duro.count(),
+        const std::chrono::duration<double> duro =
+            std::chrono::steady_clock::now() - inicio_cancion;
+        std::printf("mashed song %d: %d presses in %.1f s, %s\n",
+                    cancion,
+                    pulsaciones,
+                    duro.count(),
                     escapes ? "left with Escape" : "to its end");
         informar("mashed", cancion, medir(), primero);
     }

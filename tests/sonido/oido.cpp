@@ -18,7 +18,8 @@ std::vector<double> arranques(const sonido_oido &s)
     std::vector<double> tiempos;
     size_t ultimo = 0;
     for (size_t k = 10; k < energia.size(); ++k) {
-        const double antes = *std::min_element(energia.begin() + long(k - 10), energia.begin() + long(k));
+        const double antes =
+            *std::min_element(energia.begin() + long(k - 10), energia.begin() + long(k));
         if (energia[k] > 0.08 * pico && energia[k] > 2.5 * antes + 0.01 * pico &&
             (tiempos.empty() || k - ultimo > 20)) {
             tiempos.push_back(s.tiempo_de(k * VENTANA));
@@ -31,8 +32,10 @@ std::vector<double> arranques(const sonido_oido &s)
 silencios silencios_dentro(const std::vector<int16_t> &muestras, long minimo)
 {
     silencios r;
-    const auto primero = std::find_if(muestras.begin(), muestras.end(), [](int16_t m) { return m != 0; });
-    const auto ultimo = std::find_if(muestras.rbegin(), muestras.rend(), [](int16_t m) { return m != 0; });
+    const auto primero =
+        std::find_if(muestras.begin(), muestras.end(), [](int16_t m) { return m != 0; });
+    const auto ultimo =
+        std::find_if(muestras.rbegin(), muestras.rend(), [](int16_t m) { return m != 0; });
     if (primero == muestras.end())
         return r;
     long corrida = 0;

@@ -18,7 +18,7 @@ constexpr int PAGINA = 4096;        // the pipe's size is a whole number of page
 constexpr std::chrono::microseconds PASO{2500};
 constexpr std::chrono::milliseconds PARADA{5};
 
-} // namespace
+}  // namespace
 
 void como_juego_en_primer_plano()
 {
@@ -29,7 +29,8 @@ void como_juego_en_primer_plano()
 
 double segundos_ahora()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffer)

@@ -8,11 +8,12 @@ namespace {
 
 class allegro_env : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(allegro_de_prueba(), 0) << "needs an X display";
         ASSERT_EQ(install_timer(), 0);
     }
 };
 const auto *registered = ::testing::AddGlobalTestEnvironment(new allegro_env);
 
-} // namespace
+}  // namespace

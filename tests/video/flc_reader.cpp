@@ -8,29 +8,36 @@
 
 namespace {
 unsigned get16(const std::vector<uint8_t> &d, size_t at) { return d[at] | (d[at + 1] << 8); }
-uint32_t get32(const std::vector<uint8_t> &d, size_t at) { return get16(d, at) | (get16(d, at + 2) << 16); }
+uint32_t get32(const std::vector<uint8_t> &d, size_t at)
+{
+    return get16(d, at) | (get16(d, at + 2) << 16);
+}
 
-std::vector<uint8_t> bitmap_pixels(BITMAP *b) {
+std::vector<uint8_t> bitmap_pixels(BITMAP *b)
+{
     std::vector<uint8_t> out;
     for (int y = 0; y < b->h; ++y)
         out.insert(out.end(), b->line[y], b->line[y] + b->w);
     return out;
 }
-} // namespace
+}  // namespace
 
-std::vector<uint8_t> read_file(const std::string &path) {
+std::vector<uint8_t> read_file(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-flc_layout read_layout(const std::vector<uint8_t> &d) {
+flc_layout read_layout(const std::vector<uint8_t> &d)
+{
     flc_layout l;
     if (d.size() < 128) {
         l.problem = "shorter than a header";
         return l;
     }
     if (get32(d, 0) != d.size())
-        l.problem = "header size " + std::to_string(get32(d, 0)) + " != file size " + std::to_string(d.size());
+        l.problem = "header size " + std::to_string(get32(d, 0)) + " != file size " +
+                    std::to_string(d.size());
     else if (get16(d, 4) != 0xAF12)
         l.problem = "not an FLC magic";
     else if (get16(d, 12) != 8)
@@ -82,7 +89,8 @@ flc_layout read_layout(const std::vector<uint8_t> &d) {
     return l;
 }
 
-decoded_animation decode_with_allegro(const std::string &path, int count, bool rewind) {
+decoded_animation decode_with_allegro(const std::string &path, int count, bool rewind)
+{
     decoded_animation a;
     if (open_fli(path.c_str()) != FLI_OK || !fli_bitmap) {
         a.error = "open_fli failed on " + path;

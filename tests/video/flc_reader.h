@@ -12,7 +12,7 @@
 struct flc_layout {
     std::string problem;
     int frames = 0, width = 0, height = 0;
-    std::vector<std::vector<int>> chunk_types;   // per frame, in order
+    std::vector<std::vector<int>> chunk_types;  // per frame, in order
     std::vector<uint32_t> frame_sizes;
 };
 flc_layout read_layout(const std::vector<uint8_t> &file);

@@ -28,23 +28,42 @@ struct use {
 };
 const use USES[] = {
     // "velkira"
-    {0, false, {145}},         {1, true, {156, 640, 610}}, {2, false, {195}},
-    {3, false, {140}},         {4, false, {140}},          {5, false, {170, 160, 160}},
-    {6, false, {200, 170, 170}}, {7, false, {350, 180, 220}}, {8, true, {690, 670}},
-    {9, false, {200}},         {10, false, {200}},         {11, false, {200}},
-    {12, false, {200}},        {13, false, {0}},
+    {0, false, {145}},
+    {1, true, {156, 640, 610}},
+    {2, false, {195}},
+    {3, false, {140}},
+    {4, false, {140}},
+    {5, false, {170, 160, 160}},
+    {6, false, {200, 170, 170}},
+    {7, false, {350, 180, 220}},
+    {8, true, {690, 670}},
+    {9, false, {200}},
+    {10, false, {200}},
+    {11, false, {200}},
+    {12, false, {200}},
+    {13, false, {0}},
     // "bird"
-    {14, true, {521}},         {15, true, {405}},          {16, false, {50}},
-    {17, true, {120}},         {18, false, {100}},         {19, false, {100}},
-    {20, true, {200, 0}},      {21, true, {250}},          {22, true, {850}},
+    {14, true, {521}},
+    {15, true, {405}},
+    {16, false, {50}},
+    {17, true, {120}},
+    {18, false, {100}},
+    {19, false, {100}},
+    {20, true, {200, 0}},
+    {21, true, {250}},
+    {22, true, {850}},
     // "secret"
-    {23, true, {876, 0}},      {24, false, {180, 160, 160}}, {25, true, {90, 90, 90}},
-    {26, false, {130, 130, 260}}, {27, true, {720, 1220, 930}},
+    {23, true, {876, 0}},
+    {24, false, {180, 160, 160}},
+    {25, true, {90, 90, 90}},
+    {26, false, {130, 130, 260}},
+    {27, true, {720, 1220, 930}},
 };
 
 void PrintTo(const use &u, std::ostream *os) { *os << "file " << u.file; }
 
-std::string number(int file) {
+std::string number(int file)
+{
     char n[8];
     std::snprintf(n, sizeof n, "%02d", file);
     return n;
@@ -55,7 +74,8 @@ struct description {
     int width = 0, height = 0, frames = 0;
     bool loop = false;
 };
-description read_description(int file) {
+description read_description(int file)
+{
     std::ifstream in(std::string(TRASTES_SOURCE_DIR) + "/assets/video/fli" + number(file) + ".txt");
     description d;
     for (std::string line; std::getline(in, line);) {
@@ -72,18 +92,21 @@ description read_description(int file) {
     return d;
 }
 
-std::string video_path(int file) {
+std::string video_path(int file)
+{
     return std::string(TRASTES_DATA_DIR) + "/video/fli" + number(file) + ".fli";
 }
 
-size_t changed_pixels(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+size_t changed_pixels(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
     size_t n = 0;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         n += a[i] != b[i];
     return n;
 }
 
-size_t colour_change(const PALETTE &a, const PALETTE &b) {
+size_t colour_change(const PALETTE &a, const PALETTE &b)
+{
     size_t sum = 0;
     for (int i = 0; i < 256; ++i)
         sum += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b);
@@ -92,7 +115,8 @@ size_t colour_change(const PALETTE &a, const PALETTE &b) {
 
 class every_video : public ::testing::TestWithParam<use> {};
 
-TEST_P(every_video, plays_its_frames_at_its_size) {
+TEST_P(every_video, plays_its_frames_at_its_size)
+{
     const use &u = GetParam();
     description d = read_description(u.file);
     ASSERT_GT(d.frames, 0) << "no description for file " << u.file;
@@ -109,8 +133,10 @@ TEST_P(every_video, plays_its_frames_at_its_size) {
     EXPECT_EQ(a.frames.size(), static_cast<size_t>(d.frames));
     EXPECT_TRUE(a.eof) << "more frames than the description says";
     for (size_t f = 0; f < a.frames.size(); ++f) {
-        size_t shown = a.frames[f].pixels.size() - std::count(a.frames[f].pixels.begin(), a.frames[f].pixels.end(), 0);
-        EXPECT_GT(shown, a.frames[f].pixels.size() / 200) << "frame " << f << " is all but transparent";
+        size_t shown = a.frames[f].pixels.size() -
+                       std::count(a.frames[f].pixels.begin(), a.frames[f].pixels.end(), 0);
+        EXPECT_GT(shown, a.frames[f].pixels.size() / 200)
+            << "frame " << f << " is all but transparent";
     }
     // Colours come from the animation itself: a smooth palette, not a few
     // entries.
@@ -121,7 +147,8 @@ TEST_P(every_video, plays_its_frames_at_its_size) {
     EXPECT_GT(distinct, 48);
 }
 
-TEST_P(every_video, loops_seamlessly_or_lasts_as_long_as_its_cues) {
+TEST_P(every_video, loops_seamlessly_or_lasts_as_long_as_its_cues)
+{
     const use &u = GetParam();
     description d = read_description(u.file);
     EXPECT_EQ(d.loop, u.loops) << "the cues decide whether file " << u.file << " loops";
@@ -146,22 +173,29 @@ TEST_P(every_video, loops_seamlessly_or_lasts_as_long_as_its_cues) {
     size_t largest = 0, largest_colours = 0;
     for (size_t f = 1; f < a.frames.size(); ++f) {
         largest = std::max(largest, changed_pixels(a.frames[f - 1].pixels, a.frames[f].pixels));
-        largest_colours = std::max(largest_colours, colour_change(a.frames[f - 1].colors, a.frames[f].colors));
+        largest_colours =
+            std::max(largest_colours, colour_change(a.frames[f - 1].colors, a.frames[f].colors));
     }
     size_t wrap = changed_pixels(a.frames.back().pixels, a.frames.front().pixels);
     size_t wrap_colours = colour_change(a.frames.back().colors, a.frames.front().colors);
     EXPECT_LE(wrap, largest) << "file " << u.file << " jumps when it loops";
-    EXPECT_LE(wrap_colours, largest_colours) << "file " << u.file << "'s colours jump when it loops";
+    EXPECT_LE(wrap_colours, largest_colours)
+        << "file " << u.file << "'s colours jump when it loops";
     EXPECT_GT(largest + largest_colours, 0u) << "file " << u.file << " does not move";
     // A loop is made of whole beats of its song, so the pulse carries on.
     const int beat = u.file >= 23 ? 20 : u.file >= 14 ? 24 : 16;
     EXPECT_EQ(d.frames % beat, 0) << "file " << u.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(videos, every_video, ::testing::ValuesIn(USES),
-                         [](const ::testing::TestParamInfo<use> &i) { return "fli" + number(i.param.file); });
+INSTANTIATE_TEST_SUITE_P(videos,
+                         every_video,
+                         ::testing::ValuesIn(USES),
+                         [](const ::testing::TestParamInfo<use> &i) {
+                             return "fli" + number(i.param.file);
+                         });
 
-TEST(videos, all_28_are_there_and_the_set_is_of_reasonable_size) {
+TEST(videos, all_28_are_there_and_the_set_is_of_reasonable_size)
+{
     size_t total = 0;
     for (int file = 0; file < 28; ++file) {
         std::vector<uint8_t> bytes = read_file(video_path(file));
@@ -172,4 +206,4 @@ TEST(videos, all_28_are_there_and_the_set_is_of_reasonable_size) {
     EXPECT_LT(total, 48u << 20);
 }
 
-} // namespace
+}  // namespace

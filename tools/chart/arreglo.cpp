@@ -24,9 +24,9 @@ constexpr int CUADRO_MAXIMO = 0xFFFF;
 struct momento {
     double segundos;
     int cuadro_golpe;
-    int melodia;       // highest key: the melody is on top
-    int voces;         // distinct keys sounding from this moment
-    int importancia;   // which moments survive thinning first
+    int melodia;      // highest key: the melody is on top
+    int voces;        // distinct keys sounding from this moment
+    int importancia;  // which moments survive thinning first
 };
 
 int importancia_de(const nota_midi &n, int voces, int division)
@@ -56,8 +56,11 @@ std::vector<momento> momentos_de(const std::vector<nota_midi> &notas, int divisi
             ++j;
         }
         const int voces = int(alturas.size());
-        momentos.push_back({notas[i].segundos, cuadro_de_golpe(notas[i].segundos), *alturas.rbegin(),
-                            voces, importancia_de(*fuerte, voces, division)});
+        momentos.push_back({notas[i].segundos,
+                            cuadro_de_golpe(notas[i].segundos),
+                            *alturas.rbegin(),
+                            voces,
+                            importancia_de(*fuerte, voces, division)});
         i = j;
     }
     return momentos;
@@ -152,7 +155,8 @@ std::vector<nota_chart> notas_de(const std::vector<momento> &m, const dificultad
     std::vector<nota_chart> notas;
     for (size_t i = 0; i < m.size(); ++i)
         notas.push_back({trastes_de(carril[i], m[i].voces, d.acorde_maximo),
-                         m[i].cuadro_golpe - PASOS_HASTA_FRANJA, m[i].cuadro_golpe});
+                         m[i].cuadro_golpe - PASOS_HASTA_FRANJA,
+                         m[i].cuadro_golpe});
     return notas;
 }
 
@@ -184,7 +188,8 @@ std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const difi
 
 std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d)
 {
-    std::vector<momento> m = aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
+    std::vector<momento> m =
+        aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
     // A fret change closer than cambio_minimo: drop the weaker of the two
     // notes and choose the lanes again, until none is left.
     for (;;) {
@@ -215,7 +220,9 @@ bool dificultad_por_nombre(const std::string &nombre, dificultad &d)
     return true;
 }
 
-bool poner_ajuste(dificultad &d, const std::string &nombre, const std::string &valor,
+bool poner_ajuste(dificultad &d,
+                  const std::string &nombre,
+                  const std::string &valor,
                   std::string &error)
 {
     bool bien = true;
@@ -273,4 +280,3 @@ bool leer_fuente(const std::string &ruta, dificultad &d, std::string &cancion, s
     }
     return true;
 }
-

@@ -27,14 +27,14 @@ constexpr int PASO_HUMANO = 4;
 int cuadro_de_golpe(double segundos);
 
 struct dificultad {
-    int pista = 1;             // track chunk of the part, from 0; -1: every track
-    int canal = 1;             // MIDI channel 1..16 of the part; 0: every channel
+    int pista = 1;  // track chunk of the part, from 0; -1: every track
+    int canal = 1;  // MIDI channel 1..16 of the part; 0: every channel
     // The defaults are the "medium" preset.
-    int paso_minimo = 9;       // ticks between any two strums, at least PASO_HUMANO
-    int cambio_minimo = 9;     // ticks between two strums of different frets
+    int paso_minimo = 9;         // ticks between any two strums, at least PASO_HUMANO
+    int cambio_minimo = 9;       // ticks between two strums of different frets
     int maximo_por_segundo = 4;  // most notes due within any second
-    int acorde_maximo = 2;     // lanes a chord may take, 1..3 (1: no chords)
-    double ventana = 4.0;      // seconds of melody around a note that set its lane
+    int acorde_maximo = 2;       // lanes a chord may take, 1..3 (1: no chords)
+    double ventana = 4.0;        // seconds of melody around a note that set its lane
 
     reglas_de_toque reglas() const { return {paso_minimo, cambio_minimo}; }
 };
@@ -45,7 +45,9 @@ bool dificultad_por_nombre(const std::string &nombre, dificultad &d);
 // Sets one setting by its name as the command line and the chart sources
 // write it (track, channel, min-gap, min-change, max-per-second, max-chord,
 // lane-window, difficulty). False, with the reason, for a bad name or value.
-bool poner_ajuste(dificultad &d, const std::string &nombre, const std::string &valor,
+bool poner_ajuste(dificultad &d,
+                  const std::string &nombre,
+                  const std::string &valor,
                   std::string &error);
 
 // The chart, in time order. Onsets due before tick 1 + 137 cannot be

@@ -70,10 +70,10 @@ class reloj_midi {
 public:
     reloj_midi(int division, std::vector<cambio_de_tempo> tempos) : division(division)
     {
-        std::stable_sort(tempos.begin(), tempos.end(),
-                         [](const cambio_de_tempo &a, const cambio_de_tempo &b) {
-                             return a.tick < b.tick;
-                         });
+        std::stable_sort(
+            tempos.begin(), tempos.end(), [](const cambio_de_tempo &a, const cambio_de_tempo &b) {
+                return a.tick < b.tick;
+            });
         tramos.push_back({0, 0.0, 500000});
         for (const cambio_de_tempo &c : tempos) {
             const tramo &ultimo = tramos.back();
@@ -94,8 +94,8 @@ public:
             const double fps = cuadros == 29 ? 29.97 : cuadros;
             return tick / (fps * (division & 0xFF));
         }
-        auto t = std::upper_bound(tramos.begin(), tramos.end(), tick,
-                                  [](long x, const tramo &s) { return x < s.tick; });
+        auto t = std::upper_bound(
+            tramos.begin(), tramos.end(), tick, [](long x, const tramo &s) { return x < s.tick; });
         --t;
         return t->segundos + segundos_de(tick - t->tick, t->tempo);
     }
@@ -115,9 +115,14 @@ private:
     }
 };
 
-bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
-                std::vector<cambio_de_tempo> &tempos, std::string &nombre, long &ultimo_tick,
-                long &primer_tick, std::string &error)
+bool leer_pista(lector &r,
+                int pista,
+                std::vector<evento_nota> &notas,
+                std::vector<cambio_de_tempo> &tempos,
+                std::string &nombre,
+                long &ultimo_tick,
+                long &primer_tick,
+                std::string &error)
 {
     long tick = 0;
     // Running status: the last channel status byte. It is kept across meta
@@ -194,8 +199,8 @@ bool leer_pista(lector &r, int pista, std::vector<evento_nota> &notas,
             }
             primer_tick = std::min(primer_tick, tick);
             if (tipo == 0x90 || tipo == 0x80)
-                notas.push_back({tick, pista, estado & 0x0F, dato1 & 0x7F,
-                                 tipo == 0x90 ? (dato2 & 0x7F) : 0});
+                notas.push_back(
+                    {tick, pista, estado & 0x0F, dato1 & 0x7F, tipo == 0x90 ? (dato2 & 0x7F) : 0});
         }
         ultimo_tick = std::max(ultimo_tick, tick);
     }
@@ -247,8 +252,8 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
         }
         lector pista{bytes, r.pos, fin};
         std::string nombre, motivo;
-        if (!leer_pista(pista, cancion.pistas, eventos, tempos, nombre, ultimo_tick, primer_tick,
-                        motivo)) {
+        if (!leer_pista(
+                pista, cancion.pistas, eventos, tempos, nombre, ultimo_tick, primer_tick, motivo)) {
             error = "track " + std::to_string(cancion.pistas) + ": " + motivo;
             bien = false;
         }
@@ -273,15 +278,21 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
 
     // Pair each onset with the next end of the same key on the same channel
     // and track; overlapping notes of one key end first-in, first-out.
-    std::stable_sort(eventos.begin(), eventos.end(),
+    std::stable_sort(eventos.begin(),
+                     eventos.end(),
                      [](const evento_nota &a, const evento_nota &b) { return a.tick < b.tick; });
     std::map<std::tuple<int, int, int>, std::vector<size_t>> sonando;
     for (const evento_nota &e : eventos) {
         const auto clave = std::make_tuple(e.pista, e.canal, e.altura);
         if (e.velocidad > 0) {
             sonando[clave].push_back(cancion.notas.size());
-            cancion.notas.push_back({e.tick, reloj.segundos(e.tick) - origen, 0.0, e.pista,
-                                     e.canal, e.altura, e.velocidad});
+            cancion.notas.push_back({e.tick,
+                                     reloj.segundos(e.tick) - origen,
+                                     0.0,
+                                     e.pista,
+                                     e.canal,
+                                     e.altura,
+                                     e.velocidad});
         } else {
             std::vector<size_t> &abiertas = sonando[clave];
             if (abiertas.empty())
@@ -291,11 +302,11 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
             abiertas.erase(abiertas.begin());
         }
     }
-    std::stable_sort(cancion.notas.begin(), cancion.notas.end(),
-                     [](const nota_midi &a, const nota_midi &b) {
-                         return std::tie(a.tick, a.pista, a.canal, a.altura) <
-                                std::tie(b.tick, b.pista, b.canal, b.altura);
-                     });
+    std::stable_sort(
+        cancion.notas.begin(), cancion.notas.end(), [](const nota_midi &a, const nota_midi &b) {
+            return std::tie(a.tick, a.pista, a.canal, a.altura) <
+                   std::tie(b.tick, b.pista, b.canal, b.altura);
+        });
     cancion.duracion = reloj.segundos(ultimo_tick) - origen;
     return bien;
 }

@@ -9,22 +9,22 @@
 
 // One sounding note. A note-on of velocity 0 ends a note, as a note-off does.
 struct nota_midi {
-    long tick;         // onset in the file's own ticks
-    double segundos;   // onset in seconds after the song's first event
-    double duracion;   // seconds until its note-off; 0 when it never ends
-    int pista;         // track chunk, from 0
-    int canal;         // MIDI channel, from 0 (channel 1 is 0)
-    int altura;        // key number 0..127
-    int velocidad;     // 1..127
+    long tick;        // onset in the file's own ticks
+    double segundos;  // onset in seconds after the song's first event
+    double duracion;  // seconds until its note-off; 0 when it never ends
+    int pista;        // track chunk, from 0
+    int canal;        // MIDI channel, from 0 (channel 1 is 0)
+    int altura;       // key number 0..127
+    int velocidad;    // 1..127
 };
 
 struct cancion_midi {
-    int formato = 0;        // 0: one track; 1: simultaneous tracks
-    int division = 0;       // ticks per quarter note; see segundos_por_tick
-    int pistas = 0;         // track chunks read
+    int formato = 0;                            // 0: one track; 1: simultaneous tracks
+    int division = 0;                           // ticks per quarter note; see segundos_por_tick
+    int pistas = 0;                             // track chunks read
     std::vector<std::string> nombres_de_pista;  // track name meta event, or ""
-    std::vector<nota_midi> notas;  // sorted by onset, then track, channel, key
-    double duracion = 0;    // seconds from the first event to the last
+    std::vector<nota_midi> notas;               // sorted by onset, then track, channel, key
+    double duracion = 0;                        // seconds from the first event to the last
 };
 
 // Reads a whole file held in memory. On failure returns false and says why

@@ -73,8 +73,10 @@ void medir(const std::vector<nota_chart> &notas, const std::vector<int> &orden, 
     }
 }
 
-void revisar_reglas(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
-                    const reglas_de_toque &reglas, informe_chart &inf)
+void revisar_reglas(const std::vector<nota_chart> &notas,
+                    const std::vector<int> &orden,
+                    const reglas_de_toque &reglas,
+                    informe_chart &inf)
 {
     // The strum key must be up for a whole step between two strums.
     const int paso = std::max(reglas.paso_minimo, 2);
@@ -85,12 +87,14 @@ void revisar_reglas(const std::vector<nota_chart> &notas, const std::vector<int>
         if (n.trastes < 1 || n.trastes > 7)
             inf.fallas.push_back(frase("note %d has lane mask %d, not 1..7", k, n.trastes));
         if (n.cuadro_inicio < 1)
-            inf.fallas.push_back(frase("note %d starts at tick %d; the first tick is 1", k,
-                                       n.cuadro_inicio));
+            inf.fallas.push_back(
+                frase("note %d starts at tick %d; the first tick is 1", k, n.cuadro_inicio));
         if (n.cuadro_golpe - n.cuadro_inicio != PASOS_HASTA_FRANJA)
             inf.fallas.push_back(frase("note %d is due %d ticks after its start, not %d: it "
                                        "does not meet the strip on time",
-                                       k, n.cuadro_golpe - n.cuadro_inicio, PASOS_HASTA_FRANJA));
+                                       k,
+                                       n.cuadro_golpe - n.cuadro_inicio,
+                                       PASOS_HASTA_FRANJA));
     }
     for (size_t i = 1; i < orden.size(); ++i) {
         const int a = orden[i - 1], b = orden[i];
@@ -99,25 +103,34 @@ void revisar_reglas(const std::vector<nota_chart> &notas, const std::vector<int>
         if (hueco == 0)
             inf.fallas.push_back(frase("notes %d and %d are both due at tick %d: a chord is one "
                                        "note with several lanes",
-                                       a, b, na.cuadro_golpe));
+                                       a,
+                                       b,
+                                       na.cuadro_golpe));
         else if (hueco < paso)
             inf.fallas.push_back(frase("notes %d and %d are strummed %d ticks apart; a player "
                                        "needs %d",
-                                       a, b, hueco, paso));
+                                       a,
+                                       b,
+                                       hueco,
+                                       paso));
         else if (na.trastes != nb.trastes && hueco < cambio)
             inf.fallas.push_back(frase("notes %d and %d change frets in %d ticks; a player "
                                        "needs %d",
-                                       a, b, hueco, cambio));
+                                       a,
+                                       b,
+                                       hueco,
+                                       cambio));
     }
     for (size_t i = 0; i < notas.size(); ++i)
         for (size_t j = i + 1; j < notas.size(); ++j)
             if (notas[i].trastes == notas[j].trastes &&
                 std::abs(notas[i].cuadro_golpe - notas[j].cuadro_golpe) <= HUECO_SIN_ROBO)
-                inf.fallas.push_back(frase("notes %d and %d have the same frets %d ticks apart: "
-                                           "the earlier in the chart can take the other's strum",
-                                           int(i), int(j),
-                                           std::abs(notas[i].cuadro_golpe -
-                                                    notas[j].cuadro_golpe)));
+                inf.fallas.push_back(
+                    frase("notes %d and %d have the same frets %d ticks apart: "
+                          "the earlier in the chart can take the other's strum",
+                          int(i),
+                          int(j),
+                          std::abs(notas[i].cuadro_golpe - notas[j].cuadro_golpe)));
 }
 
 // The note the last step took: newly inactive, and not by escaping. cerrada
@@ -138,8 +151,7 @@ int tomada_en_el_paso(const tablero &board, std::vector<bool> &cerrada)
 
 // The perfect player, step by step through the play loop's own board step,
 // with the keys it would hold.
-void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
-           informe_chart &inf)
+void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden, informe_chart &inf)
 {
     tablero board;
     board.reservar_memoria(int(notas.size()));
@@ -174,7 +186,9 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
         if (!armado_antes) {
             inf.fallas.push_back(frase("note %d at tick %d: the strum key has been down "
                                        "since the strum at tick %d, so it does not count",
-                                       objetivo, cuadro, ultimo_rasgueo));
+                                       objetivo,
+                                       cuadro,
+                                       ultimo_rasgueo));
             continue;
         }
         ultimo_rasgueo = cuadro;
@@ -189,14 +203,17 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
         if (resultado == GOLPE_ERRADO)
             inf.fallas.push_back(frase("note %d at tick %d: the strum is wrong (the note "
                                        "is not on the board)",
-                                       objetivo, cuadro));
+                                       objetivo,
+                                       cuadro));
         else if (tomada != objetivo)
             inf.fallas.push_back(frase("note %d at tick %d: its strum took note %d, "
                                        "the first qualifying note in the chart",
-                                       objetivo, cuadro, tomada));
+                                       objetivo,
+                                       cuadro,
+                                       tomada));
         else if (resultado != GOLPE_COOL)
-            inf.fallas.push_back(frase("note %d at tick %d: judged GOOD, not COOL",
-                                       objetivo, cuadro));
+            inf.fallas.push_back(
+                frase("note %d at tick %d: judged GOOD, not COOL", objetivo, cuadro));
     }
     for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
         key[k] = 0;
@@ -205,7 +222,8 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden,
             ++inf.escapadas;
             inf.fallas.push_back(frase("note %d (due at tick %d) is never struck, "
                                        "so it counts as a miss",
-                                       int(i), notas[i].cuadro_golpe));
+                                       int(i),
+                                       notas[i].cuadro_golpe));
         }
 }
 
@@ -246,17 +264,28 @@ informe_chart validar_chart(const std::vector<nota_chart> &notas, const reglas_d
 std::string describir(const informe_chart &inf)
 {
     char texto[600];
-    std::snprintf(texto, sizeof texto,
+    std::snprintf(texto,
+                  sizeof texto,
                   "notes: %d (chords: %d on two lanes, %d on three)\n"
                   "due from tick %d to %d (%.1f s to %.1f s)\n"
                   "density: %.2f notes per second on average, at most %d in one second\n"
                   "shortest gap: %d ticks; with a fret change: %d ticks\n"
                   "perfect player: %d COOL, %d GOOD, %d wrong, %d missed\n",
-                  inf.notas, inf.acordes_2, inf.acordes_3, inf.primer_golpe, inf.ultimo_golpe,
+                  inf.notas,
+                  inf.acordes_2,
+                  inf.acordes_3,
+                  inf.primer_golpe,
+                  inf.ultimo_golpe,
                   inf.primer_golpe / double(TICKS_POR_SEGUNDO),
-                  inf.ultimo_golpe / double(TICKS_POR_SEGUNDO), inf.densidad_media,
-                  inf.maximo_por_segundo, inf.hueco_minimo, inf.hueco_minimo_con_cambio, inf.cool,
-                  inf.good, inf.errados, inf.escapadas);
+                  inf.ultimo_golpe / double(TICKS_POR_SEGUNDO),
+                  inf.densidad_media,
+                  inf.maximo_por_segundo,
+                  inf.hueco_minimo,
+                  inf.hueco_minimo_con_cambio,
+                  inf.cool,
+                  inf.good,
+                  inf.errados,
+                  inf.escapadas);
     std::string salida = texto;
     for (const std::string &f : inf.fallas)
         salida += "FAULT: " + f + "\n";

@@ -16,13 +16,13 @@ struct reglas_de_toque {
 
 struct informe_chart {
     int notas = 0;
-    int acordes_2 = 0;           // notes on two lanes
-    int acordes_3 = 0;           // notes on all three lanes
-    int primer_golpe = 0;        // tick of the first note due, 0 when empty
-    int ultimo_golpe = 0;        // tick of the last note due
-    double densidad_media = 0;   // notes per second from the first note to the last
-    int maximo_por_segundo = 0;  // most notes due within any 40 consecutive ticks
-    int hueco_minimo = -1;       // shortest gap between strums in ticks; -1 under two notes
+    int acordes_2 = 0;                 // notes on two lanes
+    int acordes_3 = 0;                 // notes on all three lanes
+    int primer_golpe = 0;              // tick of the first note due, 0 when empty
+    int ultimo_golpe = 0;              // tick of the last note due
+    double densidad_media = 0;         // notes per second from the first note to the last
+    int maximo_por_segundo = 0;        // most notes due within any 40 consecutive ticks
+    int hueco_minimo = -1;             // shortest gap between strums in ticks; -1 under two notes
     int hueco_minimo_con_cambio = -1;  // the same between notes of different frets
     int cool = 0, good = 0, errados = 0, escapadas = 0;  // the perfect player's play
     std::vector<std::string> fallas;  // one sentence per fault; empty when playable

@@ -19,29 +19,34 @@ const int MAX_SKIP = 255;
 // most this: a new packet would cost the same two bytes.
 const int BRIDGED_GAP = 2;
 
-void put16(std::vector<uint8_t> &out, unsigned v) {
+void put16(std::vector<uint8_t> &out, unsigned v)
+{
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
 }
 
-void put32(std::vector<uint8_t> &out, uint32_t v) {
+void put32(std::vector<uint8_t> &out, uint32_t v)
+{
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
-void set16(std::vector<uint8_t> &out, size_t at, unsigned v) {
+void set16(std::vector<uint8_t> &out, size_t at, unsigned v)
+{
     out[at] = v & 0xFF;
     out[at + 1] = (v >> 8) & 0xFF;
 }
 
-void set32(std::vector<uint8_t> &out, size_t at, uint32_t v) {
+void set32(std::vector<uint8_t> &out, size_t at, uint32_t v)
+{
     set16(out, at, v & 0xFFFF);
     set16(out, at + 2, v >> 16);
 }
 
 // Appends a chunk: header, payload and, for an odd payload, one pad byte
 // that the size counts (an odd chunk would shift every chunk after it).
-void put_chunk(std::vector<uint8_t> &frame, uint16_t type, const std::vector<uint8_t> &payload) {
+void put_chunk(std::vector<uint8_t> &frame, uint16_t type, const std::vector<uint8_t> &payload)
+{
     size_t padded = payload.size() + (payload.size() & 1);
     put32(frame, static_cast<uint32_t>(CHUNK_HEADER_SIZE + padded));
     put16(frame, type);
@@ -52,7 +57,8 @@ void put_chunk(std::vector<uint8_t> &frame, uint16_t type, const std::vector<uin
 
 // One line of BRUN: a packet count byte, then packets of a signed count:
 // positive n = the next byte n times, negative n = the next -n bytes as they are.
-void brun_line(std::vector<uint8_t> &out, const uint8_t *line, int width) {
+void brun_line(std::vector<uint8_t> &out, const uint8_t *line, int width)
+{
     size_t count_at = out.size();
     out.push_back(0);
     int packets = 0;
@@ -83,12 +89,13 @@ void brun_line(std::vector<uint8_t> &out, const uint8_t *line, int width) {
 }
 
 struct segment {
-    int start, end;   // pixels [start, end), an even number of them
+    int start, end;  // pixels [start, end), an even number of them
 };
 
 // The pixels of one line that a DELTA_FLC line must rewrite, as segments of
 // whole words inside [0, limit); limit is even.
-std::vector<segment> changed_segments(const uint8_t *before, const uint8_t *now, int limit) {
+std::vector<segment> changed_segments(const uint8_t *before, const uint8_t *now, int limit)
+{
     std::vector<segment> words;
     int x = 0;
     while (x < limit) {
@@ -126,8 +133,9 @@ std::vector<segment> changed_segments(const uint8_t *before, const uint8_t *now,
 
 // Packets for one segment of words: column skip byte, then a signed count:
 // positive n = n words as they are, negative n = the next word -n times.
-void delta_packets(std::vector<uint8_t> &out, int &packets, const uint8_t *line,
-                   segment s, int &cursor) {
+void delta_packets(
+    std::vector<uint8_t> &out, int &packets, const uint8_t *line, segment s, int &cursor)
+{
     // A skip longer than a byte can hold goes through filler packets that
     // rewrite one unchanged word each.
     while (s.start - cursor > MAX_SKIP) {
@@ -169,9 +177,10 @@ void delta_packets(std::vector<uint8_t> &out, int &packets, const uint8_t *line,
     cursor = s.end;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<uint8_t> encode_color_256(const palette *before, const palette &now) {
+std::vector<uint8_t> encode_color_256(const palette *before, const palette &now)
+{
     // Packets of (entries to skip, entries to set (0 = 256), rgb...): one
     // packet per run of changed entries.
     std::vector<uint8_t> out;
@@ -201,18 +210,19 @@ std::vector<uint8_t> encode_color_256(const palette *before, const palette &now)
     return out;
 }
 
-std::vector<uint8_t> encode_brun(const pixels &frame, int width, int height) {
+std::vector<uint8_t> encode_brun(const pixels &frame, int width, int height)
+{
     std::vector<uint8_t> out;
     for (int y = 0; y < height; ++y)
         brun_line(out, frame.data() + static_cast<size_t>(y) * width, width);
     return out;
 }
 
-std::vector<uint8_t> encode_copy(const pixels &frame) {
-    return frame;
-}
+std::vector<uint8_t> encode_copy(const pixels &frame) { return frame; }
 
-std::vector<uint8_t> encode_delta_flc(const pixels &before, const pixels &now, int width, int height) {
+std::vector<uint8_t>
+encode_delta_flc(const pixels &before, const pixels &now, int width, int height)
+{
     // Words cover pixels [0, limit); an odd width's last pixel is set by a
     // "last byte" opcode word (0x8000 | value) ahead of the packet count.
     int limit = width & ~1;
@@ -229,7 +239,7 @@ std::vector<uint8_t> encode_delta_flc(const pixels &before, const pixels &now, i
             continue;
         }
         if (skipped > 0)
-            put16(out, static_cast<uint16_t>(-skipped));   // 0xC000 | -n: skip n lines
+            put16(out, static_cast<uint16_t>(-skipped));  // 0xC000 | -n: skip n lines
         skipped = 0;
         if (last_byte)
             put16(out, 0x8000 | is[width - 1]);
@@ -247,13 +257,14 @@ std::vector<uint8_t> encode_delta_flc(const pixels &before, const pixels &now, i
     return out;
 }
 
-encoder::encoder(int width, int height, int ms_per_frame)
-    : w(width), h(height), speed(ms_per_frame) {
+encoder::encoder(int width, int height, int ms_per_frame) : w(width), h(height), speed(ms_per_frame)
+{
     if (w < 1 || h < 1 || w > 0xFFFF || h > 0xFFFF)
         throw std::invalid_argument("FLC frame size out of range");
 }
 
-void encoder::add_frame(const pixels &frame, const palette &colors) {
+void encoder::add_frame(const pixels &frame, const palette &colors)
+{
     if (frame.size() != static_cast<size_t>(w) * h)
         throw std::invalid_argument("FLC frame of the wrong size");
     if (frame_count == 0xFFFF)
@@ -297,7 +308,8 @@ void encoder::add_frame(const pixels &frame, const palette &colors) {
     ++frame_count;
 }
 
-std::vector<uint8_t> encoder::bytes() const {
+std::vector<uint8_t> encoder::bytes() const
+{
     std::vector<uint8_t> out;
     out.reserve(HEADER_SIZE + body.size());
     out.resize(HEADER_SIZE, 0);
@@ -306,10 +318,10 @@ std::vector<uint8_t> encoder::bytes() const {
     set16(out, 6, frame_count);
     set16(out, 8, w);
     set16(out, 10, h);
-    set16(out, 12, 8);        // bits per pixel
-    set16(out, 14, 3);        // flags: file finished and closed
-    set32(out, 16, speed);    // milliseconds per frame
-    set16(out, 38, 1);        // square pixels
+    set16(out, 12, 8);      // bits per pixel
+    set16(out, 14, 3);      // flags: file finished and closed
+    set32(out, 16, speed);  // milliseconds per frame
+    set16(out, 38, 1);      // square pixels
     set16(out, 40, 1);
     set32(out, 80, HEADER_SIZE);
     set32(out, 84, second_frame_offset ? second_frame_offset : HEADER_SIZE);
@@ -317,7 +329,8 @@ std::vector<uint8_t> encoder::bytes() const {
     return out;
 }
 
-bool encoder::write(const std::string &path) const {
+bool encoder::write(const std::string &path) const
+{
     std::vector<uint8_t> data = bytes();
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -326,4 +339,4 @@ bool encoder::write(const std::string &path) const {
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace flc
+}  // namespace flc

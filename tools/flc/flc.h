@@ -14,10 +14,10 @@ namespace flc {
 
 // Chunk types written (and the subset Allegro understands that we use).
 enum chunk_type : uint16_t {
-    CHUNK_COLOR_256 = 4,   // palette packets, 8 bits per channel
-    CHUNK_DELTA_FLC = 7,   // word-oriented line differences
-    CHUNK_BRUN = 15,       // whole frame, byte run-length
-    CHUNK_COPY = 16,       // whole frame, uncompressed
+    CHUNK_COLOR_256 = 4,  // palette packets, 8 bits per channel
+    CHUNK_DELTA_FLC = 7,  // word-oriented line differences
+    CHUNK_BRUN = 15,      // whole frame, byte run-length
+    CHUNK_COPY = 16,      // whole frame, uncompressed
 };
 
 const uint16_t FLC_MAGIC = 0xAF12;
@@ -27,7 +27,7 @@ const int FRAME_HEADER_SIZE = 16;
 const int CHUNK_HEADER_SIZE = 6;
 
 struct color {
-    uint8_t r = 0, g = 0, b = 0;   // 0..255; Allegro keeps the top 6 bits
+    uint8_t r = 0, g = 0, b = 0;  // 0..255; Allegro keeps the top 6 bits
     bool operator==(const color &o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const color &o) const { return !(*this == o); }
 };
@@ -43,8 +43,8 @@ std::vector<uint8_t> encode_color_256(const palette *before, const palette &now)
 std::vector<uint8_t> encode_brun(const pixels &frame, int width, int height);
 std::vector<uint8_t> encode_copy(const pixels &frame);
 // Differences from `before` to `now`; empty when the frames are equal.
-std::vector<uint8_t> encode_delta_flc(const pixels &before, const pixels &now,
-                                      int width, int height);
+std::vector<uint8_t>
+encode_delta_flc(const pixels &before, const pixels &now, int width, int height);
 
 class encoder {
 public:
@@ -69,9 +69,9 @@ private:
     int w, h, speed;
     int frame_count = 0;
     uint32_t second_frame_offset = 0;
-    std::vector<uint8_t> body;   // frames, starting at file offset 128
+    std::vector<uint8_t> body;  // frames, starting at file offset 128
     pixels last_frame;
     palette last_colors{};
 };
 
-} // namespace flc
+}  // namespace flc

@@ -14,7 +14,8 @@ namespace {
 
 int uso()
 {
-    std::fprintf(stderr, "usage: png2bmp [--opaque] [--matte RRGGBB] [--threshold N] in.png out.bmp\n");
+    std::fprintf(stderr,
+                 "usage: png2bmp [--opaque] [--matte RRGGBB] [--threshold N] in.png out.bmp\n");
     return 2;
 }
 
@@ -32,7 +33,7 @@ bool leer_color(const char *texto, uint8_t rgb[3])
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -49,7 +49,7 @@ void poner32(std::vector<uint8_t> &b, uint32_t v)
     poner16(b, v >> 16);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> bmp_con_mascara(const imagen_rgba &imagen, const ajustes_mascara &ajustes)
 {

@@ -69,7 +69,8 @@ int to_int(int line, const std::string &word, int low, int high, const std::stri
     if (used != word.size() || word.empty())
         fail(line, what + " must be a number, not \"" + word + "\"");
     if (value < low || value > high)
-        fail(line, what + " must be between " + std::to_string(low) + " and " + std::to_string(high));
+        fail(line,
+             what + " must be between " + std::to_string(low) + " and " + std::to_string(high));
     return value;
 }
 
@@ -77,12 +78,12 @@ int to_int(int line, const std::string &word, int low, int high, const std::stri
 const std::map<std::string, int> &drum_keys()
 {
     static const std::map<std::string, int> keys = {
-        {"kick", 36},    {"kick2", 35},  {"rim", 37},     {"snare", 38},    {"clap", 39},
-        {"snare2", 40},  {"tom4", 41},   {"hat", 42},     {"tom3", 43},     {"pedal", 44},
-        {"tom2", 45},    {"open", 46},   {"tom1", 47},    {"crash", 49},    {"ride", 51},
-        {"china", 52},   {"bell", 53},   {"tambourine", 54}, {"splash", 55}, {"cowbell", 56},
-        {"crash2", 57},  {"bongo", 60},  {"bongo2", 61},  {"conga", 62},    {"conga2", 63},
-        {"conga3", 64},  {"shaker", 82}, {"triangle", 81}, {"claves", 75},  {"block", 76},
+        {"kick", 36},   {"kick2", 35},  {"rim", 37},        {"snare", 38},  {"clap", 39},
+        {"snare2", 40}, {"tom4", 41},   {"hat", 42},        {"tom3", 43},   {"pedal", 44},
+        {"tom2", 45},   {"open", 46},   {"tom1", 47},       {"crash", 49},  {"ride", 51},
+        {"china", 52},  {"bell", 53},   {"tambourine", 54}, {"splash", 55}, {"cowbell", 56},
+        {"crash2", 57}, {"bongo", 60},  {"bongo2", 61},     {"conga", 62},  {"conga2", 63},
+        {"conga3", 64}, {"shaker", 82}, {"triangle", 81},   {"claves", 75}, {"block", 76},
     };
     return keys;
 }
@@ -126,9 +127,9 @@ private:
     std::vector<Part> parts_;
     std::map<std::string, Block> blocks_;
     std::vector<std::pair<int, std::string>> order_;  // (line, block) as played
-    std::vector<std::vector<Event>> tracks_;         // one per part
-    long end_ = 0;                                   // MIDI ticks
-    std::map<const Part *, int> positions_;          // sixteenths into the block
+    std::vector<std::vector<Event>> tracks_;          // one per part
+    long end_ = 0;                                    // MIDI ticks
+    std::map<const Part *, int> positions_;           // sixteenths into the block
     std::map<std::string, State> states_;
     State state_;
 };
@@ -144,7 +145,8 @@ void Compiler::read()
         // A comment runs from a "#" that starts a word (f#4 is a note).
         std::string line = raw;
         for (size_t i = 0; i < line.size(); ++i)
-            if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            if (line[i] == '#' &&
+                (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
                 line.resize(i);
                 break;
             }
@@ -242,17 +244,21 @@ void Compiler::play_melody(const BlockLine &line, const Part &part, long start, 
     std::vector<std::string> words;
     for (const std::string &written : line.words) {
         size_t star = written.find('*');
-        int times = star == std::string::npos ? 1 : to_int(n, written.substr(star + 1), 1, 64, "a repeat count");
+        int times = star == std::string::npos
+                        ? 1
+                        : to_int(n, written.substr(star + 1), 1, 64, "a repeat count");
         words.insert(words.end(), size_t(times), written.substr(0, star));
     }
     for (const std::string &word : words) {
         if (word == "|") {
             if (position % SCORE_STEPS_PER_BAR != 0)
-                fail(n, "bar line " + std::to_string(position % SCORE_STEPS_PER_BAR) +
-                            " sixteenths into a bar");
+                fail(n,
+                     "bar line " + std::to_string(position % SCORE_STEPS_PER_BAR) +
+                         " sixteenths into a bar");
             continue;
         }
-        if (word[0] == 'v' && word.size() > 1 && std::isdigit(static_cast<unsigned char>(word[1]))) {
+        if (word[0] == 'v' && word.size() > 1 &&
+            std::isdigit(static_cast<unsigned char>(word[1]))) {
             state_.velocity = to_int(n, word.substr(1), 1, 127, "a velocity");
             continue;
         }
@@ -267,8 +273,10 @@ void Compiler::play_melody(const BlockLine &line, const Part &part, long start, 
             int number = to_int(n, word.substr(2, eq - 2), 0, 127, "the controller");
             int value = to_int(n, word.substr(eq + 1), 0, 127, "the controller value");
             size_t index = static_cast<size_t>(&part - parts_.data());
-            tracks_[index].push_back({start + long(position) * SCORE_STEP, 1,
-                                      {uint8_t(0xB0 | part.channel), uint8_t(number), uint8_t(value)}});
+            tracks_[index].push_back(
+                {start + long(position) * SCORE_STEP,
+                 1,
+                 {uint8_t(0xB0 | part.channel), uint8_t(number), uint8_t(value)}});
             continue;
         }
         std::string body = word;
@@ -310,8 +318,9 @@ void Compiler::play_drums(const BlockLine &line, const Part &part, long start, i
             if (c != '|')
                 grid += c;
     if (grid.empty() || steps % static_cast<int>(grid.size()) != 0)
-        fail(n, "a drum grid of " + std::to_string(grid.size()) + " sixteenths does not fill " +
-                    std::to_string(steps));
+        fail(n,
+             "a drum grid of " + std::to_string(grid.size()) + " sixteenths does not fill " +
+                 std::to_string(steps));
     std::vector<std::pair<int, int>> hits;  // (step, velocity)
     for (int step = 0; step < steps; ++step) {
         char c = grid[static_cast<size_t>(step) % grid.size()];
@@ -343,8 +352,8 @@ void Compiler::play_block(const Block &block)
     positions_.clear();
     std::map<std::string, bool> started;
     for (const BlockLine &line : block.lines) {
-        auto part = std::find_if(parts_.begin(), parts_.end(),
-                                 [&](const Part &p) { return p.name == line.part; });
+        auto part = std::find_if(
+            parts_.begin(), parts_.end(), [&](const Part &p) { return p.name == line.part; });
         if (part == parts_.end())
             fail(line.line_number, "no part is called \"" + line.part + "\"");
         if (part->drums()) {
@@ -423,7 +432,14 @@ std::vector<uint8_t> Compiler::write() const
     uint32_t microseconds = uint32_t(60000000 / tempo_);
     std::vector<Event> conductor = {
         text_event(0x03, title_),
-        {0, 1, {0xFF, 0x51, 0x03, uint8_t(microseconds >> 16), uint8_t(microseconds >> 8), uint8_t(microseconds)}},
+        {0,
+         1,
+         {0xFF,
+          0x51,
+          0x03,
+          uint8_t(microseconds >> 16),
+          uint8_t(microseconds >> 8),
+          uint8_t(microseconds)}},
         {0, 1, {0xFF, 0x58, 0x04, 4, 2, 24, 8}},
     };
     put_track(out, conductor, end_);

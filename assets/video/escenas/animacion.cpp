@@ -6,23 +6,27 @@
 #include <fstream>
 #include <sstream>
 
-int ramp::at(double t) const {
+int ramp::at(double t) const
+{
     t = std::clamp(t, 0.0, 1.0);
     if (levels > 1)
         t = std::round(t * (levels - 1)) / (levels - 1);
     return first + static_cast<int>(std::lround(t * (last - first)));
 }
 
-double animacion::number(const std::string &key, double fallback) const {
+double animacion::number(const std::string &key, double fallback) const
+{
     auto it = params.find(key);
     return it == params.end() || it->second.empty() ? fallback : std::stod(it->second[0]);
 }
 
-int animacion::integer(const std::string &key, int fallback) const {
+int animacion::integer(const std::string &key, int fallback) const
+{
     return static_cast<int>(std::lround(number(key, fallback)));
 }
 
-const ramp &animacion::colors_of(int n) const {
+const ramp &animacion::colors_of(int n) const
+{
     static const ramp whole;
     if (ramps.empty())
         return whole;
@@ -31,7 +35,8 @@ const ramp &animacion::colors_of(int n) const {
 
 namespace {
 
-bool parse_color(const std::string &hex, flc::color &c) {
+bool parse_color(const std::string &hex, flc::color &c)
+{
     if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
     unsigned long v = std::stoul(hex, nullptr, 16);
@@ -41,20 +46,26 @@ bool parse_color(const std::string &hex, flc::color &c) {
 
 // Spreads the colour stops evenly over entries first..last, blending
 // linearly between neighbours.
-void fill_ramp(flc::palette &pal, int first, int last, const std::vector<flc::color> &stops) {
+void fill_ramp(flc::palette &pal, int first, int last, const std::vector<flc::color> &stops)
+{
     for (int i = first; i <= last; ++i) {
         double pos = last == first ? 0 : double(i - first) / (last - first) * (stops.size() - 1);
         size_t k = std::min(static_cast<size_t>(pos), stops.size() - 1);
         size_t k2 = std::min(k + 1, stops.size() - 1);
         double f = pos - k;
-        auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * f)); };
-        pal[i] = {mix(stops[k].r, stops[k2].r), mix(stops[k].g, stops[k2].g), mix(stops[k].b, stops[k2].b)};
+        auto mix = [f](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(std::lround(a + (b - a) * f));
+        };
+        pal[i] = {mix(stops[k].r, stops[k2].r),
+                  mix(stops[k].g, stops[k2].g),
+                  mix(stops[k].b, stops[k2].b)};
     }
 }
 
-} // namespace
+}  // namespace
 
-bool read_animacion(const std::string &path, animacion &a) {
+bool read_animacion(const std::string &path, animacion &a)
+{
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
@@ -109,7 +120,8 @@ bool read_animacion(const std::string &path, animacion &a) {
             } else if (key == "param" && v.size() >= 2) {
                 a.params[v[0]] = std::vector<std::string>(v.begin() + 1, v.end());
             } else {
-                return fail("cannot understand '" + key + "' with " + std::to_string(v.size()) + " values");
+                return fail("cannot understand '" + key + "' with " + std::to_string(v.size()) +
+                            " values");
             }
         } catch (const std::exception &) {
             return fail("'" + key + "' wants numbers");

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void lienzo::fill_rect(int x0, int y0, int x1, int y1, int index) {
+void lienzo::fill_rect(int x0, int y0, int x1, int y1, int index)
+{
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, w);
@@ -12,11 +13,13 @@ void lienzo::fill_rect(int x0, int y0, int x1, int y1, int index) {
             px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(index);
 }
 
-void lienzo::fill_circle(double cx, double cy, double r, int index) {
+void lienzo::fill_circle(double cx, double cy, double r, int index)
+{
     fill_ellipse(cx, cy, r, r, index);
 }
 
-void lienzo::fill_ellipse(double cx, double cy, double rx, double ry, int index) {
+void lienzo::fill_ellipse(double cx, double cy, double rx, double ry, int index)
+{
     if (rx <= 0 || ry <= 0)
         return;
     int y0 = std::max(0, static_cast<int>(std::floor(cy - ry)));
@@ -33,7 +36,8 @@ void lienzo::fill_ellipse(double cx, double cy, double rx, double ry, int index)
     }
 }
 
-void lienzo::fill_polygon(const std::vector<punto> &points, int index) {
+void lienzo::fill_polygon(const std::vector<punto> &points, int index)
+{
     if (points.size() < 3)
         return;
     double top = points[0].y, bottom = points[0].y;
@@ -62,7 +66,8 @@ void lienzo::fill_polygon(const std::vector<punto> &points, int index) {
     }
 }
 
-void lienzo::line(double x0, double y0, double x1, double y1, double thickness, int index) {
+void lienzo::line(double x0, double y0, double x1, double y1, double thickness, int index)
+{
     double dx = x1 - x0, dy = y1 - y0;
     double len = std::hypot(dx, dy);
     if (len < 1e-9) {
@@ -70,14 +75,18 @@ void lienzo::line(double x0, double y0, double x1, double y1, double thickness, 
         return;
     }
     double nx = -dy / len * thickness / 2, ny = dx / len * thickness / 2;
-    fill_polygon({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, index);
+    fill_polygon({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}},
+                 index);
 }
 
-void luz::glow(double cx, double cy, double r, double amount) {
+void luz::glow(double cx, double cy, double r, double amount)
+{
     if (r <= 0)
         return;
-    int x0 = std::max(0, static_cast<int>(cx - r)), x1 = std::min(w - 1, static_cast<int>(cx + r) + 1);
-    int y0 = std::max(0, static_cast<int>(cy - r)), y1 = std::min(h - 1, static_cast<int>(cy + r) + 1);
+    int x0 = std::max(0, static_cast<int>(cx - r)),
+        x1 = std::min(w - 1, static_cast<int>(cx + r) + 1);
+    int y0 = std::max(0, static_cast<int>(cy - r)),
+        y1 = std::min(h - 1, static_cast<int>(cy + r) + 1);
     double inv = 1.0 / (r * r);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -87,7 +96,8 @@ void luz::glow(double cx, double cy, double r, double amount) {
         }
 }
 
-void luz::beam(double x0, double y0, double x1, double y1, double width, double amount) {
+void luz::beam(double x0, double y0, double x1, double y1, double width, double amount)
+{
     double half = width / 2;
     int bx0 = std::max(0, static_cast<int>(std::min(x0, x1) - half));
     int bx1 = std::min(w - 1, static_cast<int>(std::max(x0, x1) + half) + 1);
@@ -105,7 +115,8 @@ void luz::beam(double x0, double y0, double x1, double y1, double width, double 
         }
 }
 
-void luz::cone(double x, double y, double angle, double spread, double length, double amount) {
+void luz::cone(double x, double y, double angle, double spread, double length, double amount)
+{
     double ca = std::cos(angle), sa = std::sin(angle);
     for (int py = 0; py < h; ++py)
         for (int px_ = 0; px_ < w; ++px_) {
@@ -113,7 +124,7 @@ void luz::cone(double x, double y, double angle, double spread, double length, d
             double along = dx * ca + dy * sa;
             if (along <= 0 || along > length)
                 continue;
-            double across = std::fabs(-dx * sa + dy * ca) / along;   // tangent of the angle off axis
+            double across = std::fabs(-dx * sa + dy * ca) / along;  // tangent of the angle off axis
             double edge = std::tan(spread);
             if (across >= edge)
                 continue;
@@ -123,7 +134,8 @@ void luz::cone(double x, double y, double angle, double spread, double length, d
         }
 }
 
-void luz::onto(lienzo &out, const ramp &r, double floor, double soft) const {
+void luz::onto(lienzo &out, const ramp &r, double floor, double soft) const
+{
     static const int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -132,18 +144,23 @@ void luz::onto(lienzo &out, const ramp &r, double floor, double soft) const {
                 continue;
             if (soft > 0 && (l - floor) / soft < (BAYER[y & 3][x & 3] + 0.5) / 16)
                 continue;
-            out.px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(r.at((l - floor) / (1 - floor)));
+            out.px[static_cast<size_t>(y) * w + x] =
+                static_cast<uint8_t>(r.at((l - floor) / (1 - floor)));
         }
 }
 
-void luz::ring(double cx, double cy, double r, double width, double amount) {
+void luz::ring(double cx, double cy, double r, double width, double amount)
+{
     double half = width / 2, outer = r + half;
-    int x0 = std::max(0, static_cast<int>(cx - outer)), x1 = std::min(w - 1, static_cast<int>(cx + outer) + 1);
-    int y0 = std::max(0, static_cast<int>(cy - outer)), y1 = std::min(h - 1, static_cast<int>(cy + outer) + 1);
+    int x0 = std::max(0, static_cast<int>(cx - outer)),
+        x1 = std::min(w - 1, static_cast<int>(cx + outer) + 1);
+    int y0 = std::max(0, static_cast<int>(cy - outer)),
+        y1 = std::min(h - 1, static_cast<int>(cy + outer) + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             double d = (std::hypot(x + 0.5 - cx, y + 0.5 - cy) - r) / half;
             if (d > -1 && d < 1)
-                v[static_cast<size_t>(y) * w + x] += static_cast<float>(amount * (1 - d * d) * (1 - d * d));
+                v[static_cast<size_t>(y) * w + x] +=
+                    static_cast<float>(amount * (1 - d * d) * (1 - d * d));
         }
 }

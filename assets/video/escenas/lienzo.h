@@ -19,17 +19,20 @@ struct punto {
 
 class lienzo {
 public:
-    lienzo(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, 0) {}
+    lienzo(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, 0)
+    {
+    }
     int w, h;
     std::vector<uint8_t> px;
 
     void clear(int index) { std::fill(px.begin(), px.end(), static_cast<uint8_t>(index)); }
-    void set(int x, int y, int index) {
+    void set(int x, int y, int index)
+    {
         if (x >= 0 && y >= 0 && x < w && y < h)
             px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(index);
     }
     int get(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-    void fill_rect(int x0, int y0, int x1, int y1, int index);   // [x0, x1) x [y0, y1)
+    void fill_rect(int x0, int y0, int x1, int y1, int index);  // [x0, x1) x [y0, y1)
     void fill_circle(double cx, double cy, double r, int index);
     void fill_ellipse(double cx, double cy, double rx, double ry, int index);
     // Even-odd fill of a closed polygon, sampled at pixel centres.
@@ -39,11 +42,14 @@ public:
 
 class luz {
 public:
-    luz(int width, int height) : w(width), h(height), v(static_cast<size_t>(width) * height, 0.0f) {}
+    luz(int width, int height) : w(width), h(height), v(static_cast<size_t>(width) * height, 0.0f)
+    {
+    }
     int w, h;
     std::vector<float> v;
 
-    void add(int x, int y, double amount) {
+    void add(int x, int y, double amount)
+    {
         if (x >= 0 && y >= 0 && x < w && y < h)
             v[static_cast<size_t>(y) * w + x] += static_cast<float>(amount);
     }
@@ -68,13 +74,14 @@ public:
 class azar {
 public:
     explicit azar(unsigned seed) : s(seed * 2654435761u + 0x9E3779B9u) { next(); }
-    uint32_t next() {
+    uint32_t next()
+    {
         s ^= s << 13;
         s ^= s >> 17;
         s ^= s << 5;
         return s;
     }
-    double real() { return (next() >> 8) / 16777216.0; }   // [0, 1)
+    double real() { return (next() >> 8) / 16777216.0; }  // [0, 1)
     double range(double a, double b) { return a + (b - a) * real(); }
 
 private:
@@ -84,11 +91,13 @@ private:
 // Shapes of time. `phase` is a fraction of a period; all return 0..1.
 inline double wave01(double phase) { return 0.5 - 0.5 * std::cos(TAU * phase); }
 // A beat's pulse: 1 on the beat, decaying to 0 before the next.
-inline double pulse(double frame, int beat, double sharpness = 4.0) {
+inline double pulse(double frame, int beat, double sharpness = 4.0)
+{
     double f = std::fmod(frame, beat) / beat;
     return std::exp(-sharpness * f);
 }
-inline double smooth(double e0, double e1, double x) {
+inline double smooth(double e0, double e1, double x)
+{
     double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3 - 2 * t);
 }

@@ -16,7 +16,8 @@
 
 namespace {
 
-bool write_still(const std::string &path, const lienzo &frame, const flc::palette &colors) {
+bool write_still(const std::string &path, const lienzo &frame, const flc::palette &colors)
+{
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
@@ -35,31 +36,41 @@ struct drawing {
     flc::palette colors;
 };
 
-drawing draw(const animacion &a, escena scene, int f) {
+drawing draw(const animacion &a, escena scene, int f)
+{
     drawing d{lienzo(a.width, a.height), a.colors};
     scene(a, f - f % a.hold, d.frame, d.colors);
     d.colors[0] = {0, 0, 0};
     return d;
 }
 
-int check_loop(const animacion &a, escena scene) {
+int check_loop(const animacion &a, escena scene)
+{
     if (!a.loop) {
         std::fprintf(stderr, "%s: not a looping animation\n", a.source.c_str());
         return 1;
     }
     drawing first = draw(a, scene, 0), after = draw(a, scene, a.frames);
     if (first.frame.px != after.frame.px || first.colors != after.colors) {
-        std::fprintf(stderr, "%s: frame %d is not frame 0 again: the loop jumps\n", a.source.c_str(), a.frames);
+        std::fprintf(stderr,
+                     "%s: frame %d is not frame 0 again: the loop jumps\n",
+                     a.source.c_str(),
+                     a.frames);
         return 1;
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DESCRIPTION OUTPUT.fli [--stills FOLDER FRAME...]\n       %s DESCRIPTION --check-loop\n", argv[0], argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s DESCRIPTION OUTPUT.fli [--stills FOLDER FRAME...]\n       %s "
+                     "DESCRIPTION --check-loop\n",
+                     argv[0],
+                     argv[0]);
         return 2;
     }
     animacion a;
