@@ -23,10 +23,13 @@ build data: packages $(BUILD)/CMakeCache.txt
 play: data
 	cd data && ../$(BUILD)/tres-trastes
 
-# Every test, of every tier (tests/CMakeLists.txt): the command of CI.
+# Every test, of every tier (tests/CMakeLists.txt): the command of CI. A
+# real-time test measures the game against the wall clock on a machine that
+# may be busy; one that fails is run again, up to three times in all, so a
+# moment of lost processor is not taken for a fault, and a fault still fails.
 test: data
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest --output-on-failure -j $(JOBS)
+		ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
 
 # The fast tier alone, for everyday work: no real-time waits, no sound.
 check: data

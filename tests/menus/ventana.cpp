@@ -176,7 +176,10 @@ copia_de_datos::copia_de_datos(const std::string &origen)
     if (!mkdtemp(plantilla))
         throw std::runtime_error("mkdtemp");
     ruta = std::string(plantilla) + "/data";
-    orden("cp -r '" + origen + "' '" + ruta + "' && rm -rf '" + ruta + "/save.dat'");
+    // Only what the build made: a player's files left in the data tree by an
+    // earlier run (the volume, bests stored by a real-time test) are not copied.
+    orden("cp -r '" + origen + "' '" + ruta + "' && rm -rf '" + ruta + "/save.dat' '" + ruta +
+          "'/tres-trastes.cfg*");
     // "nobody" must be able to walk in when a test runs the game as that user.
     orden("chmod 755 '" + std::string(plantilla) + "'");
 }
