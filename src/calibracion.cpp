@@ -61,6 +61,21 @@ void al_pulsar(int codigo)
 }
 END_OF_FUNCTION(al_pulsar)
 
+// The moment each click was played, taken by the MIDI player itself as it
+// plays the note: the screen's own look at the position comes a frame late.
+double clicks_tocados[METRONOMO_GOLPES];
+std::atomic<int> cuantos_clicks{0};
+
+void al_tocar(int mensaje, int nota, int fuerza)
+{
+    const int n = cuantos_clicks;
+    if (es_un_click(mensaje, nota, fuerza) && n < METRONOMO_GOLPES) {
+        clicks_tocados[n] = segundos();
+        cuantos_clicks.store(n + 1, std::memory_order_release);
+    }
+}
+END_OF_FUNCTION(al_tocar)
+
 int x_de_error(int ms)
 {
     return REGLA_X + REGLA_ANCHO / 2 + ms * REGLA_ANCHO / (2 * CALIBRACION_TOLERANCIA_MS);
@@ -155,27 +170,34 @@ void calibrar()
     rasgueo_abajo = pulsado(RASGUEO);
     keyboard_lowlevel_callback = al_pulsar;
 
-    // The click n is played when the player's beat number becomes its beat;
-    // each moment seen gives the start of the tune, and their median is
-    // taken, so one late look at the position does not move every click.
+    LOCK_FUNCTION(al_tocar);
+    LOCK_VARIABLE(clicks_tocados);
+    cuantos_clicks = 0;
+    midi_msg_callback = al_tocar;
+
+    // Each click played gives the start of the tune, and the clicks still
+    // to come are placed from the median of those starts, so that a tap a
+    // little before its click is measured from it.
     const double salida = retraso_de_salida() / 1000.0;
-    std::vector<double> inicios;
     std::vector<double> clicks_oidos;
     std::vector<int> errores;
-    long beat = 0;
+    int vistos = 0;
     tocar_midi(metronomo(), 0);
     for (;;) {
         const long ahora = midi_pos;
-        if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
-            inicios.push_back(segundos() -
-                              ms_del_golpe(int(ahora) - METRONOMO_PRIMER_BEAT) / 1000.0);
-            std::vector<double> orden = inicios;
-            std::nth_element(orden.begin(), orden.begin() + long(orden.size() / 2), orden.end());
+        const int tocados = cuantos_clicks.load(std::memory_order_acquire);
+        if (tocados != vistos) {
+            vistos = tocados;
+            std::vector<double> inicios;
+            for (int n = 0; n < tocados; ++n)
+                inicios.push_back(clicks_tocados[n] - ms_del_golpe(n) / 1000.0);
+            std::nth_element(
+                inicios.begin(), inicios.begin() + long(inicios.size() / 2), inicios.end());
             clicks_oidos.clear();
             for (int n = 0; n < METRONOMO_GOLPES; ++n)
-                clicks_oidos.push_back(orden[orden.size() / 2] + ms_del_golpe(n) / 1000.0 + salida);
+                clicks_oidos.push_back(inicios[inicios.size() / 2] + ms_del_golpe(n) / 1000.0 +
+                                       salida);
         }
-        beat = ahora;
         const int hechos = cuantos_toques.load(std::memory_order_acquire);
         errores.clear();
         for (int i = 0; i < hechos && !clicks_oidos.empty(); ++i)
@@ -199,5 +221,6 @@ void calibrar()
         rest(5);
     }
     keyboard_lowlevel_callback = nullptr;
+    midi_msg_callback = nullptr;
     stop_midi();
 }

@@ -40,6 +40,11 @@ std::vector<unsigned char> pista()
 
 }  // namespace
 
+bool es_un_click(int mensaje, int nota, int fuerza)
+{
+    return mensaje == (0x90 | CANAL_PERCUSION) && nota == CLICK && fuerza > 0;
+}
+
 MIDI *metronomo()
 {
     static std::vector<unsigned char> datos = pista();

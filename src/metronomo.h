@@ -18,3 +18,7 @@ constexpr int ms_del_golpe(int n)
 
 // The tune; owned by the unit, built on the first call.
 MIDI *metronomo();
+
+// Whether a message the MIDI player plays is one of the tune's clicks (its
+// silent beat holds notes of velocity 0, which are not).
+bool es_un_click(int mensaje, int nota, int fuerza);

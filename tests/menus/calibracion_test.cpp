@@ -32,6 +32,9 @@ using reloj = std::chrono::steady_clock;
 // Each click's tap, in ms after the click is played (there is no sound
 // device, so played is heard). Their median is +40; the +330 tap is nearer
 // no click than 150 ms and must not count, or the median would be +42.5.
+// The game sees each tap a little later than it is sent, after the X server
+// and the library's input thread: the proposal must be the median of the
+// taps as the game sees them, which the test measures too.
 const int TOQUES_MS[METRONOMO_GOLPES] = {
     30,
     50,
@@ -104,11 +107,16 @@ protected:
     }
 
     // Runs the screen while a thread taps TOQUES_MS after each click, then
-    // presses the key that closes it.
-    void calibrar_con(KeySym cierre)
+    // presses the key that closes it. Returns the median of the taps' delays
+    // after their clicks, as the game's key state shows them, among those
+    // within the tolerance.
+    int calibrar_con(KeySym cierre)
     {
         teclado_x teclado;
-        ASSERT_TRUE(teclado.listo());
+        EXPECT_TRUE(teclado.listo());
+        if (!teclado.listo())
+            return 0;
+        std::vector<int> vistos;
         teclado.apuntar_a_la_ventana();
         std::atomic<bool> fin{false};
         std::thread jugador([&] {
@@ -121,6 +129,13 @@ protected:
                     const auto tocado = reloj::now();
                     std::this_thread::sleep_until(tocado + std::chrono::milliseconds(TOQUES_MS[n]));
                     teclado.tecla(XK_BackSpace, true);
+                    while (!key[KEY_BACKSPACE] && reloj::now() < limite)
+                        std::this_thread::sleep_for(100us);
+                    const int visto = int(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - tocado)
+                            .count());
+                    if (visto <= CALIBRACION_TOLERANCIA_MS)
+                        vistos.push_back(visto);
                     std::this_thread::sleep_for(60ms);
                     teclado.tecla(XK_BackSpace, false);
                     ++n;
@@ -135,6 +150,12 @@ protected:
         calibrar();
         jugador.join();
         EXPECT_TRUE(fin);
+        EXPECT_EQ(vistos.size(), size_t(METRONOMO_GOLPES - 1));
+        if (vistos.empty())
+            return 0;
+        std::sort(vistos.begin(), vistos.end());
+        const size_t medio = vistos.size() / 2;
+        return vistos.size() % 2 ? vistos[medio] : (vistos[medio - 1] + vistos[medio]) / 2;
     }
 
     fixture::directorio aqui;
@@ -144,11 +165,15 @@ e2e::servidor_x *Calibracion::x = nullptr;
 
 TEST_F(Calibracion, EnterKeepsTheOffsetTheTapsImply)
 {
-    calibrar_con(XK_Return);
-    std::printf("proposed and kept: %+d ms for taps %+d ms after each click\n",
+    const int vistos = calibrar_con(XK_Return);
+    std::printf("proposed and kept: %+d ms for taps sent %+d ms and seen %+d ms after each click\n",
                 desfase_del_jugador(),
-                DESFASE_DE_LOS_TOQUES);
-    EXPECT_NEAR(desfase_del_jugador(), DESFASE_DE_LOS_TOQUES, 5);
+                DESFASE_DE_LOS_TOQUES,
+                vistos);
+    EXPECT_NEAR(desfase_del_jugador(), vistos, 3);
+    // The way in through the X server costs the game a few ms, never a tick.
+    EXPECT_GE(vistos, DESFASE_DE_LOS_TOQUES);
+    EXPECT_LT(vistos, DESFASE_DE_LOS_TOQUES + 25);
 }
 
 TEST_F(Calibracion, EscapeLeavesTheOffsetAsItWas)
