@@ -5,7 +5,8 @@
 # beside the targets as crash-*, leak-* or timeout-*, and the run fails.
 # Usage: correr.sh TARGETS_DIR SECONDS [TARGET...] (all targets when none)
 set -u
-dir=$1
+# Absolute, for the targets that read files work in a directory of their own.
+dir=$(cd "$1" && pwd) || exit 1
 seconds=$2
 shift 2
 seeds=$(cd "$(dirname "$0")" && pwd)/semillas

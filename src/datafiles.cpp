@@ -238,7 +238,11 @@ int guardar_en_memoria(const std::vector<uint8_t> &bytes)
             break;
         escrito += size_t(n);
     }
-    return escrito == bytes.size() ? fd : -1;
+    if (escrito == bytes.size())
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
 }
 
 // The library reads a stored bitmap one byte per call and then converts it
@@ -444,16 +448,22 @@ void revisar_datafiles()
             guardados[datafile] = guardar_en_memoria(leer_revisado(*datafile));
 }
 
+DATAFILE *cargar_revisados(const std::vector<uint8_t> &bytes)
+{
+    const int fd = guardar_en_memoria(bytes);
+    if (fd < 0)
+        return nullptr;
+    DATAFILE *datos = cargar_de_memoria(fd);
+    close(fd);
+    return datos;
+}
+
 DATAFILE *cargar_datafile(const datafile_esperado &esperado)
 {
     const auto guardado = guardados.find(&esperado);
-    int fd = guardado == guardados.end() ? -1 : guardado->second;
-    const bool propio = fd < 0;
-    if (propio)
-        fd = guardar_en_memoria(leer_revisado(esperado));
-    DATAFILE *datos = fd < 0 ? nullptr : cargar_de_memoria(fd);
-    if (propio && fd >= 0)
-        close(fd);
+    DATAFILE *datos = guardado != guardados.end() && guardado->second >= 0
+                          ? cargar_de_memoria(guardado->second)
+                          : cargar_revisados(leer_revisado(esperado));
     if (!datos)
         detener_por_datos(frase("%s could not be loaded.", esperado.ruta));
     return datos;

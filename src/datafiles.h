@@ -9,7 +9,9 @@
 
 #include <allegro.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum tipo_item { ITEM_BITMAP, ITEM_MIDI };
 
@@ -70,6 +72,10 @@ std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado
 // Reads each of the game's datafiles once, checks it and keeps what was
 // checked for the whole run; a file that fails stops the game.
 void revisar_datafiles();
+
+// Loads the bytes of a datafile that passed revisar_datafile as the game
+// loads its own; null when neither the game nor the library can build them.
+DATAFILE *cargar_revisados(const std::vector<uint8_t> &bytes);
 
 // Loads a datafile from what revisar_datafiles kept, or, when it did not run
 // (a test, a tool), reads and checks the file first. A file that fails the

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "musica.h"
+
 namespace fuzz {
 
 // The timer and the MIDI player need the library's X system: run under
@@ -30,11 +32,13 @@ inline void iniciar_reproductor()
         sigaction(senales[i], &antes[i], nullptr);
 }
 
-// Plays the tune from its start to its end: seeking processes each event
-// as the player's timer would, without waiting for its time.
+// Plays the tune from its start to its end, through the game's own player:
+// the library's timer plays its first moment as in the game, then seeking
+// processes each later event as the timer would, without waiting for its time.
 inline void tocar_entero(MIDI *musica)
 {
-    play_midi(musica, 0);
+    tocar_midi(musica, 0);
+    rest(1);
     midi_seek(INT_MAX);
     stop_midi();
 }

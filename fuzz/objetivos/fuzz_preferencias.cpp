@@ -1,0 +1,32 @@
+// The player's settings file: the bytes are a "tres-trastes.cfg" as a
+// player's editor or a damaged disk may leave it, read through the library's
+// configuration functions. An entry read back is within its range, and a
+// value stored over any such file is read back as stored.
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "carpeta.h"
+#include "preferencias.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    fuzz::carpeta_de_trabajo();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
+{
+    fuzz::escribir(ARCHIVO_PREFERENCIAS, datos, largo);
+    const int leido = preferencia_entera("juego", "nivel", -1, 0, 9);
+    if (leido != -1 && (leido < 0 || leido > 9))
+        std::abort();
+    preferencia_texto("juego", "nombre", "");
+    const int nuevo = leido == 9 ? 0 : leido + 1;
+    if (!guardar_preferencia_entera("juego", "nivel", nuevo) ||
+        preferencia_entera("juego", "nivel", -1, 0, 9) != nuevo)
+        std::abort();
+    return 0;
+}
