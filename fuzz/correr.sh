@@ -19,8 +19,9 @@ failures=0
 for target in "$@"; do
     mkdir -p "$scratch/$target"
     echo "== $target: $seconds s"
-    # -timeout: ten seconds on one input of a few kilobytes is a hang.
-    if ! "$dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # -timeout: ten seconds on one input of a few kilobytes is a hang; the
+    # outer timeout ends a target that hangs before or after fuzzing.
+    if ! timeout -k 10 $((seconds + 120)) "$dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -artifact_prefix="$dir/$target-" -print_final_stats=1 \
             "$scratch/$target" "$seeds/$target" >"$scratch/$target.log" 2>&1; then
         tail -n 60 "$scratch/$target.log"

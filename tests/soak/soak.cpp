@@ -168,6 +168,8 @@ int main(int argc, char **argv)
     }
     const int segundos = argc > 2 ? std::atoi(argv[2]) : 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each song's figures as they come
+    // A start-up that hangs ends the soak as a stuck song does.
+    alarm(SEGUNDOS_POR_CANCION);
     init();
     const recursos inicio = medir();
     std::printf("start: %d files, %d threads, %ld kB resident\n",
@@ -223,7 +225,7 @@ int main(int argc, char **argv)
                     escapes ? "left with Escape" : "to its end");
         informar("mashed", cancion, medir(), primero);
     }
-    alarm(0);
     deinit();
+    alarm(0);
     return fallos ? 1 : 0;
 }
