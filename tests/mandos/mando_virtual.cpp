@@ -150,6 +150,9 @@ mando_virtual::mando_virtual(int ejes_, int botones_) : ejes(ejes_), botones(bot
     const char *argumentos[] = {"mando_virtual", "-o", "allow_other", nullptr};
     fuse_args args = FUSE_ARGS_INIT(3, const_cast<char **>(argumentos));
     sesion = fuse_session_new(&args, &operaciones, sizeof operaciones, this);
+    // The session's parser copies the arguments into storage of its own, which
+    // is the caller's to free.
+    fuse_opt_free_args(&args);
     if (sesion && fuse_session_mount(sesion, directorio.c_str()) != 0) {
         fuse_session_destroy(sesion);
         sesion = nullptr;

@@ -3,8 +3,12 @@
 // screens, then one song each under a random key masher until game over or
 // Escape, then the game's own shutdown. After each song the process must
 // hold the same open files and threads as after the first, and after the
-// third perfect song no more than 1 MB more resident memory. Built with the
-// sanitizers, any report of theirs ends it with a failure.
+// third perfect song no more than 1 MB more memory: resident memory, or,
+// built with the sanitizers, the bytes of the live allocations, for there the
+// resident figure carries the sanitizer's own memory, which it does not hand
+// back (2.1 MB more after the third song of the short form, where the plain
+// build's resident memory moves by 44 kB). Built with the sanitizers, any
+// report of theirs ends it with a failure.
 //
 // Usage: trastes-soak DATA_DIR [SECONDS]: with SECONDS, each song is left
 // with Escape after that long (the short form); without, songs play whole.
@@ -14,7 +18,9 @@
 #include <malloc.h>
 #include <unistd.h>
 #ifdef __SANITIZE_ADDRESS__
-extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's own
+// The sanitizer runtime's own (g++ ships no header for them).
+extern "C" void __sanitizer_purge_allocator();
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <chrono>
@@ -58,8 +64,14 @@ int entradas(const char *carpeta, int propias)
 struct recursos {
     int archivos;  // open file descriptors
     int hilos;     // threads of the process
-    long memoria;  // resident bytes
+    long memoria;  // bytes held: see the top of this file
 };
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr const char *MEMORIA = "kB in live allocations";
+#else
+constexpr const char *MEMORIA = "kB resident";
+#endif
 
 recursos medir()
 {
@@ -68,19 +80,19 @@ recursos medir()
     // first: the figure is what the game holds, not a high-water mark.
 #ifdef __SANITIZE_ADDRESS__
     __sanitizer_purge_allocator();
+    const long memoria = long(__sanitizer_get_current_allocated_bytes());
 #else
     malloc_trim(0);
-#endif
     long paginas = 0, residentes = 0;
     if (FILE *f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2)
             residentes = 0;
         std::fclose(f);
     }
+    const long memoria = residentes * sysconf(_SC_PAGESIZE);
+#endif
     // Reading /proc/self/fd opens one descriptor of its own.
-    return {entradas("/proc/self/fd", 1),
-            entradas("/proc/self/task", 0),
-            residentes * sysconf(_SC_PAGESIZE)};
+    return {entradas("/proc/self/fd", 1), entradas("/proc/self/task", 0), memoria};
 }
 
 // Escape pressed after a while, as a player who leaves the song, and Enter
@@ -138,12 +150,13 @@ int fallos = 0;
 
 void informar(const char *que, int cancion, const recursos &r, const recursos &primero)
 {
-    std::printf("%s song %d: %d files, %d threads, %ld kB resident\n",
+    std::printf("%s song %d: %d files, %d threads, %ld %s\n",
                 que,
                 cancion,
                 r.archivos,
                 r.hilos,
-                r.memoria / 1024);
+                r.memoria / 1024,
+                MEMORIA);
     if (r.archivos != primero.archivos || r.hilos != primero.hilos) {
         std::printf("FAIL: after %s song %d the process holds %d files and %d threads, "
                     "after the first %d and %d\n",
@@ -172,10 +185,11 @@ int main(int argc, char **argv)
     alarm(SEGUNDOS_POR_CANCION);
     init();
     const recursos inicio = medir();
-    std::printf("start: %d files, %d threads, %ld kB resident\n",
+    std::printf("start: %d files, %d threads, %ld %s\n",
                 inicio.archivos,
                 inicio.hilos,
-                inicio.memoria / 1024);
+                inicio.memoria / 1024,
+                MEMORIA);
 
     recursos primero{}, tercero{};
     for (int cancion = 0; cancion < 3; ++cancion) {
@@ -199,8 +213,9 @@ int main(int argc, char **argv)
     }
     const long crecimiento = tercero.memoria - primero.memoria;
     if (crecimiento > MEMORIA_TOLERADA) {
-        std::printf("FAIL: %ld kB more resident after the third song than after the first\n",
-                    crecimiento / 1024);
+        std::printf("FAIL: %ld %s more after the third song than after the first\n",
+                    crecimiento / 1024,
+                    MEMORIA);
         ++fallos;
     }
 
