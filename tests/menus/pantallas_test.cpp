@@ -144,7 +144,7 @@ TEST_F(MenuPantallas, SongTitlesAreWhiteWhenEnabledAndGreyOtherwise)
     dibujar_canciones(3);
     BITMAP *esperado = create_bitmap(640, 480);
     clear_to_color(esperado, 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         const int gris = i == 1 ? 96 : 255;
         textout_ex(esperado, font, nombres[i], 45, 105 + 25 * i, makecol(gris, gris, gris), -1);
     }

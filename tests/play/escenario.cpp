@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "globals.h"
+#include "tablero.h"
 #include "allegro_prueba.h"
 
 namespace escenario {
@@ -198,8 +199,8 @@ std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
         }
     }
     std::string error;
-    EXPECT_TRUE(escribir_chart(carpeta + "/songs/secret.dat", chart, error)) << error;
-    escribir_midi(carpeta + "/songs/secret.mid", beats_de_musica);
+    EXPECT_TRUE(escribir_chart(carpeta + "/" + CANCIONES[0].chart, chart, error)) << error;
+    escribir_midi(carpeta + "/" + CANCIONES[0].musica, beats_de_musica);
     EXPECT_EQ(chdir(carpeta.c_str()), 0);
     return carpeta;
 }
