@@ -6,6 +6,7 @@
 #   TRASTES_LISTA         the listed songs' folder names, by song index
 #   TRASTES_CANCIONES     every song folder's name: the listed ones, then the rest
 #   TRASTES_CARPETA_<n>   the folder of song n
+#   TRASTES_GENERADO      where the build tree keeps the tables made from them
 # and defines trastes_generar_canciones(DIR), which writes the song table and
 # the cue tables of src/ into DIR from the listed songs' folders.
 
@@ -13,6 +14,7 @@ set(TRASTES_MAS_CANCIONES "" CACHE PATH
     "A folder of more song folders: built, charted and installed, but not listed")
 
 set(TRASTES_MANIFIESTO ${CMAKE_CURRENT_LIST_DIR}/manifest)
+set(TRASTES_GENERADO ${CMAKE_BINARY_DIR}/generado)
 set(TRASTES_VIDEO_FUENTES ${CMAKE_CURRENT_LIST_DIR}/../video)
 
 # A title is shown in the library's font, in a field of 50 chars with its NUL.

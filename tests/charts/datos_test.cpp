@@ -59,8 +59,7 @@ TEST_P(ChartsDatos, IsInTheGamesFormatAndTiming)
 {
     const chart_construido &c = construido(GetParam());
     ASSERT_EQ(c.error, "");
-    const std::string ruta =
-        std::string(TRASTES_DATA_DIR) + "/" + CANCIONES[GetParam()].chart;
+    const std::string ruta = std::string(TRASTES_DATA_DIR) + "/" + CANCIONES[GetParam()].chart;
     std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
     EXPECT_EQ(long(archivo.tellg()), long(2 + 6 * c.notas.size()));
     ASSERT_GT(c.notas.size(), 40u);
