@@ -7,11 +7,12 @@ set(GFX_INDICE ${CMAKE_CURRENT_LIST_DIR}/datafiles.txt)
 set(GFX_DIBUJOS ${CMAKE_CURRENT_LIST_DIR})
 
 function(indice_error linea motivo)
-  message(FATAL_ERROR "assets/gfx/datafiles.txt: ${motivo}\n  in the line: ${linea}")
+  message(FATAL_ERROR "${tabla}: ${motivo}\n  in the line: ${linea}")
 endfunction()
 
-# leer_indice() reads the table, makes the caller's directory configure
-# again when it changes, and sets, in the caller's scope:
+# leer_indice(table) reads the table (GFX_INDICE for the game's), makes the
+# caller's directory configure again when it changes, and sets, in the
+# caller's scope:
 #   GFX_DATAFILES            the datafiles, in the table's order
 #   GFX_ITEMS_<datafile>     the names of its items, in position order
 #   GFX_<name>_KIND          bitmap or midi
@@ -21,9 +22,9 @@ endfunction()
 #   GFX_<name>_PNG2BMP       the converter's options (bitmaps)
 #   GFX_<name>_ANCHO, _ALTO  the size it must have; 0 where the table says -
 #   GFX_<name>_ROLE          what it is for
-function(leer_indice)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GFX_INDICE})
-  file(STRINGS ${GFX_INDICE} lineas)
+function(leer_indice tabla)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tabla})
+  file(STRINGS ${tabla} lineas)
   set(datafiles)
   set(datafile)
   set(nombres)
