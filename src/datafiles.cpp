@@ -1,4 +1,5 @@
-// The datafile table and the structural check (datafiles.h).
+// The structural check of the datafiles (datafiles.h); what each position
+// holds is the index the build writes from assets/gfx/datafiles.txt.
 #include "datafiles.h"
 
 #include <sys/mman.h>
@@ -16,41 +17,6 @@
 #include "revision_midi.h"
 
 namespace {
-
-const item_esperado items_menu[MENU_ITEMS] = {
-    {ITEM_BITMAP, "the main menu picture"},
-    {ITEM_BITMAP, "the options menu picture"},
-    {ITEM_BITMAP, "the menu cursor"},
-    {ITEM_BITMAP, "the volume gauge frame"},
-    {ITEM_BITMAP, "the volume gauge unit"},
-    {ITEM_MIDI, "the volume-test tune"},
-    {ITEM_MIDI, "the bonus screen music"},
-    {ITEM_BITMAP, "the picture screen"},
-    {ITEM_BITMAP, "the song-list cursor"},
-};
-const item_esperado items_tablero[TABLERO_ITEMS] = {
-    {ITEM_BITMAP, "the note board"},
-    {ITEM_BITMAP, "the lane 1 highlight"},
-    {ITEM_BITMAP, "the lane 2 highlight"},
-    {ITEM_BITMAP, "the lane 3 highlight"},
-    {ITEM_BITMAP, "the target strip"},
-    {ITEM_BITMAP, "the lane 1 note"},
-    {ITEM_BITMAP, "the lane 2 note"},
-    {ITEM_BITMAP, "the lane 3 note"},
-};
-const item_esperado items_barra[BARRA_ITEMS] = {
-    {ITEM_BITMAP, "the performance bar frame"},
-    {ITEM_BITMAP, "the performance bar unit"},
-    {ITEM_BITMAP, "the results picture"},
-    {ITEM_BITMAP, "the game-over picture"},
-};
-const item_esperado items_howto[HOWTO_PAGINAS] = {
-    {ITEM_BITMAP, "instruction page 1"},
-    {ITEM_BITMAP, "instruction page 2"},
-    {ITEM_BITMAP, "instruction page 3"},
-    {ITEM_BITMAP, "instruction page 4"},
-    {ITEM_BITMAP, "instruction page 5"},
-};
 
 constexpr uint32_t id(const char (&s)[5])
 {
@@ -381,13 +347,6 @@ std::vector<uint8_t> leer_revisado(const datafile_esperado &esperado)
 }
 
 }  // namespace
-
-const datafile_esperado DATAFILE_MENU = {"gfx/menu.dat", MENU_ITEMS, items_menu};
-const datafile_esperado DATAFILE_TABLERO = {"gfx/tablero.dat", TABLERO_ITEMS, items_tablero};
-const datafile_esperado DATAFILE_BARRA = {"gfx/barra.dat", BARRA_ITEMS, items_barra};
-const datafile_esperado DATAFILE_HOWTO = {"gfx/howto.dat", HOWTO_PAGINAS, items_howto};
-const datafile_esperado *const DATAFILES[4] = {
-    &DATAFILE_MENU, &DATAFILE_TABLERO, &DATAFILE_BARRA, &DATAFILE_HOWTO};
 
 std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado)
 {

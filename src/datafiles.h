@@ -16,7 +16,9 @@
 enum tipo_item { ITEM_BITMAP, ITEM_MIDI };
 
 struct item_esperado {
+    const char *nombre;  // the game's name for its position, as the index writes it
     tipo_item tipo;
+    int ancho, alto;    // pixels the game's layout fixes for a bitmap; 0 where it fixes none
     const char *papel;  // what the item is for, as a player reads it
 };
 
@@ -26,41 +28,10 @@ struct datafile_esperado {
     const item_esperado *items;
 };
 
-// Positions of "gfx/menu.dat".
-enum {
-    MENU_FONDO_PRINCIPAL,
-    MENU_FONDO_OPCIONES,
-    MENU_CURSOR,
-    MENU_MARCO_VOLUMEN,
-    MENU_UNIDAD_VOLUMEN,
-    MENU_MUSICA_PRUEBA,
-    MENU_MUSICA_BONUS,
-    MENU_IMAGEN,
-    MENU_CURSOR_CANCIONES,
-    MENU_ITEMS
-};
-// Positions of "gfx/tablero.dat"; highlights and notes go by lane 1, 2, 3.
-enum {
-    TABLERO_FONDO,
-    TABLERO_BRILLO_1,
-    TABLERO_BRILLO_2,
-    TABLERO_BRILLO_3,
-    TABLERO_FRANJA,
-    TABLERO_NOTA_1,
-    TABLERO_NOTA_2,
-    TABLERO_NOTA_3,
-    TABLERO_ITEMS
-};
-// Positions of "gfx/barra.dat".
-enum { BARRA_MARCO, BARRA_UNIDAD, BARRA_RESULTADOS, BARRA_GAME_OVER, BARRA_ITEMS };
-// "gfx/howto.dat" holds the instruction pages at 0..4.
-enum { HOWTO_PAGINAS = 5 };
-
-extern const datafile_esperado DATAFILE_MENU;
-extern const datafile_esperado DATAFILE_TABLERO;
-extern const datafile_esperado DATAFILE_BARRA;
-extern const datafile_esperado DATAFILE_HOWTO;
-extern const datafile_esperado *const DATAFILES[4];
+// The positions of every datafile (MENU_CURSOR, TABLERO_ITEMS, ...), what
+// each holds, DATAFILE_MENU and the others, and the list DATAFILES: all
+// written by the build from assets/gfx/datafiles.txt.
+#include "datafiles_indice.h"
 
 // Empty when the file at ruta is safe to load and holds what esperado needs;
 // otherwise a sentence that names the file and, where it applies, the item.

@@ -6,8 +6,6 @@ int grat_y = 180;
 int last = -1;
 
 int volumen = 128;
-char nombres[3][50] = {"Secret Stairs", "Velkira", "Bird of Dawn"};
-bool habilitado[3] = {true, true, true};
 bool salir = false;
 bool primeravez = false;
 PACKFILE *salvado = nullptr;

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include "canciones.h"
+
 // Judgement flash (flash.cpp).
 extern int grat_x;  // x of the judgement word; always 400
 extern int grat_y;  // y of the judgement word, 180 rising to 150
@@ -14,12 +16,14 @@ extern int last;    // the last judgement code, the one flashing; -1 before any
 
 // Settings and menus (settings.cpp, menu.cpp).
 extern int volumen;           // master volume 0..255, digital sound and MIDI
-extern char nombres[3][50];   // song titles, by song index
-extern bool habilitado[3];    // song may be started from the song list
 extern bool salir;            // leave the menu loop and the program
 extern bool primeravez;       // no settings file existed at start-up
 extern PACKFILE *salvado;     // "save.dat" while it is read or written
 extern MIDI *prueba_volumen;  // volume-test tune, borrowed from dmenu
+
+// The song list, made by the build from the songs' folders (assets/songs/).
+extern char nombres[CANCIONES_EN_LISTA][50];  // song titles, by song index
+extern bool habilitado[CANCIONES_EN_LISTA];   // song may be started from the song list
 
 // Game clock (tiempo.cpp). Shared with the library's timer thread, hence atomic.
 extern std::atomic<int> contador_logico;  // logic steps owed; timer adds, scheduler takes
@@ -31,7 +35,7 @@ extern std::atomic<int> eco_pendiente;  // of those, the ticks still to count; t
 // One song's play (play.cpp, tablero.cpp, barra.cpp, video.cpp).
 extern bool escapo;         // a note left the top of the board this step
 extern bool gameover;       // the performance bar ran empty
-extern int cancion_actual;  // song index 0..2 being played
+extern int cancion_actual;  // song index being played, 0 to CANCIONES_EN_LISTA - 1
 extern int loop;            // the open animation loops: nonzero restarts it at its end
 
 // Datafiles and surfaces that outlive a song.

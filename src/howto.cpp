@@ -95,7 +95,7 @@ void dibujar_pagina(int pagina)
 void how_to()
 {
     howto = cargar_datafile(DATAFILE_HOWTO);
-    for (int pagina = 0; pagina < HOWTO_PAGINAS; ++pagina) {
+    for (int pagina = 0; pagina < HOWTO_ITEMS; ++pagina) {
         esperar_soltar(ACEPTAR);
         // Drawn again on every pass, so a held key's cap lights.
         do {

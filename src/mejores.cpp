@@ -2,7 +2,6 @@
 #include "mejores.h"
 
 #include <cstdio>
-#include <string>
 
 #include "preferencias.h"
 #include "tablero.h"
@@ -10,19 +9,9 @@
 namespace {
 
 constexpr const char *SECCION = "mejores";
-constexpr int CANCIONES_EN_LISTA = 3;
 
 int guardados[CANCIONES_EN_LISTA];
 bool leidos = false;
-
-// A song's entry is its chart's name without folder or extension, which
-// stays the song's own however the list is ordered.
-std::string nombre_de(int indice)
-{
-    std::string chart = CANCIONES[indice].chart;
-    chart = chart.substr(chart.rfind('/') + 1);
-    return chart.substr(0, chart.rfind('.'));
-}
 
 bool valida(int indice) { return indice >= 0 && indice < CANCIONES_EN_LISTA; }
 
@@ -35,7 +24,7 @@ int mejor_precision(int indice)
     if (!leidos) {
         for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
             guardados[i] =
-                preferencia_entera(SECCION, nombre_de(i).c_str(), SIN_MEJOR, 0, PRECISION_MAXIMA);
+                preferencia_entera(SECCION, CANCIONES[i].nombre, SIN_MEJOR, 0, PRECISION_MAXIMA);
         leidos = true;
     }
     return guardados[indice];
@@ -47,7 +36,7 @@ bool registrar_precision(int indice, int precision)
         return false;
     // Beaten even when the file cannot be written: this run remembers it.
     guardados[indice] = precision;
-    guardar_preferencia_entera(SECCION, nombre_de(indice).c_str(), precision);
+    guardar_preferencia_entera(SECCION, CANCIONES[indice].nombre, precision);
     return true;
 }
 

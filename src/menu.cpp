@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int ULTIMA_ENTRADA = 3;  // every screen has entries 0..3
+constexpr int ULTIMA_ENTRADA = 3;  // the main and options menus have entries 0..3
 
 // Main menu: the cursor steps 37 pixels per entry.
 constexpr int CURSOR_PRINCIPAL_X = 200, CURSOR_PRINCIPAL_Y = 175, PASO_PRINCIPAL = 37;
@@ -48,7 +48,8 @@ constexpr int IMAGEN_X = 70, IMAGEN_Y = 51;
 // Entries of the main menu and of the options menu.
 enum { PRINCIPAL_CANCIONES, PRINCIPAL_OPCIONES, PRINCIPAL_BONUS, PRINCIPAL_SALIR };
 enum { OPCIONES_VOLUMEN, OPCIONES_INSTRUCCIONES, OPCIONES_IMAGEN, OPCIONES_VOLVER };
-constexpr int CANCIONES_VOLVER = 3;  // entries 0..2 are the songs
+// The song list's entries are the songs, then this one: back to the main menu.
+constexpr int CANCIONES_VOLVER = CANCIONES_EN_LISTA;
 
 // The menu frame on the screen now: a pass whose frame would be the same
 // draws nothing, which is most of what an idle menu would cost. Whatever
@@ -83,14 +84,15 @@ void volver_al_principal(int &pantalla, int &opcion)
     stop_midi();
 }
 
-// One entry per press: each move waits for its key to come up.
-void mover_cursor(int &opcion)
+// One entry per press, from 0 to ultima: each move waits for its key to
+// come up.
+void mover_cursor(int &opcion, int ultima)
 {
     if (pulsada(ARRIBA) && opcion > 0) {
         --opcion;
         esperar_soltar(ARRIBA);
     }
-    if (pulsada(ABAJO) && opcion < ULTIMA_ENTRADA) {
+    if (pulsada(ABAJO) && opcion < ultima) {
         ++opcion;
         esperar_soltar(ABAJO);
     }
@@ -125,7 +127,7 @@ void pasada_principal(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_PRINCIPAL, opcion))
         dibujar_principal(opcion);
-    mover_cursor(opcion);
+    mover_cursor(opcion, ULTIMA_ENTRADA);
     if (pulsada(ESCAPE))
         salir = true;
     if (!pulsada(ACEPTAR))
@@ -152,7 +154,7 @@ void pasada_opciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_OPCIONES, opcion))
         dibujar_opciones(opcion);
-    mover_cursor(opcion);
+    mover_cursor(opcion, ULTIMA_ENTRADA);
     if (pulsada(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
@@ -192,7 +194,7 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
-    mover_cursor(opcion);
+    mover_cursor(opcion, CANCIONES_VOLVER);
     if (pulsada(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
@@ -269,7 +271,7 @@ void dibujar_canciones(int opcion)
                 imagen(MENU_CURSOR_CANCIONES),
                 CURSOR_CANCIONES_X,
                 CURSOR_CANCIONES_Y + PASO_CANCIONES * opcion);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
         textprintf_ex(buffer,
                       font,

@@ -6,12 +6,6 @@
 #include "musica.h"
 #include "revision_midi.h"
 
-const archivos_de_cancion CANCIONES[3] = {
-    {"songs/secret.dat", "songs/secret.mid"},
-    {"songs/velkira.dat", "songs/velkira.mid"},
-    {"songs/bird.dat", "songs/bird.mid"},
-};
-
 tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}
 
 tablero::~tablero()
@@ -22,7 +16,7 @@ tablero::~tablero()
 
 void tablero::cargar(int indice)
 {
-    if (indice < 0 || indice > 2)
+    if (indice < 0 || indice >= CANCIONES_EN_LISTA)
         return;
     archivo = pack_fopen(CANCIONES[indice].chart, "r");
     // A tune that fails its check is a missing one: the song ends at once.

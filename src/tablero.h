@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "canciones.h"
 #include "juicios.h"
 
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
@@ -60,9 +61,11 @@ public:
     void dibujar();
 };
 
-// Chart and music of each song, by song index.
+// Chart and music of each song, by song index; the table is made by the
+// build from the songs' folders (assets/songs/).
 struct archivos_de_cancion {
+    const char *nombre;  // the song's folder, its files' name and its entry among the bests
     const char *chart;
     const char *musica;
 };
-extern const archivos_de_cancion CANCIONES[3];
+extern const archivos_de_cancion CANCIONES[CANCIONES_EN_LISTA];

@@ -2,6 +2,8 @@
 // fixed ticks, and the drawing of the current frame behind the play field.
 #pragma once
 
+#include "canciones.h"
+
 // A cue's loop setting: 1 loops, 0 stops on the last frame, MANTENER leaves
 // loop as the previous cues set it.
 constexpr int MANTENER = -1;
@@ -23,8 +25,9 @@ struct tabla_de_senales {
     int cuantas;
 };
 
-// The cue table of each song, by song index.
-extern const tabla_de_senales SENALES[3];
+// The cue table of each song, by song index, made by the build from the
+// songs' folders (assets/songs/<name>/cues).
+extern const tabla_de_senales SENALES[CANCIONES_EN_LISTA];
 
 // Once per logic step: when cuadro_actual is a cue of cancion_actual's
 // table, replaces the open animation and sets loop.

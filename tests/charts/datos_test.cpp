@@ -1,4 +1,4 @@
-// The three charts the build made: their file format, their timing, their
+// The charts the build made for the song list: their file format, their timing, their
 // notes on the lead part's onsets, a perfect play through the note board,
 // and the order of their difficulties.
 #include "arreglo.h"
@@ -18,8 +18,6 @@
 
 namespace {
 
-const char *const NOMBRES[3] = {"secret", "velkira", "bird"};  // by song index
-
 struct chart_construido {
     std::string error;  // why the chart, its source or its song could not be read
     std::vector<nota_chart> notas;
@@ -31,15 +29,15 @@ struct chart_construido {
 // Song i's chart, its source, its song and the validator's report, read once.
 const chart_construido &construido(int i)
 {
-    static chart_construido construidos[3];
-    static bool leidos[3] = {};
+    static chart_construido construidos[CANCIONES_EN_LISTA];
+    static bool leidos[CANCIONES_EN_LISTA] = {};
     chart_construido &c = construidos[i];
     if (leidos[i])
         return c;
     leidos[i] = true;
-    const std::string nombre = NOMBRES[i];
+    const std::string nombre = CANCIONES[i].nombre;
     std::string cancion;
-    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/charts/" + nombre + ".chart",
+    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/songs/" + nombre + "/chart",
                      c.d,
                      cancion,
                      c.error) ||
@@ -61,8 +59,7 @@ TEST_P(ChartsDatos, IsInTheGamesFormatAndTiming)
 {
     const chart_construido &c = construido(GetParam());
     ASSERT_EQ(c.error, "");
-    const std::string ruta =
-        std::string(TRASTES_DATA_DIR) + "/songs/" + NOMBRES[GetParam()] + ".dat";
+    const std::string ruta = std::string(TRASTES_DATA_DIR) + "/" + CANCIONES[GetParam()].chart;
     std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
     EXPECT_EQ(long(archivo.tellg()), long(2 + 6 * c.notas.size()));
     ASSERT_GT(c.notas.size(), 40u);
@@ -114,13 +111,15 @@ TEST_P(ChartsDatos, EveryNoteIsAnOnsetOfTheLeadPart)
 
 INSTANTIATE_TEST_SUITE_P(Canciones,
                          ChartsDatos,
-                         ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int> &i) { return NOMBRES[i.param]; });
+                         ::testing::Range(0, CANCIONES_EN_LISTA),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return CANCIONES[i.param].nombre;
+                         });
 
 TEST(ChartsDificultad, BirdIsGentleSecretMediumVelkiraDemanding)
 {
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(construido(i).error, "") << NOMBRES[i];
+        ASSERT_EQ(construido(i).error, "") << CANCIONES[i].nombre;
     const informe_chart &secret = construido(0).informe, &velkira = construido(1).informe,
                         &bird = construido(2).informe;
     EXPECT_GT(bird.hueco_minimo, secret.hueco_minimo);

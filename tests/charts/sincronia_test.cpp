@@ -2,9 +2,11 @@
 // time: each song's lead part is played by the real MIDI player through the
 // software synthesiser, with the game's own sound settings, into the paced
 // test card (tests/sonido), while the game's own clock counts ticks with the
-// delay it is given in play. Every lead onset heard must fall so that a
-// strum made with it is read by a logic step within one tick of the note's
-// due tick (nine in ten), and on average within three quarters of a tick.
+// delay it is given in play. Each lead onset heard is placed on the game's
+// clock, in ticks and fractions of one, and measured from the middle of the
+// moments whose strums are judged on the note's own tick: it must lie
+// within one tick of it (nine in ten), and on average within three
+// quarters of a tick.
 #include "arreglo.h"
 #include "chart.h"
 #include "smf.h"
@@ -149,12 +151,16 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     const std::vector<double> oidos = arranques(oido);
     ASSERT_GT(oidos.size(), 10u) << "the lead was not heard";
 
-    // The tick of the first logic step that would read a strum made at time t.
-    auto paso_que_lee = [&pasos](double t) {
-        for (const paso_visto &p : pasos)
-            if (p.en >= t)
-                return p.cuadro;
-        return pasos.back().cuadro + 1;
+    // Where a moment falls on the game's clock, in ticks and fractions of
+    // one, from the logic steps that ran on either side of it.
+    auto en_ticks = [&pasos](double t) {
+        const auto despues = std::find_if(
+            pasos.begin(), pasos.end(), [t](const paso_visto &p) { return p.en >= t; });
+        if (despues == pasos.begin() || despues == pasos.end())
+            return double(despues == pasos.end() ? pasos.back().cuadro : pasos.front().cuadro);
+        const paso_visto &antes = *(despues - 1);
+        return antes.cuadro +
+               (t - antes.en) / (despues->en - antes.en) * (despues->cuadro - antes.cuadro);
     };
     // Each note is compared with the onset heard nearest to the moment its
     // tick's step ran; a note heard nowhere near it (a legato note whose
@@ -168,7 +174,7 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
         const auto paso = std::find_if(pasos.begin(), pasos.end(), [&n](const paso_visto &p) {
             return p.cuadro >= n.cuadro_golpe;
         });
-        const double esperado = paso->en;
+        const double esperado = paso->en - 0.5 / TICKS_POR_SEGUNDO;
         const auto cerca =
             std::min_element(oidos.begin(), oidos.end(), [esperado](double a, double b) {
                 return std::fabs(a - esperado) < std::fabs(b - esperado);
@@ -177,13 +183,15 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
             ++sueltas;
             continue;
         }
-        const int desvio = paso_que_lee(*cerca) - n.cuadro_golpe;
+        // A strum is judged on the note's own tick when it comes after the
+        // step before that tick and by the step of it: the onset is measured
+        // from the middle of those moments.
+        const double desvio = en_ticks(*cerca) - (n.cuadro_golpe - 0.5);
         ++oidas;
         suma += desvio;
-        if (std::abs(desvio) > COOL_VENTANA) {
+        if (std::fabs(desvio) > COOL_VENTANA) {
             ++lejos;
-            std::printf("%s: the note due at tick %d is heard so that a strum with it is read "
-                        "at tick %d\n",
+            std::printf("%s: the note due at tick %d is heard at tick %.2f\n",
                         nombre.c_str(),
                         n.cuadro_golpe,
                         n.cuadro_golpe + desvio);

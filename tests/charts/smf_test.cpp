@@ -48,6 +48,15 @@ bytes unir(std::initializer_list<bytes> partes)
     return b;
 }
 
+// The library's MIDI player times each file tick in whole units of its
+// 1,193,181 Hz timer: 1193181 / 2 / division of them until the first tempo
+// event, (tempo / 1000) * 1193 / division after one, both truncated. The
+// charts follow the music as it plays, so the reader counts the same way.
+double unidades(long n)
+{
+    return double(n) / 1193181;
+}
+
 cancion_midi leer(const bytes &b)
 {
     cancion_midi c;
@@ -58,7 +67,8 @@ cancion_midi leer(const bytes &b)
 
 TEST(ChartsSmf, RunningStatusAndVelocityZeroEndNotes)
 {
-    // 96 ticks a quarter note, no tempo event: 120 BPM, so 96 ticks = 0.5 s.
+    // 96 ticks a quarter note, no tempo event: 120 BPM, so 96 ticks are half
+    // a second, 96 x 6214 timer units as the player counts them.
     const cancion_midi c = leer(unir(
         {cabecera(0, 1, 96),
          pista({
@@ -73,12 +83,12 @@ TEST(ChartsSmf, RunningStatusAndVelocityZeroEndNotes)
     ASSERT_EQ(c.notas.size(), 2u);  // velocity 0 is no onset
     EXPECT_EQ(c.notas[0].altura, 60);
     EXPECT_EQ(c.notas[0].tick, 0);
-    EXPECT_DOUBLE_EQ(c.notas[0].duracion, 1.0);
+    EXPECT_DOUBLE_EQ(c.notas[0].duracion, unidades(192 * 6214));
     EXPECT_EQ(c.notas[1].altura, 62);
     EXPECT_EQ(c.notas[1].velocidad, 90);
-    EXPECT_DOUBLE_EQ(c.notas[1].segundos, 0.5);
-    EXPECT_DOUBLE_EQ(c.notas[1].duracion, 0.5);
-    EXPECT_DOUBLE_EQ(c.duracion, 2.0);
+    EXPECT_DOUBLE_EQ(c.notas[1].segundos, unidades(96 * 6214));
+    EXPECT_DOUBLE_EQ(c.notas[1].duracion, unidades(96 * 6214));
+    EXPECT_DOUBLE_EQ(c.duracion, unidades(384 * 6214));
 }
 
 TEST(ChartsSmf, TempoChangesShiftLaterNotes)
@@ -98,11 +108,14 @@ TEST(ChartsSmf, TempoChangesShiftLaterNotes)
     });
     const cancion_midi c = leer(unir({cabecera(1, 2, 96), tempos, notas}));
     ASSERT_EQ(c.notas.size(), 3u);
+    // 6213 timer units a tick at 120 BPM, 12427 at 60 BPM: the first second
+    // of the tempo map plays in 0.99976 s.
     EXPECT_DOUBLE_EQ(c.notas[0].segundos, 0.0);
-    EXPECT_DOUBLE_EQ(c.notas[1].segundos, 1.0);
-    EXPECT_DOUBLE_EQ(c.notas[2].segundos, 2.0);
-    EXPECT_DOUBLE_EQ(c.notas[1].duracion, 2.0);
-    EXPECT_DOUBLE_EQ(c.duracion, 3.0);
+    EXPECT_DOUBLE_EQ(c.notas[1].segundos, unidades(192 * 6213));
+    EXPECT_DOUBLE_EQ(c.notas[2].segundos, unidades(192 * 6213 + 96 * 12427));
+    EXPECT_DOUBLE_EQ(c.notas[1].duracion, unidades(192 * 12427));
+    EXPECT_DOUBLE_EQ(c.duracion, unidades(192 * 6213 + 192 * 12427));
+    EXPECT_LT(c.notas[1].segundos, 1.0 - 2e-4);
     EXPECT_EQ(c.notas[2].pista, 1);
 }
 
@@ -135,7 +148,7 @@ TEST(ChartsSmf, TypeZeroAndTypeOneGiveTheSameParts)
         EXPECT_DOUBLE_EQ(cero.notas[i].segundos, uno.notas[i].segundos);
         EXPECT_DOUBLE_EQ(cero.notas[i].duracion, uno.notas[i].duracion);
     }
-    EXPECT_DOUBLE_EQ(uno.notas[2].segundos, 0.5);
+    EXPECT_DOUBLE_EQ(uno.notas[2].segundos, unidades(480 * 1242));
     EXPECT_EQ(uno.notas[2].pista, 1);  // E4, channel 1, in track 1
     EXPECT_EQ(uno.notas[1].pista, 2);  // C3, channel 2, in track 2
 }

@@ -42,7 +42,7 @@ protected:
 TEST_F(Carga, TheFourteenByteExampleHoldsTwoChords)
 {
     fixture::escribir(
-        "songs/secret.dat",
+        CANCIONES[0].chart,
         {0x00, 0x02, 0x00, 0x05, 0x00, 0x64, 0x00, 0xC9, 0x00, 0x03, 0x00, 0xC8, 0x01, 0x51});
     tablero t;
     t.cargar(0);
@@ -54,15 +54,15 @@ TEST_F(Carga, TheFourteenByteExampleHoldsTwoChords)
 
 TEST_F(Carga, EachSongIndexReadsItsOwnChartAndAnyOtherReadsNothing)
 {
-    const char *charts[3] = {"songs/secret.dat", "songs/velkira.dat", "songs/bird.dat"};
-    for (int i = 0; i < 3; ++i)
-        fixture::escribir(charts[i], fixture::chart({1, uint16_t(1 << i), uint16_t(10 + i), 147}));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
+        fixture::escribir(CANCIONES[i].chart,
+                          fixture::chart({1, uint16_t(1 << i), uint16_t(10 + i), 147}));
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         tablero t;
         t.cargar(i);
         EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{1 << i, 10 + i, 147}})) << "song " << i;
     }
-    for (int indice : {-1, 3}) {
+    for (int indice : {-1, CANCIONES_EN_LISTA}) {
         tablero t;
         t.cargar(indice);
         EXPECT_EQ(t.total, 0);
@@ -72,7 +72,7 @@ TEST_F(Carga, EachSongIndexReadsItsOwnChartAndAnyOtherReadsNothing)
 
 TEST_F(Carga, WordsAreUnsignedAndAnythingAfterTheLastNoteIsIgnored)
 {
-    fixture::escribir("songs/secret.dat", fixture::chart({1, 7, 65535, 40000, 0xBEEF, 0xF00D}));
+    fixture::escribir(CANCIONES[0].chart, fixture::chart({1, 7, 65535, 40000, 0xBEEF, 0xF00D}));
     tablero t;
     t.cargar(0);
     EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{7, 65535, 40000}}));
@@ -89,7 +89,7 @@ TEST_F(Carga, EmptyBoards)
         {"a single byte", {0x01}},
     };
     for (const auto &c : casos) {
-        fixture::escribir("songs/secret.dat", c.chart);
+        fixture::escribir(CANCIONES[0].chart, c.chart);
         tablero t;
         t.cargar(0);
         EXPECT_EQ(t.total, 0) << c.caso;
@@ -101,7 +101,7 @@ TEST_F(Carga, EmptyBoards)
 TEST_F(Carga, WordsMissingFromATruncatedChartReadAsMinusOne)
 {
     // Three notes announced, one and a half present.
-    fixture::escribir("songs/secret.dat", fixture::chart({3, 2, 50, 187, 4, 60}));
+    fixture::escribir(CANCIONES[0].chart, fixture::chart({3, 2, 50, 187, 4, 60}));
     tablero t;
     t.cargar(0);
     EXPECT_EQ(t.total, 3);
@@ -111,7 +111,7 @@ TEST_F(Carga, WordsMissingFromATruncatedChartReadAsMinusOne)
 
 TEST_F(Carga, AHugeCountInATwoByteFileGivesNotesThatNeverWake)
 {
-    fixture::escribir("songs/secret.dat", fixture::chart({65535}));
+    fixture::escribir(CANCIONES[0].chart, fixture::chart({65535}));
     tablero t;
     t.cargar(0);
     ASSERT_EQ(t.total, 65535);
@@ -122,7 +122,7 @@ TEST_F(Carga, AHugeCountInATwoByteFileGivesNotesThatNeverWake)
 
 TEST_F(Carga, MissingChartLeavesNoNotesButTheMusicLoads)
 {
-    fixture::escribir("songs/secret.mid", fixture::smf(2));
+    fixture::escribir(CANCIONES[0].musica, fixture::smf(2));
     tablero t;
     t.cargar(0);
     EXPECT_EQ(t.total, 0);
@@ -131,7 +131,7 @@ TEST_F(Carga, MissingChartLeavesNoNotesButTheMusicLoads)
 
 TEST_F(Carga, MissingMusicLeavesTheChartLoadedAndNoTune)
 {
-    fixture::escribir("songs/secret.dat", fixture::chart({1, 1, 10, 147}));
+    fixture::escribir(CANCIONES[0].chart, fixture::chart({1, 1, 10, 147}));
     tablero t;
     t.cargar(0);
     EXPECT_EQ(t.cancion, nullptr);
@@ -142,15 +142,15 @@ TEST_F(Carga, MissingMusicLeavesTheChartLoadedAndNoTune)
 // started: refused, it is a missing music and the song ends at once.
 TEST_F(Carga, MusicTheLibraryCannotPlaySafelyIsMissingMusic)
 {
-    fixture::escribir("songs/secret.dat", fixture::chart({1, 1, 10, 147}));
+    fixture::escribir(CANCIONES[0].chart, fixture::chart({1, 1, 10, 147}));
     fixture::bytes hostil = fixture::smf(2);
     hostil[hostil.size() - 4 - 8 + 2] = 0xFF;  // the last note's key
-    fixture::escribir("songs/secret.mid", hostil);
+    fixture::escribir(CANCIONES[0].musica, hostil);
     tablero t;
     t.cargar(0);
     EXPECT_EQ(t.cancion, nullptr);
     EXPECT_EQ(t.total, 1);
-    fixture::escribir("songs/secret.mid", fixture::smf(2));
+    fixture::escribir(CANCIONES[0].musica, fixture::smf(2));
     tablero bueno;
     bueno.cargar(0);
     EXPECT_NE(bueno.cancion, nullptr) << "the check refuses a sound file";

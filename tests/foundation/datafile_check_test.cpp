@@ -14,13 +14,15 @@ namespace {
 
 using fixture::bytes;
 
-// The items the menu needs: bitmaps but for the two tunes.
+// The items the menu needs, of the kinds the index gives them; any beyond
+// those are bitmaps.
 std::vector<fixture::objeto> items_de_menu(int cuantos = MENU_ITEMS)
 {
     std::vector<fixture::objeto> items;
-    for (int i = 0; i < cuantos; ++i)
-        items.push_back(i == MENU_MUSICA_PRUEBA || i == MENU_MUSICA_BONUS ? fixture::midi()
-                                                                          : fixture::bitmap(3, 2));
+    for (int i = 0; i < cuantos; ++i) {
+        const bool tonada = i < MENU_ITEMS && DATAFILE_MENU.items[i].tipo == ITEM_MIDI;
+        items.push_back(tonada ? fixture::midi() : fixture::bitmap(3, 2));
+    }
     return items;
 }
 

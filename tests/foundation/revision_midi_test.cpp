@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "revision_midi.h"
+#include "tablero.h"
 
 namespace {
 
@@ -44,12 +45,11 @@ TEST(RevisionMidi, SoundFilesPass)
                  0x00, 0xFF, 0x01, 0x02, 'h',  'i', 0x00, 0xC9, 0x05, 0x00, 0xE0, 0x00, 0x40});
     pista.push_back(0xAB);
     EXPECT_EQ(revisar(smf_de(pista)), "");
-    for (const char *cancion : {"secret", "velkira", "bird"}) {
-        const bytes real =
-            fixture::leer(std::string(TRASTES_DATA_DIR) + "/songs/" + cancion + ".mid");
+    for (const archivos_de_cancion &cancion : CANCIONES) {
+        const bytes real = fixture::leer(std::string(TRASTES_DATA_DIR) + "/" + cancion.musica);
         if (real.empty())
             GTEST_SKIP() << "the data tree is not built";
-        EXPECT_EQ(revisar(real), "") << cancion;
+        EXPECT_EQ(revisar(real), "") << cancion.musica;
     }
 }
 

@@ -1,59 +1,87 @@
-// Every item of the four picture datafiles: its kind, and a size that fits
-// where the game draws it. Loaded without a display and without colour
-// conversion, so the bitmaps are exactly the stored 24-bit pictures.
+// Every item of the four picture datafiles: the index the build writes
+// agrees with its table, and each packed file holds at each position the
+// item, kind and size they say, with sizes that fit where the game draws
+// them. Loaded without a display and without colour conversion, so the
+// bitmaps are exactly the stored 24-bit pictures.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "datafiles.h"
 
 namespace {
 
 const std::string datos = TRASTES_DATA_DIR;
+constexpr int CUANTOS_DATAFILES = int(std::size(DATAFILES));
 
-enum tipo { BMP, MIDI };
+// One item line of assets/gfx/datafiles.txt, read here on its own so that
+// a fault of the build's reader shows as a difference.
+struct fila {
+    std::string datafile, nombre, tipo, fuente, objeto, tamano, fondo, papel;
+    int pos;
+};
 
-// Sizes the game's layout asks for; 0 means "not fixed here" (the fit is
-// then checked by the relations below).
-struct esperado {
-    const char *archivo;
+std::vector<fila> leer_tabla()
+{
+    std::ifstream tabla(TRASTES_SOURCE_DIR "/assets/gfx/datafiles.txt");
+    std::vector<fila> filas;
+    std::string linea, datafile;
+    while (std::getline(tabla, linea)) {
+        std::istringstream campos(linea);
+        std::string primero;
+        if (!(campos >> primero) || primero[0] == '#')
+            continue;
+        if (primero == "datafile") {
+            campos >> datafile;
+            continue;
+        }
+        fila f;
+        f.datafile = datafile;
+        f.pos = std::stoi(primero);
+        campos >> f.nombre >> f.tipo >> f.fuente >> f.objeto >> f.tamano >> f.fondo >> std::ws;
+        std::getline(campos, f.papel);
+        filas.push_back(f);
+    }
+    return filas;
+}
+
+// "640x480", "103x-" or "-": the sides the table fixes, 0 where it does not.
+std::pair<int, int> tamano(const std::string &texto)
+{
+    const size_t x = texto.find('x');
+    if (x == std::string::npos)
+        return {0, 0};
+    const auto lado = [](const std::string &t) { return t == "-" ? 0 : std::stoi(t); };
+    return {lado(texto.substr(0, x)), lado(texto.substr(x + 1))};
+}
+
+// The name the datafile tool gives the object staged as NN_<object>.<ext>.
+std::string nombre_guardado(const fila &f)
+{
+    std::string nombre = (f.pos < 10 ? "0" : "") + std::to_string(f.pos) + "_" + f.objeto +
+                         (f.tipo == "midi" ? "_MID" : "_BMP");
+    for (char &c : nombre)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return nombre;
+}
+
+// One item of one datafile, printed as the index names it.
+struct item_de {
+    const datafile_esperado *datafile;
     int item;
-    tipo t;
-    int ancho, alto;
-    const char *porque;
 };
-
-const esperado items[] = {
-    {"menu.dat", 0, BMP, 640, 480, "main menu, full screen"},
-    {"menu.dat", 1, BMP, 640, 480, "options menu, full screen"},
-    {"menu.dat", 2, BMP, 0, 0, "menu cursor"},
-    {"menu.dat", 3, BMP, 0, 0, "volume gauge frame at (400, 122)"},
-    {"menu.dat", 4, BMP, 0, 0, "volume unit"},
-    {"menu.dat", 5, MIDI, 0, 0, "volume-test tune"},
-    {"menu.dat", 6, MIDI, 0, 0, "bonus tune"},
-    {"menu.dat", 7, BMP, 500, 378, "picture screen at (70, 51), centred"},
-    {"menu.dat", 8, BMP, 0, 0, "song-list cursor"},
-    {"tablero.dat", 0, BMP, 158, 480, "board from x = 482 to the right edge"},
-    {"tablero.dat", 1, BMP, 0, 0, "lane 1 highlight"},
-    {"tablero.dat", 2, BMP, 0, 0, "lane 2 highlight"},
-    {"tablero.dat", 3, BMP, 0, 0, "lane 3 highlight"},
-    {"tablero.dat", 4, BMP, 103, 0, "target strip over the three lanes"},
-    {"tablero.dat", 5, BMP, 0, 0, "lane 1 note"},
-    {"tablero.dat", 6, BMP, 0, 0, "lane 2 note"},
-    {"tablero.dat", 7, BMP, 0, 0, "lane 3 note"},
-    {"barra.dat", 0, BMP, 0, 0, "performance bar frame"},
-    {"barra.dat", 1, BMP, 0, 0, "performance bar unit"},
-    {"barra.dat", 2, BMP, 376, 0, "results picture at (132, 0), centred"},
-    {"barra.dat", 3, BMP, 400, 0, "game-over picture at (120, 100), centred"},
-    {"howto.dat", 0, BMP, 640, 480, "instruction page 1"},
-    {"howto.dat", 1, BMP, 640, 480, "instruction page 2"},
-    {"howto.dat", 2, BMP, 640, 480, "instruction page 3"},
-    {"howto.dat", 3, BMP, 640, 480, "instruction page 4"},
-    {"howto.dat", 4, BMP, 640, 480, "instruction page 5"},
-};
+std::ostream &operator<<(std::ostream &os, const item_de &i)
+{
+    return os << i.datafile->ruta << " " << i.datafile->items[i.item].nombre;
+}
 
 class Datafiles : public ::testing::Test {
 protected:
@@ -61,7 +89,7 @@ protected:
     {
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
         set_color_conversion(COLORCONV_NONE);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < CUANTOS_DATAFILES; ++i) {
             const std::string ruta = datos + "/" + DATAFILES[i]->ruta;
             cargados[i] = load_datafile(ruta.c_str());
             ASSERT_NE(cargados[i], nullptr) << ruta;
@@ -75,16 +103,30 @@ protected:
         }
     }
 
-    static DATAFILE *archivo(const std::string &nombre)
+    static DATAFILE *archivo(const datafile_esperado &esperado)
     {
-        for (int i = 0; i < 4; ++i)
-            if ("gfx/" + nombre == DATAFILES[i]->ruta)
+        for (int i = 0; i < CUANTOS_DATAFILES; ++i)
+            if (DATAFILES[i] == &esperado)
                 return cargados[i];
         return nullptr;
     }
-    static BITMAP *bitmap(const std::string &nombre, int item)
+    static DATAFILE *archivo(const std::string &nombre)
     {
-        DATAFILE *d = archivo(nombre);
+        for (int i = 0; i < CUANTOS_DATAFILES; ++i)
+            if ("gfx/" + nombre + ".dat" == DATAFILES[i]->ruta)
+                return cargados[i];
+        return nullptr;
+    }
+    static int objetos(const DATAFILE *d)
+    {
+        int n = 0;
+        while (d[n].type != DAT_END)
+            ++n;
+        return n;
+    }
+    static BITMAP *bitmap(const datafile_esperado &esperado, int item)
+    {
+        DATAFILE *d = archivo(esperado);
         return d && d[item].type == DAT_BITMAP ? static_cast<BITMAP *>(d[item].dat) : nullptr;
     }
     // Pixels of the stored picture that are the mask colour.
@@ -101,9 +143,9 @@ protected:
         return n;
     }
 
-    static DATAFILE *cargados[4];
+    static DATAFILE *cargados[CUANTOS_DATAFILES];
 };
-DATAFILE *Datafiles::cargados[4];
+DATAFILE *Datafiles::cargados[CUANTOS_DATAFILES];
 
 TEST_F(Datafiles, GameCheckAcceptsEachBuiltFile)
 {
@@ -113,81 +155,113 @@ TEST_F(Datafiles, GameCheckAcceptsEachBuiltFile)
     }
 }
 
-TEST_F(Datafiles, EveryItemHasItsKindAndSize)
+// The header the game compiles says, datafile by datafile and position by
+// position, what the table says.
+TEST(IndiceDatafiles, HeaderAgreesWithTheTable)
 {
-    for (const esperado &e : items) {
-        SCOPED_TRACE(std::string(e.archivo) + " item " + std::to_string(e.item) + ": " + e.porque);
-        DATAFILE *d = archivo(e.archivo);
+    const std::vector<fila> filas = leer_tabla();
+    ASSERT_FALSE(filas.empty()) << "assets/gfx/datafiles.txt was not read";
+    std::vector<std::string> orden;
+    for (const fila &f : filas)
+        if (orden.empty() || orden.back() != f.datafile)
+            orden.push_back(f.datafile);
+    ASSERT_EQ(int(orden.size()), CUANTOS_DATAFILES);
+    size_t siguiente = 0;
+    for (int d = 0; d < CUANTOS_DATAFILES; ++d) {
+        const datafile_esperado &esperado = *DATAFILES[d];
+        SCOPED_TRACE(esperado.ruta);
+        EXPECT_EQ(esperado.ruta, "gfx/" + orden[d] + ".dat");
+        int cuantos = 0;
+        for (; siguiente < filas.size() && filas[siguiente].datafile == orden[d]; ++siguiente) {
+            const fila &f = filas[siguiente];
+            SCOPED_TRACE(f.nombre);
+            ASSERT_EQ(f.pos, cuantos++) << "positions follow one another";
+            ASSERT_LT(f.pos, esperado.cuantos);
+            const item_esperado &item = esperado.items[f.pos];
+            EXPECT_EQ(item.nombre, f.nombre);
+            EXPECT_EQ(item.tipo, f.tipo == "midi" ? ITEM_MIDI : ITEM_BITMAP);
+            EXPECT_EQ(std::make_pair(item.ancho, item.alto), tamano(f.tamano));
+            EXPECT_EQ(item.papel, f.papel);
+        }
+        EXPECT_EQ(esperado.cuantos, cuantos);
+    }
+}
+
+// Each packed datafile holds, at each position, the object the table puts
+// there, of its kind and size, and nothing after them (not even the
+// grabber's information).
+TEST_F(Datafiles, EveryPositionHoldsTheTablesItem)
+{
+    const std::vector<fila> filas = leer_tabla();
+    ASSERT_FALSE(filas.empty());
+    for (const fila &f : filas) {
+        SCOPED_TRACE(f.datafile + ".dat item " + std::to_string(f.pos) + ": " + f.nombre);
+        DATAFILE *d = archivo(f.datafile);
         ASSERT_NE(d, nullptr);
-        if (e.t == MIDI) {
-            EXPECT_EQ(d[e.item].type, DAT_MIDI);
+        ASSERT_LT(f.pos, objetos(d));
+        EXPECT_EQ(get_datafile_property(&d[f.pos], DAT_ID('N', 'A', 'M', 'E')), nombre_guardado(f));
+        if (f.tipo == "midi") {
+            EXPECT_EQ(d[f.pos].type, DAT_MIDI);
             continue;
         }
-        ASSERT_EQ(d[e.item].type, DAT_BITMAP);
-        BITMAP *b = static_cast<BITMAP *>(d[e.item].dat);
+        ASSERT_EQ(d[f.pos].type, DAT_BITMAP);
+        BITMAP *b = static_cast<BITMAP *>(d[f.pos].dat);
         EXPECT_EQ(bitmap_color_depth(b), 24) << "stored depth";
-        if (e.ancho) {
-            EXPECT_EQ(b->w, e.ancho);
+        const auto [ancho, alto] = tamano(f.tamano);
+        if (ancho) {
+            EXPECT_EQ(b->w, ancho);
         }
-        if (e.alto) {
-            EXPECT_EQ(b->h, e.alto);
+        if (alto) {
+            EXPECT_EQ(b->h, alto);
         }
     }
-    // Nothing after the items the game uses, not even the grabber's info.
-    for (const char *nombre : {"menu.dat", "tablero.dat", "barra.dat", "howto.dat"}) {
-        int cuantos = 0;
-        for (DATAFILE *d = archivo(nombre); d[cuantos].type != DAT_END; ++cuantos) {
-        }
-        int usados = 0;
-        for (const esperado &e : items)
-            usados += std::string(e.archivo) == nombre;
-        EXPECT_EQ(cuantos, usados) << nombre;
-    }
+    for (int i = 0; i < CUANTOS_DATAFILES; ++i)
+        EXPECT_EQ(objetos(cargados[i]), DATAFILES[i]->cuantos) << DATAFILES[i]->ruta;
 }
 
 // The game presents every frame as a masked sprite: a mask pixel in a
 // full-screen picture would let the previous frame show through it.
 TEST_F(Datafiles, FullScreenAndBackgroundPicturesAreOpaque)
 {
-    const std::pair<const char *, int> opacas[] = {
-        {"menu.dat", 0},
-        {"menu.dat", 1},
-        {"menu.dat", 7},
-        {"tablero.dat", 0},
-        {"howto.dat", 0},
-        {"howto.dat", 1},
-        {"howto.dat", 2},
-        {"howto.dat", 3},
-        {"howto.dat", 4},
-        {"menu.dat", 4},
-        {"barra.dat", 1},
-        {"tablero.dat", 1},
-        {"tablero.dat", 2},
-        {"tablero.dat", 3},
+    const item_de opacas[] = {
+        {&DATAFILE_MENU, MENU_FONDO_PRINCIPAL},
+        {&DATAFILE_MENU, MENU_FONDO_OPCIONES},
+        {&DATAFILE_MENU, MENU_IMAGEN},
+        {&DATAFILE_TABLERO, TABLERO_FONDO},
+        {&DATAFILE_HOWTO, HOWTO_LA_META},
+        {&DATAFILE_HOWTO, HOWTO_TRASTES_Y_ACORDES},
+        {&DATAFILE_HOWTO, HOWTO_COOL_Y_GOOD},
+        {&DATAFILE_HOWTO, HOWTO_FALLOS_Y_ENERGIA},
+        {&DATAFILE_HOWTO, HOWTO_MENUS},
+        {&DATAFILE_MENU, MENU_UNIDAD_VOLUMEN},
+        {&DATAFILE_BARRA, BARRA_UNIDAD},
+        {&DATAFILE_TABLERO, TABLERO_BRILLO_1},
+        {&DATAFILE_TABLERO, TABLERO_BRILLO_2},
+        {&DATAFILE_TABLERO, TABLERO_BRILLO_3},
     };
-    for (const auto &[nombre, item] : opacas) {
-        BITMAP *b = bitmap(nombre, item);
-        ASSERT_NE(b, nullptr) << nombre << " " << item;
-        EXPECT_EQ(transparentes(b), 0) << nombre << " item " << item;
+    for (const item_de &i : opacas) {
+        BITMAP *b = bitmap(*i.datafile, i.item);
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(transparentes(b), 0) << i;
     }
 }
 
 // Sprites with a shape: their corners are see-through, their middle is not.
 TEST_F(Datafiles, ShapedSpritesHaveTransparentCornersAndSolidMiddles)
 {
-    const std::pair<const char *, int> formas[] = {
-        {"menu.dat", 2},
-        {"menu.dat", 8},
-        {"tablero.dat", 5},
-        {"tablero.dat", 6},
-        {"tablero.dat", 7},
-        {"barra.dat", 2},
-        {"barra.dat", 3},
+    const item_de formas[] = {
+        {&DATAFILE_MENU, MENU_CURSOR},
+        {&DATAFILE_MENU, MENU_CURSOR_CANCIONES},
+        {&DATAFILE_TABLERO, TABLERO_NOTA_1},
+        {&DATAFILE_TABLERO, TABLERO_NOTA_2},
+        {&DATAFILE_TABLERO, TABLERO_NOTA_3},
+        {&DATAFILE_BARRA, BARRA_RESULTADOS},
+        {&DATAFILE_BARRA, BARRA_GAME_OVER},
     };
-    for (const auto &[nombre, item] : formas) {
-        BITMAP *b = bitmap(nombre, item);
-        ASSERT_NE(b, nullptr) << nombre << " " << item;
-        SCOPED_TRACE(std::string(nombre) + " item " + std::to_string(item));
+    for (const item_de &i : formas) {
+        BITMAP *b = bitmap(*i.datafile, i.item);
+        ASSERT_NE(b, nullptr) << i;
+        SCOPED_TRACE(testing::PrintToString(i));
         EXPECT_GT(transparentes(b), 0);
         EXPECT_EQ(transparentes(b, b->w - 2, b->h - 2, b->w, b->h), 4) << "bottom-right corner";
         EXPECT_EQ(transparentes(b, b->w / 2 - 2, b->h / 2 - 2, b->w / 2 + 2, b->h / 2 + 2), 0)
@@ -198,14 +272,15 @@ TEST_F(Datafiles, ShapedSpritesHaveTransparentCornersAndSolidMiddles)
 TEST_F(Datafiles, GaugeUnitsFitInsideTheirFrames)
 {
     struct gauge {
-        const char *nombre;
+        const datafile_esperado &datafile;
         int marco, unidad, unidades;
     };
     // Volume: 32 units at (401 + 3i, 123) in a frame at (400, 122);
     // performance: 40 units at (6 + 3i, 31) in a frame at (5, 30).
-    for (const gauge &g : {gauge{"menu.dat", 3, 4, 32}, gauge{"barra.dat", 0, 1, 40}}) {
-        SCOPED_TRACE(g.nombre);
-        BITMAP *marco = bitmap(g.nombre, g.marco), *unidad = bitmap(g.nombre, g.unidad);
+    for (const gauge &g : {gauge{DATAFILE_MENU, MENU_MARCO_VOLUMEN, MENU_UNIDAD_VOLUMEN, 32},
+                           gauge{DATAFILE_BARRA, BARRA_MARCO, BARRA_UNIDAD, 40}}) {
+        SCOPED_TRACE(g.datafile.ruta);
+        BITMAP *marco = bitmap(g.datafile, g.marco), *unidad = bitmap(g.datafile, g.unidad);
         ASSERT_TRUE(marco && unidad);
         EXPECT_LE(unidad->w, 2) << "units 3 px apart need a gap between them";
         EXPECT_EQ(marco->w, 3 * g.unidades + 2) << "a 3-px slot per unit inside a one-pixel rim";
@@ -215,13 +290,15 @@ TEST_F(Datafiles, GaugeUnitsFitInsideTheirFrames)
 
 TEST_F(Datafiles, BoardSpritesFitTheirLanes)
 {
-    BITMAP *franja = bitmap("tablero.dat", 4);
+    BITMAP *franja = bitmap(DATAFILE_TABLERO, TABLERO_FRANJA);
     ASSERT_NE(franja, nullptr);
     const int carriles[3] = {7, 43, 78};  // lane columns from the board's left edge
+    const int notas[3] = {TABLERO_NOTA_1, TABLERO_NOTA_2, TABLERO_NOTA_3};
+    const int brillos[3] = {TABLERO_BRILLO_1, TABLERO_BRILLO_2, TABLERO_BRILLO_3};
     for (int carril = 0; carril < 3; ++carril) {
         SCOPED_TRACE("lane " + std::to_string(carril + 1));
-        BITMAP *nota = bitmap("tablero.dat", 5 + carril),
-               *brillo = bitmap("tablero.dat", 1 + carril);
+        BITMAP *nota = bitmap(DATAFILE_TABLERO, notas[carril]),
+               *brillo = bitmap(DATAFILE_TABLERO, brillos[carril]);
         ASSERT_TRUE(nota && brillo);
         const int siguiente = carril < 2 ? carriles[carril + 1] : 7 + franja->w;
         EXPECT_LE(carriles[carril] + nota->w, siguiente) << "the note stays in its lane";
@@ -231,12 +308,14 @@ TEST_F(Datafiles, BoardSpritesFitTheirLanes)
         EXPECT_GE(brillo->h, 120) << "the highlight lights the lane below the strip";
         EXPECT_LE(90 + brillo->h, 480) << "the highlight ends on the board";
     }
-    EXPECT_EQ(7 + franja->w, 78 + bitmap("tablero.dat", 7)->w) << "the strip spans the three lanes";
+    EXPECT_EQ(7 + franja->w, 78 + bitmap(DATAFILE_TABLERO, TABLERO_NOTA_3)->w)
+        << "the strip spans the three lanes";
 }
 
 TEST_F(Datafiles, CursorsFitBesideTheirLabels)
 {
-    BITMAP *cursor = bitmap("menu.dat", 2), *canciones = bitmap("menu.dat", 8);
+    BITMAP *cursor = bitmap(DATAFILE_MENU, MENU_CURSOR),
+           *canciones = bitmap(DATAFILE_MENU, MENU_CURSOR_CANCIONES);
     ASSERT_TRUE(cursor && canciones);
     EXPECT_LE(cursor->h, 37) << "main-menu positions are 37 px apart";
     EXPECT_LE(cursor->w, 40);
@@ -247,7 +326,8 @@ TEST_F(Datafiles, CursorsFitBesideTheirLabels)
 
 TEST_F(Datafiles, EndScreensAreCentredAndOnScreen)
 {
-    BITMAP *resultados = bitmap("barra.dat", 2), *fin = bitmap("barra.dat", 3);
+    BITMAP *resultados = bitmap(DATAFILE_BARRA, BARRA_RESULTADOS),
+           *fin = bitmap(DATAFILE_BARRA, BARRA_GAME_OVER);
     ASSERT_TRUE(resultados && fin);
     EXPECT_EQ(132 + resultados->w / 2, 320);
     EXPECT_EQ(120 + fin->w / 2, 320);
@@ -259,7 +339,7 @@ TEST_F(Datafiles, EndScreensAreCentredAndOnScreen)
 // screen's x = 320 (the picture's 188): the ground under them must be light.
 TEST_F(Datafiles, ResultsCountsSitOnLightGround)
 {
-    BITMAP *b = bitmap("barra.dat", 2);
+    BITMAP *b = bitmap(DATAFILE_BARRA, BARRA_RESULTADOS);
     ASSERT_NE(b, nullptr);
     ASSERT_GE(b->h, 168);
     for (int linea : {100, 130, 160}) {

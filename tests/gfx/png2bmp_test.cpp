@@ -118,7 +118,7 @@ TEST(Png2bmp, SamePixelsSameBytes)
 {
     const std::string ruta = ::testing::TempDir() + "png2bmp_twice.png";
     const std::string orden = "rsvg-convert --format png --output " + ruta +
-                              " " TRASTES_SOURCE_DIR "/assets/gfx/tablero/05_nota_1.svg";
+                              " " TRASTES_SOURCE_DIR "/assets/gfx/tablero/nota_1.svg";
     ASSERT_EQ(std::system(orden.c_str()), 0);
     imagen_rgba una, otra;
     ASSERT_EQ(leer_png(ruta.c_str(), una), "");

@@ -76,7 +76,7 @@ BITMAP *cuadros::canciones(int opcion)
 {
     clear_to_color(cuadro, makecol(0, 0, 0));
     draw_sprite(cuadro, item(menu, MENU_CURSOR_CANCIONES), 20, 95 + 25 * opcion);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
         textout_ex(cuadro, font, nombres[i], 45, 105 + 25 * i, makecol(255, 255, 255), -1);
     return cuadro;
 }

@@ -38,24 +38,27 @@ protected:
              makecol(255, 255, 255),
              makecol(0, 255, 0),
              makecol(255, 255, 0)};
-        const int tamanos[MENU_ITEMS][2] = {{640, 480},
-                                            {640, 480},
-                                            {30, 20},
-                                            {102, 12},
-                                            {2, 10},
-                                            {0, 0},
-                                            {0, 0},
-                                            {500, 380},
-                                            {20, 20}};
-        const int color[MENU_ITEMS] = {
-            c.fondo, c.fondo, c.cursor, c.marco, c.unidad, 0, 0, c.fondo, c.cursor_canciones};
+        // A flat picture for each bitmap item; the tunes are never touched
+        // by drawing and stay empty.
+        struct pieza {
+            int item, ancho, alto, color;
+        };
+        // clang-format off
+        const pieza piezas[] = {
+            {MENU_FONDO_PRINCIPAL,  640, 480, c.fondo},
+            {MENU_FONDO_OPCIONES,   640, 480, c.fondo},
+            {MENU_CURSOR,           30,  20,  c.cursor},
+            {MENU_MARCO_VOLUMEN,    102, 12,  c.marco},
+            {MENU_UNIDAD_VOLUMEN,   2,   10,  c.unidad},
+            {MENU_IMAGEN,           500, 380, c.fondo},
+            {MENU_CURSOR_CANCIONES, 20,  20,  c.cursor_canciones},
+        };
+        // clang-format on
         items.assign(MENU_ITEMS + 1, DATAFILE{nullptr, DAT_END, 0, nullptr});
-        for (int i = 0; i < MENU_ITEMS; ++i) {
-            if (i == MENU_MUSICA_PRUEBA || i == MENU_MUSICA_BONUS)
-                continue;  // never touched by drawing
-            BITMAP *b = create_bitmap(tamanos[i][0], tamanos[i][1]);
-            clear_to_color(b, color[i]);
-            items[i] = DATAFILE{b, DAT_BITMAP, 0, nullptr};
+        for (const pieza &p : piezas) {
+            BITMAP *b = create_bitmap(p.ancho, p.alto);
+            clear_to_color(b, p.color);
+            items[p.item] = DATAFILE{b, DAT_BITMAP, 0, nullptr};
         }
         // The frame is an outline: its inside shows what lies under it.
         BITMAP *marco = static_cast<BITMAP *>(items[MENU_MARCO_VOLUMEN].dat);
@@ -144,7 +147,7 @@ TEST_F(MenuPantallas, SongTitlesAreWhiteWhenEnabledAndGreyOtherwise)
     dibujar_canciones(3);
     BITMAP *esperado = create_bitmap(640, 480);
     clear_to_color(esperado, 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         const int gris = i == 1 ? 96 : 255;
         textout_ex(esperado, font, nombres[i], 45, 105 + 25 * i, makecol(gris, gris, gris), -1);
     }

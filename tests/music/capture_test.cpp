@@ -5,6 +5,7 @@
 // timing is not). Each song and tune must be loud enough without clipping,
 // and every part of it must be heard on its own.
 #include "smf.h"
+#include "tablero.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <fstream>
 #include "allegro_prueba.h"
 
@@ -103,17 +106,20 @@ protected:
 };
 bool capture::ready = false;
 
-const char *const MUSIC[] = {
-    TRASTES_DATA_DIR "/songs/secret.mid",
-    TRASTES_DATA_DIR "/songs/velkira.mid",
-    TRASTES_DATA_DIR "/songs/bird.mid",
-    MENU_TUNE_PRUEBA,
-    MENU_TUNE_BONUS,
-};
+// Every song of the list, then the two menu tunes.
+const std::vector<std::string> MUSIC = [] {
+    std::vector<std::string> musica;
+    for (const archivos_de_cancion &cancion : CANCIONES)
+        musica.push_back(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
+    musica.push_back(MENU_TUNE_PRUEBA);
+    musica.push_back(MENU_TUNE_BONUS);
+    return musica;
+}();
 
 TEST_F(capture, the_start_of_every_song_and_tune_is_loud_enough_and_never_clips)
 {
-    for (const char *path : MUSIC) {
+    for (const std::string &musica : MUSIC) {
+        const char *path = musica.c_str();
         SCOPED_TRACE(path);
         MIDI *music = load_midi(path);
         ASSERT_NE(music, nullptr);
@@ -136,7 +142,8 @@ TEST_F(capture, the_start_of_every_song_and_tune_is_loud_enough_and_never_clips)
 // silent program leaves mute shows up here.
 TEST_F(capture, every_part_is_heard_on_its_own)
 {
-    for (const char *path : MUSIC) {
+    for (const std::string &musica : MUSIC) {
+        const char *path = musica.c_str();
         smf_file file = smf_load(path);
         MIDI *music = load_midi(path);
         ASSERT_NE(music, nullptr);

@@ -1,6 +1,7 @@
 // The instrument set: the Timidity-to-Gravis rewrite of the patch list, and
 // data/patches.dat holding every instrument and drum the music plays.
 #include "smf.h"
+#include "tablero.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -8,19 +9,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <map>
 #include <set>
 #include <sstream>
 
 namespace {
 
-const char *const MUSIC[] = {
-    TRASTES_DATA_DIR "/songs/secret.mid",
-    TRASTES_DATA_DIR "/songs/velkira.mid",
-    TRASTES_DATA_DIR "/songs/bird.mid",
-    MENU_TUNE_PRUEBA,
-    MENU_TUNE_BONUS,
-};
+// Every song of the list, then the two menu tunes.
+const std::vector<std::string> MUSIC = [] {
+    std::vector<std::string> musica;
+    for (const archivos_de_cancion &cancion : CANCIONES)
+        musica.push_back(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
+    musica.push_back(MENU_TUNE_PRUEBA);
+    musica.push_back(MENU_TUNE_BONUS);
+    return musica;
+}();
 
 std::string run(const std::string &command)
 {
@@ -99,7 +104,8 @@ TEST_F(patches, hold_every_instrument_and_drum_the_music_plays)
     patch_set set = read_patch_set(TRASTES_DATA_DIR "/patches.dat");
     ASSERT_FALSE(set.programs.empty()) << "no patch list in patches.dat";
     ASSERT_FALSE(set.drums.empty());
-    for (const char *path : MUSIC) {
+    for (const std::string &musica : MUSIC) {
+        const char *path = musica.c_str();
         SCOPED_TRACE(path);
         smf_file file = smf_load(path);
         for (const auto &track : file.tracks)
@@ -123,7 +129,7 @@ TEST_F(patches, are_packed_the_same_way_every_time)
 {
     std::string again = ::testing::TempDir() + "patches-again.dat";
     std::string command = "cd " PATCH_LIST_DIR " && pat2dat -o -c " + again + " default.cfg";
-    for (const char *path : MUSIC)
+    for (const std::string &path : MUSIC)
         command += std::string(" ") + path;
     ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0);
     EXPECT_EQ(run("cmp " + again + " " TRASTES_DATA_DIR "/patches.dat && echo same"), "same\n");

@@ -7,26 +7,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "tablero.h"
+#include "video.h"
 
 namespace {
 
 const double TICKS_PER_SECOND = 40.0;  // the game's clock
 
 struct song_case {
-    const char *file;
-    int bpm;
-    double last_cue;  // game ticks of the song's last animation cue
+    std::string file;  // in data/songs/
+    int bpm;           // the tempo its score asks for
+    int last_cue;      // game ticks of the song's last animation cue
 };
 
-const song_case SONGS[] = {
-    {"secret.mid", 120, 5040},
-    {"velkira.mid", 150, 5970},
-    {"bird.mid", 100, 2600},
-};
+void PrintTo(const song_case &s, std::ostream *o) { *o << s.file; }
 
-smf_file load_song(const char *name)
+// The score's own "tempo" line, from the song's folder.
+int tempo_of_score(const std::string &name)
+{
+    std::ifstream score(TRASTES_SOURCE_DIR "/assets/songs/" + name + "/score");
+    for (std::string line; std::getline(score, line);)
+        if (line.rfind("tempo ", 0) == 0)
+            return std::stoi(line.substr(6));
+    return 0;
+}
+
+// Every song of the list, with the last cue of its table.
+const std::vector<song_case> SONGS = [] {
+    std::vector<song_case> songs;
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
+        const tabla_de_senales &cues = SENALES[i];
+        songs.push_back({std::string(CANCIONES[i].nombre) + ".mid",
+                         tempo_of_score(CANCIONES[i].nombre),
+                         cues.senales[cues.cuantas - 1].cuadro});
+    }
+    return songs;
+}();
+
+smf_file load_song(const std::string &name)
 {
     return smf_load(std::string(TRASTES_DATA_DIR "/songs/") + name);
 }
@@ -52,6 +76,7 @@ TEST_P(song, has_one_constant_tempo_and_the_lead_alone_on_channel_1_track_1)
 {
     smf_file file = load_song(GetParam().file);
     EXPECT_EQ(file.format, 1);
+    ASSERT_GT(GetParam().bpm, 0) << "no tempo line in the score";
     EXPECT_EQ(file.tempo(), 60000000L / GetParam().bpm);
     int tempo_events = 0;
     for (const auto &track : file.tracks)

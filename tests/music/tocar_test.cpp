@@ -42,8 +42,8 @@ TEST(Tocar, TunesPlayedAgainAndAgainOpenNoFile)
     override_config_data(ajustes.data(), int(ajustes.size()));
     ASSERT_EQ(install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr), 0) << allegro_error;
 
-    MIDI *canciones[3];
-    for (int i = 0; i < 3; ++i)
+    MIDI *canciones[CANCIONES_EN_LISTA];
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
         ASSERT_NE(canciones[i] = load_midi(CANCIONES[i].musica), nullptr);
     tocar_midi(canciones[0], 0);
     const int despues_del_primero = archivos_abiertos();

@@ -12,6 +12,7 @@
 // sounds against the same notes as when the game plays it, and the five
 // files take half their length, about three and a half minutes.
 #include "smf.h"
+#include "tablero.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -128,13 +131,15 @@ double length_in_seconds(const smf_file &file)
     return double(file.end_tick()) * double(file.tempo()) / file.division / 1e6;
 }
 
-const char *const MUSIC[] = {
-    TRASTES_DATA_DIR "/songs/secret.mid",
-    TRASTES_DATA_DIR "/songs/velkira.mid",
-    TRASTES_DATA_DIR "/songs/bird.mid",
-    MENU_TUNE_PRUEBA,
-    MENU_TUNE_BONUS,
-};
+// Every song of the list, then the two menu tunes.
+const std::vector<std::string> MUSIC = [] {
+    std::vector<std::string> musica;
+    for (const archivos_de_cancion &cancion : CANCIONES)
+        musica.push_back(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
+    musica.push_back(MENU_TUNE_PRUEBA);
+    musica.push_back(MENU_TUNE_BONUS);
+    return musica;
+}();
 
 TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_never_clips)
 {
@@ -162,7 +167,8 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
     }
     set_volume(LOUDEST_VOLUME, LOUDEST_VOLUME);
 
-    for (const char *path : MUSIC) {
+    for (const std::string &musica : MUSIC) {
+        const char *path = musica.c_str();
         SCOPED_TRACE(path);
         const double seconds = length_in_seconds(smf_load(path));
         MIDI *music = load_midi(path);

@@ -11,24 +11,49 @@
 #include <unistd.h>
 
 #include "globals.h"
+#include "tablero.h"
 #include "allegro_prueba.h"
 
 namespace escenario {
 
-const rgb COLOR_TABLERO[8] = {
-    {30, 30, 90},    // board
-    {250, 250, 50},  // lane 1 highlight
-    {50, 250, 250},  // lane 2 highlight
-    {250, 50, 200},  // lane 3 highlight
-    {200, 120, 0},   // target strip
-    {220, 20, 20},   // lane 1 note
-    {20, 220, 20},   // lane 2 note
-    {20, 20, 220},   // lane 3 note
-};
-const tamano TAMANO_TABLERO[8] = {
-    {158, 480}, {30, 20}, {30, 20}, {30, 20}, {144, 20}, {30, 10}, {30, 10}, {30, 10}};
-const rgb COLOR_BARRA[4] = {{100, 100, 100}, {0, 200, 255}, {250, 250, 200}, {150, 0, 0}};
-const tamano TAMANO_BARRA[4] = {{122, 12}, {2, 10}, {376, 480}, {400, 280}};
+// Filled by the index's names, so that each picture stays with its item
+// wherever the index puts it.
+const std::array<rgb, TABLERO_ITEMS> COLOR_TABLERO = [] {
+    std::array<rgb, TABLERO_ITEMS> c{};
+    c[TABLERO_FONDO] = {30, 30, 90};
+    c[TABLERO_BRILLO_1] = {250, 250, 50};
+    c[TABLERO_BRILLO_2] = {50, 250, 250};
+    c[TABLERO_BRILLO_3] = {250, 50, 200};
+    c[TABLERO_FRANJA] = {200, 120, 0};
+    c[TABLERO_NOTA_1] = {220, 20, 20};
+    c[TABLERO_NOTA_2] = {20, 220, 20};
+    c[TABLERO_NOTA_3] = {20, 20, 220};
+    return c;
+}();
+const std::array<tamano, TABLERO_ITEMS> TAMANO_TABLERO = [] {
+    std::array<tamano, TABLERO_ITEMS> t{};
+    t[TABLERO_FONDO] = {158, 480};
+    t[TABLERO_BRILLO_1] = t[TABLERO_BRILLO_2] = t[TABLERO_BRILLO_3] = {30, 20};
+    t[TABLERO_FRANJA] = {144, 20};
+    t[TABLERO_NOTA_1] = t[TABLERO_NOTA_2] = t[TABLERO_NOTA_3] = {30, 10};
+    return t;
+}();
+const std::array<rgb, BARRA_ITEMS> COLOR_BARRA = [] {
+    std::array<rgb, BARRA_ITEMS> c{};
+    c[BARRA_MARCO] = {100, 100, 100};
+    c[BARRA_UNIDAD] = {0, 200, 255};
+    c[BARRA_RESULTADOS] = {250, 250, 200};
+    c[BARRA_GAME_OVER] = {150, 0, 0};
+    return c;
+}();
+const std::array<tamano, BARRA_ITEMS> TAMANO_BARRA = [] {
+    std::array<tamano, BARRA_ITEMS> t{};
+    t[BARRA_MARCO] = {122, 12};
+    t[BARRA_UNIDAD] = {2, 10};
+    t[BARRA_RESULTADOS] = {376, 480};
+    t[BARRA_GAME_OVER] = {400, 280};
+    return t;
+}();
 
 int color(const rgb &c) { return makecol(c.r, c.g, c.b); }
 
@@ -189,8 +214,9 @@ std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
         carpeta = mkdtemp(plantilla);
         for (const char *sub : {"/gfx", "/songs", "/video"})
             mkdir((carpeta + sub).c_str(), 0755);
-        escribir_datafile(carpeta, "tablero", 8, COLOR_TABLERO, TAMANO_TABLERO);
-        escribir_datafile(carpeta, "barra", 4, COLOR_BARRA, TAMANO_BARRA);
+        escribir_datafile(
+            carpeta, "tablero", TABLERO_ITEMS, COLOR_TABLERO.data(), TAMANO_TABLERO.data());
+        escribir_datafile(carpeta, "barra", BARRA_ITEMS, COLOR_BARRA.data(), TAMANO_BARRA.data());
         for (int n = 0; n < 28; ++n) {
             char nombre[32];
             std::snprintf(nombre, sizeof nombre, "/video/fli%02d.fli", n);
@@ -198,8 +224,8 @@ std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
         }
     }
     std::string error;
-    EXPECT_TRUE(escribir_chart(carpeta + "/songs/secret.dat", chart, error)) << error;
-    escribir_midi(carpeta + "/songs/secret.mid", beats_de_musica);
+    EXPECT_TRUE(escribir_chart(carpeta + "/" + CANCIONES[0].chart, chart, error)) << error;
+    escribir_midi(carpeta + "/" + CANCIONES[0].musica, beats_de_musica);
     EXPECT_EQ(chdir(carpeta.c_str()), 0);
     return carpeta;
 }

@@ -6,10 +6,12 @@
 
 #include <allegro.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "chart.h"
+#include "datafiles.h"
 
 namespace escenario {
 
@@ -17,14 +19,14 @@ namespace escenario {
 struct rgb {
     int r, g, b;
 };
-extern const rgb COLOR_TABLERO[8];  // by TABLERO_* position
-extern const rgb COLOR_BARRA[4];    // by BARRA_* position
+extern const std::array<rgb, TABLERO_ITEMS> COLOR_TABLERO;  // by TABLERO_* position
+extern const std::array<rgb, BARRA_ITEMS> COLOR_BARRA;      // by BARRA_* position
 // Sizes of the fixture pictures, by position.
 struct tamano {
     int ancho, alto;
 };
-extern const tamano TAMANO_TABLERO[8];
-extern const tamano TAMANO_BARRA[4];
+extern const std::array<tamano, TABLERO_ITEMS> TAMANO_TABLERO;
+extern const std::array<tamano, BARRA_ITEMS> TAMANO_BARRA;
 
 int color(const rgb &c);  // makecol of the current depth
 

@@ -224,7 +224,7 @@ TEST_F(Reglas, CueTablesOpenTheirFilesAtTheirTicks)
 
 TEST_F(Reglas, EveryCueOfEveryTableFires)
 {
-    for (int cancion = 0; cancion < 3; ++cancion) {
+    for (int cancion = 0; cancion < CANCIONES_EN_LISTA; ++cancion) {
         cancion_actual = cancion;
         const tabla_de_senales &tabla = SENALES[cancion];
         for (int i = 0; i < tabla.cuantas; ++i) {

@@ -15,13 +15,17 @@ std::vector<double> arranques(const sonido_oido &s)
         energia.push_back(std::sqrt(suma / VENTANA));
     }
     const double pico = energia.empty() ? 0 : *std::max_element(energia.begin(), energia.end());
+    // An overdriven guitar's attack swells for some 40 ms, rising again and
+    // again above what came before it: after an onset, none for 70 ms (the
+    // fastest lead notes are 100 ms apart).
+    constexpr size_t SORDO = 35;
     std::vector<double> tiempos;
     size_t ultimo = 0;
     for (size_t k = 10; k < energia.size(); ++k) {
         const double antes =
             *std::min_element(energia.begin() + long(k - 10), energia.begin() + long(k));
         if (energia[k] > 0.08 * pico && energia[k] > 2.5 * antes + 0.01 * pico &&
-            (tiempos.empty() || k - ultimo > 20)) {
+            (tiempos.empty() || k - ultimo > SORDO)) {
             tiempos.push_back(s.tiempo_de(k * VENTANA));
             ultimo = k;
         }

@@ -64,8 +64,13 @@ struct evento_nota {
     int pista, canal, altura, velocidad;  // velocidad 0: the note ends
 };
 
-// Turns file ticks into seconds through the tempo map; 120 BPM until the
-// first tempo event, as the standard says.
+// Turns file ticks into seconds through the tempo map, as the library's
+// MIDI player times them: 120 BPM until the first tempo event, as the
+// standard says, and each file tick a whole number of the library's timer
+// units. The player truncates twice, (tempo / 1000) * (1193181 / 1000) /
+// division, so at 120 BPM and 480 ticks a beat a beat lasts 0.49964 s, not
+// 0.5: over a three-minute song the music runs 130 ms, five ticks, ahead of
+// a chart timed by the nominal tempo.
 class reloj_midi {
 public:
     reloj_midi(int division, std::vector<cambio_de_tempo> tempos) : division(division)
@@ -74,14 +79,15 @@ public:
             tempos.begin(), tempos.end(), [](const cambio_de_tempo &a, const cambio_de_tempo &b) {
                 return a.tick < b.tick;
             });
-        tramos.push_back({0, 0.0, 500000});
+        tramos.push_back({0, 0.0, division > 0 ? UNIDADES_POR_SEGUNDO / 2 / division : 0});
         for (const cambio_de_tempo &c : tempos) {
             const tramo &ultimo = tramos.back();
-            const double inicio = ultimo.segundos + segundos_de(c.tick - ultimo.tick, ultimo.tempo);
+            const double inicio = ultimo.segundos + segundos_de(c.tick - ultimo.tick, ultimo.unidades);
+            const long unidades = unidades_por_tick(c.microsegundos_por_negra);
             if (c.tick == ultimo.tick)
-                tramos.back().tempo = c.microsegundos_por_negra;
+                tramos.back().unidades = unidades;
             else
-                tramos.push_back({c.tick, inicio, c.microsegundos_por_negra});
+                tramos.push_back({c.tick, inicio, unidades});
         }
     }
 
@@ -97,21 +103,26 @@ public:
         auto t = std::upper_bound(
             tramos.begin(), tramos.end(), tick, [](long x, const tramo &s) { return x < s.tick; });
         --t;
-        return t->segundos + segundos_de(tick - t->tick, t->tempo);
+        return t->segundos + segundos_de(tick - t->tick, t->unidades);
     }
 
 private:
+    static constexpr long UNIDADES_POR_SEGUNDO = 1193181;  // the library's timer
     struct tramo {
         long tick;
         double segundos;
-        uint32_t tempo;
+        long unidades;  // timer units per file tick
     };
     int division;
     std::vector<tramo> tramos;
 
-    double segundos_de(long ticks, uint32_t tempo) const
+    long unidades_por_tick(uint32_t tempo) const
     {
-        return double(ticks) * tempo / 1e6 / division;
+        return division > 0 ? long(tempo / 1000) * (UNIDADES_POR_SEGUNDO / 1000) / division : 0;
+    }
+    static double segundos_de(long ticks, long unidades)
+    {
+        return double(ticks) * double(unidades) / UNIDADES_POR_SEGUNDO;
     }
 };
 
