@@ -5,8 +5,7 @@
 // delay it is given in play. Each lead onset heard is placed on the game's
 // clock, in ticks and fractions of one, and measured from the middle of the
 // moments whose strums are judged on the note's own tick: it must lie
-// within one tick of it (nine in ten), and on average within three
-// quarters of a tick.
+// within one tick of it (nine in ten), and on average within half a tick.
 #include "arreglo.h"
 #include "chart.h"
 #include "smf.h"
@@ -208,12 +207,15 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     EXPECT_GT(comparadas, 20);
     // Fast legato runs blur attacks: a third of the notes must stand out.
     EXPECT_GE(3 * oidas, comparadas) << "too few notes stand out to measure";
-    // Measured on an idle machine the lead is heard within a tick of its
-    // notes on average +0.25 to +0.54 ticks late, one onset in ten now and
-    // then two ticks off: the bound is what the clock holds today, and a
-    // clock that forgot the sound's delay (two ticks and more) fails it.
+    // Measured, the songs' means lie between -0.4 and +0.25 ticks, and one
+    // onset in twenty or fewer falls just beyond a tick. Part of that is the
+    // synthesiser's, which starts each note at its next 512-frame block, 0
+    // to 0.46 ticks late, and part the onset finder's, which marks a swelling
+    // guitar earlier in its attack than a flute. A clock that forgot the
+    // sound's delay (two ticks), or charts timed by the nominal tempo (a
+    // tick behind by the middle of a song), fail.
     EXPECT_LE(10 * lejos, oidas) << lejos << " of " << oidas << " notes beyond one tick";
-    EXPECT_LE(std::fabs(oidas ? suma / oidas : 9.0), 0.75);
+    EXPECT_LE(std::fabs(oidas ? suma / oidas : 9.0), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Canciones,

@@ -3,6 +3,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+buffer_de_sonido buffer_medido()
+{
+    buffer_de_sonido b = BUFFER_DE_SONIDO;
+    if (const char *pedido = std::getenv("TRASTES_BUFFER"))
+        std::sscanf(pedido, "%dx%d", &b.periodos, &b.frames);
+    return b;
+}
+
+double carga()
+{
+    double uno = 0;
+    std::ifstream("/proc/loadavg") >> uno;
+    return uno;
+}
 
 std::vector<double> arranques(const sonido_oido &s)
 {

@@ -5,7 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "arranque.h"
 #include "tarjeta_pautada.h"
+
+// The sound settings a test measures: the game's own, or those that
+// TRASTES_BUFFER=PxF (periods x frames) asks for, for docs/performance.md.
+buffer_de_sonido buffer_medido();
+
+// The machine's load average over the last minute, reported with figures.
+double carga();
 
 // Card seconds where the sound's energy jumps: a new note. Louder than
 // anything in the 20 ms before by a clear margin, and not in the tail of

@@ -4,8 +4,7 @@
 // the options tune must reach it whole, and a click must be heard after
 // the delay the game's clock allows for.
 //
-// TRASTES_BUFFER=PxF (periods x frames) measures another buffer than the
-// game's, for docs/performance.md.
+// TRASTES_BUFFER=PxF measures another buffer than the game's (oido.h).
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -25,21 +24,6 @@ namespace {
 
 constexpr double MINIMO_DEL_JUEGO = 0.999;  // of the frames the card played
 constexpr int INTENTOS = 3;
-
-buffer_de_sonido buffer_medido()
-{
-    buffer_de_sonido b = BUFFER_DE_SONIDO;
-    if (const char *pedido = std::getenv("TRASTES_BUFFER"))
-        std::sscanf(pedido, "%dx%d", &b.periodos, &b.frames);
-    return b;
-}
-
-double carga()
-{
-    double uno = 0;
-    std::ifstream("/proc/loadavg") >> uno;
-    return uno;
-}
 
 class Salida : public ::testing::Test {
 protected:
