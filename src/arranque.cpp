@@ -101,6 +101,10 @@ void init(int escala_pedida)
         ajustes_de_sonido(exists("patches.dat") ? "./patches.dat" : nullptr);
     override_config_data(ajustes.data(), int(ajustes.size()));
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    // While an override is set the library writes every setting into it,
+    // not into the file being written: the player's settings file (the
+    // offset, the bests, the keys) would never be saved.
+    override_config_file(nullptr);
     set_trans_blender(255, 255, 255, 128);
 
     // Every datafile is checked now, so a damaged one stops the game before
