@@ -99,12 +99,13 @@ void init(int escala_pedida)
     // matters: a bare name selects the synthesiser with no instruments.
     const std::string ajustes =
         ajustes_de_sonido(exists("patches.dat") ? "./patches.dat" : nullptr);
-    override_config_data(ajustes.data(), int(ajustes.size()));
+    // The library's own configuration, not an override: while an override
+    // is set the library writes every setting into it, and the player's
+    // settings file (the offset, the bests, the keys) would never be saved.
+    // The synthesiser reads its instruments' path from it whenever a tune
+    // starts, so it stays for the whole game.
+    set_config_data(ajustes.data(), int(ajustes.size()));
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
-    // While an override is set the library writes every setting into it,
-    // not into the file being written: the player's settings file (the
-    // offset, the bests, the keys) would never be saved.
-    override_config_file(nullptr);
     set_trans_blender(255, 255, 255, 128);
 
     // Every datafile is checked now, so a damaged one stops the game before

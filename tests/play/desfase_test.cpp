@@ -146,10 +146,9 @@ protected:
         install_timer();
         static const std::string ajustes =
             ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", "null");
-        override_config_data(ajustes.data(), int(ajustes.size()));
+        set_config_data(ajustes.data(), int(ajustes.size()));  // as the game does
         ASSERT_EQ(install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr), 0) << allegro_error;
         ASSERT_NE(digi_driver->id, DIGI_NONE);
-        override_config_file(nullptr);  // as the game does, so its settings file is written
         set_trans_blender(255, 255, 255, 128);
     }
     static void TearDownTestSuite() { allegro_exit(); }
