@@ -72,23 +72,10 @@ protected:
     static int desfase_de_la_tarjeta()
     {
         const long desde = tarjeta->frames();
-        std::vector<double> tocados;
-        play_midi(metronomo(), 0);
-        const double limite = segundos_ahora() + 15;
-        for (long beat = midi_pos; midi_pos >= 0 && segundos_ahora() < limite; rest(1))
-            if (midi_pos != beat) {
-                beat = midi_pos;
-                if (beat >= METRONOMO_PRIMER_BEAT)
-                    tocados.push_back(segundos_ahora());
-            }
+        const std::vector<double> tocados = tocar_metronomo();
         rest(400);
-        const std::vector<double> oidos = arranques(tarjeta->desde(desde));
-        std::vector<double> retrasos;
-        for (double t : tocados) {
-            const auto o = std::lower_bound(oidos.begin(), oidos.end(), t);
-            if (o != oidos.end() && *o - t < 0.4)
-                retrasos.push_back(1000 * (*o - t));
-        }
+        std::vector<double> retrasos =
+            retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde)), 0.4);
         if (retrasos.empty())
             return 0;
         std::sort(retrasos.begin(), retrasos.end());

@@ -1,6 +1,10 @@
 // Reading what a card played (oido.h).
 #include "oido.h"
 
+#include <allegro.h>
+
+#include "metronomo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +17,33 @@ buffer_de_sonido buffer_medido()
     if (const char *pedido = std::getenv("TRASTES_BUFFER"))
         std::sscanf(pedido, "%dx%d", &b.periodos, &b.frames);
     return b;
+}
+
+std::vector<double> tocar_metronomo()
+{
+    std::vector<double> tocados;
+    play_midi(metronomo(), 0);
+    const double limite = segundos_ahora() + 15;
+    for (long beat = midi_pos; midi_pos >= 0 && segundos_ahora() < limite; rest(1))
+        if (midi_pos != beat) {
+            beat = midi_pos;
+            if (beat >= METRONOMO_PRIMER_BEAT)
+                tocados.push_back(segundos_ahora());
+        }
+    return tocados;
+}
+
+std::vector<double> retrasos_de_los_clicks(const std::vector<double> &tocados,
+                                           const std::vector<double> &oidos,
+                                           double hasta)
+{
+    std::vector<double> retrasos;
+    for (double t : tocados) {
+        const auto o = std::lower_bound(oidos.begin(), oidos.end(), t);
+        if (o != oidos.end() && *o - t < hasta)
+            retrasos.push_back(1000 * (*o - t));
+    }
+    return retrasos;
 }
 
 double carga()

@@ -12,6 +12,17 @@
 // TRASTES_BUFFER=PxF (periods x frames) asks for, for docs/performance.md.
 buffer_de_sonido buffer_medido();
 
+// Plays the calibration metronome and returns the moments (steady-clock
+// seconds) the MIDI player reached each click; fewer when it did not play
+// through within 15 s.
+std::vector<double> tocar_metronomo();
+
+// Each click's delay in ms, from the moment it was played to the first
+// onset heard less than `hasta` seconds after it; clicks not heard give none.
+std::vector<double> retrasos_de_los_clicks(const std::vector<double> &tocados,
+                                           const std::vector<double> &oidos,
+                                           double hasta);
+
 // The machine's load average over the last minute, reported with figures.
 double carga();
 

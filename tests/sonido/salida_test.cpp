@@ -108,26 +108,11 @@ TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
 {
     const buffer_de_sonido b = buffer_medido();
     const long desde = tarjeta->frames();
-    std::vector<double> tocados;
-    play_midi(metronomo(), 0);
-    const double limite = segundos_ahora() + 15;
-    for (long beat = midi_pos; midi_pos >= 0 && segundos_ahora() < limite;) {
-        if (midi_pos != beat) {
-            beat = midi_pos;
-            if (beat > METRONOMO_PRIMER_BEAT - 1)
-                tocados.push_back(segundos_ahora());
-        }
-        rest(1);
-    }
+    const std::vector<double> tocados = tocar_metronomo();
     rest(400);
     ASSERT_EQ(tocados.size(), size_t(METRONOMO_GOLPES)) << "the metronome did not play through";
-    const std::vector<double> oidos = arranques(tarjeta->desde(desde));
-    std::vector<double> retrasos;
-    for (double t : tocados) {
-        const auto o = std::lower_bound(oidos.begin(), oidos.end(), t);
-        if (o != oidos.end() && *o - t < 0.3)
-            retrasos.push_back(1000 * (*o - t));
-    }
+    std::vector<double> retrasos =
+        retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde)), 0.3);
     ASSERT_GE(retrasos.size(), size_t(METRONOMO_GOLPES - 2)) << "clicks not heard";
     std::sort(retrasos.begin(), retrasos.end());
     const double mediana = retrasos[retrasos.size() / 2];

@@ -226,24 +226,10 @@ TEST_P(Servidores, AClickIsHeardWithinWhatCalibrationCovers)
     ASSERT_TRUE(m.listo());
     rest(300);
     const long desde = m.frames();
-    std::vector<double> tocados;
-    play_midi(metronomo(), 0);
-    const double limite = segundos_ahora() + 15;
-    for (long beat = midi_pos; midi_pos >= 0 && segundos_ahora() < limite; rest(1))
-        if (midi_pos != beat) {
-            beat = midi_pos;
-            if (beat >= METRONOMO_PRIMER_BEAT)
-                tocados.push_back(segundos_ahora());
-        }
+    const std::vector<double> tocados = tocar_metronomo();
     rest(500);
     ASSERT_EQ(tocados.size(), size_t(METRONOMO_GOLPES)) << "the metronome did not play through";
-    const std::vector<double> oidos = arranques(m.desde(desde));
-    std::vector<double> retrasos;
-    for (double t : tocados) {
-        const auto o = std::lower_bound(oidos.begin(), oidos.end(), t);
-        if (o != oidos.end() && *o - t < 0.4)
-            retrasos.push_back(1000 * (*o - t));
-    }
+    std::vector<double> retrasos = retrasos_de_los_clicks(tocados, arranques(m.desde(desde)), 0.4);
     ASSERT_GE(retrasos.size(), size_t(METRONOMO_GOLPES - 2)) << "clicks not heard";
     std::sort(retrasos.begin(), retrasos.end());
     const double mediana = retrasos[retrasos.size() / 2];
