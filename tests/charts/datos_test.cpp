@@ -6,6 +6,7 @@
 #include "smf.h"
 #include "validador.h"
 
+#include "carpeta_de_cancion.h"
 #include "tablero.h"
 #include "tiempo.h"
 
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,17 +118,33 @@ INSTANTIATE_TEST_SUITE_P(Canciones,
                              return CANCIONES[i.param].nombre;
                          });
 
-TEST(ChartsDificultad, BirdIsGentleSecretMediumVelkiraDemanding)
+// Each listed chart against every other of another `difficulty`: a
+// gentler chart leaves more room between strums and has fewer notes a
+// second, and a gentle one peaks lower in any second than a demanding one.
+TEST(ChartsDificultad, GentleChartsAreSparserThanMediumOnesAndDemandingOnesDensest)
 {
-    for (int i = 0; i < 3; ++i)
+    std::set<int> grados;
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         ASSERT_EQ(construido(i).error, "") << CANCIONES[i].nombre;
-    const informe_chart &secret = construido(0).informe, &velkira = construido(1).informe,
-                        &bird = construido(2).informe;
-    EXPECT_GT(bird.hueco_minimo, secret.hueco_minimo);
-    EXPECT_GT(secret.hueco_minimo, velkira.hueco_minimo);
-    EXPECT_LT(bird.densidad_media, secret.densidad_media);
-    EXPECT_LT(secret.densidad_media, velkira.densidad_media);
-    EXPECT_LT(bird.maximo_por_segundo, velkira.maximo_por_segundo);
+        ASSERT_GE(grado_de_dificultad(CANCIONES[i].nombre), 0)
+            << CANCIONES[i].nombre << "'s chart names none of the three difficulties";
+        grados.insert(grado_de_dificultad(CANCIONES[i].nombre));
+    }
+    EXPECT_EQ(grados.size(), 3u) << "the list offers a gentle, a medium and a demanding chart";
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
+        for (int j = 0; j < CANCIONES_EN_LISTA; ++j) {
+            const int gi = grado_de_dificultad(CANCIONES[i].nombre);
+            const int gj = grado_de_dificultad(CANCIONES[j].nombre);
+            if (gi >= gj)
+                continue;
+            SCOPED_TRACE(std::string(CANCIONES[i].nombre) + " against " + CANCIONES[j].nombre);
+            const informe_chart &suave = construido(i).informe, &dura = construido(j).informe;
+            EXPECT_GT(suave.hueco_minimo, dura.hueco_minimo);
+            EXPECT_LT(suave.densidad_media, dura.densidad_media);
+            if (gj - gi == 2) {
+                EXPECT_LT(suave.maximo_por_segundo, dura.maximo_por_segundo);
+            }
+        }
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "carpeta_de_cancion.h"
 #include "tablero.h"
 #include "video.h"
 
@@ -24,28 +24,22 @@ struct song_case {
     std::string file;  // in data/songs/
     int bpm;           // the tempo its score asks for
     int last_cue;      // game ticks of the song's last animation cue
+    int grade;         // its chart's difficulty: 0 gentle, 1 medium, 2 demanding
 };
 
 void PrintTo(const song_case &s, std::ostream *o) { *o << s.file; }
-
-// The score's own "tempo" line, from the song's folder.
-int tempo_of_score(const std::string &name)
-{
-    std::ifstream score(TRASTES_SOURCE_DIR "/assets/songs/" + name + "/score");
-    for (std::string line; std::getline(score, line);)
-        if (line.rfind("tempo ", 0) == 0)
-            return std::stoi(line.substr(6));
-    return 0;
-}
 
 // Every song of the list, with the last cue of its table.
 const std::vector<song_case> SONGS = [] {
     std::vector<song_case> songs;
     for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         const tabla_de_senales &cues = SENALES[i];
-        songs.push_back({std::string(CANCIONES[i].nombre) + ".mid",
-                         tempo_of_score(CANCIONES[i].nombre),
-                         cues.senales[cues.cuantas - 1].cuadro});
+        const std::string name = CANCIONES[i].nombre;
+        const std::string tempo = ajuste_de_cancion(name, "score", "tempo");
+        songs.push_back({name + ".mid",
+                         tempo.empty() ? 0 : std::stoi(tempo),
+                         cues.senales[cues.cuantas - 1].cuadro,
+                         grado_de_dificultad(name)});
     }
     return songs;
 }();
@@ -174,26 +168,46 @@ INSTANTIATE_TEST_SUITE_P(music, song, ::testing::ValuesIn(SONGS), [](const auto 
     return name.substr(0, name.find('.'));
 });
 
-// Song 2 is the gentle one and song 1 the demanding one: it shows in how
-// many lead notes there are to strum per second and in how close they come.
-TEST(songs, difficulty_rises_from_bird_to_secret_to_velkira)
+// The songs charted gentle have fewer lead notes to strum per second than
+// the medium ones, and those fewer than the demanding ones; the gentle
+// ones' notes come no closer than eighth notes, the demanding ones' as
+// close as sixteenths: the music itself, not only its chart, sets the
+// difficulty.
+TEST(songs, difficulty_rises_with_the_notes_of_the_lead)
 {
-    std::map<std::string, double> rate, closest;
+    struct lead_pace {
+        std::string file;
+        int grade;
+        double rate, closest;  // notes a second; game ticks
+    };
+    std::vector<lead_pace> paces;
+    std::set<int> grades;
     for (const song_case &s : SONGS) {
+        ASSERT_GE(s.grade, 0) << s.file << "'s chart names none of the three difficulties";
+        grades.insert(s.grade);
         smf_file file = load_song(s.file);
         std::map<long, int> lead = onsets(file.tracks[1]);
         double seconds =
             (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / 40;
-        rate[s.file] = double(lead.size()) / seconds;
-        closest[s.file] = 1e9;
+        double closest = 1e9;
         for (auto a = lead.begin(), b = std::next(a); b != lead.end(); ++a, ++b)
-            closest[s.file] =
-                std::min(closest[s.file], game_ticks(file, b->first) - game_ticks(file, a->first));
+            closest = std::min(closest, game_ticks(file, b->first) - game_ticks(file, a->first));
+        paces.push_back({s.file, s.grade, double(lead.size()) / seconds, closest});
     }
-    EXPECT_LT(rate["bird.mid"], rate["secret.mid"]);
-    EXPECT_LT(rate["secret.mid"], rate["velkira.mid"]);
-    EXPECT_GE(closest["bird.mid"], 12) << "nothing faster than an eighth note in the gentle song";
-    EXPECT_EQ(closest["velkira.mid"], 4) << "sixteenth-note runs in the demanding song";
+    EXPECT_EQ(grades.size(), 3u) << "the list offers a gentle, a medium and a demanding song";
+    for (const lead_pace &a : paces) {
+        SCOPED_TRACE(a.file);
+        for (const lead_pace &b : paces)
+            if (a.grade < b.grade) {
+                EXPECT_LT(a.rate, b.rate) << "against " << b.file;
+            }
+        if (a.grade == 0) {
+            EXPECT_GE(a.closest, 12) << "nothing faster than an eighth note in a gentle song";
+        }
+        if (a.grade == 2) {
+            EXPECT_EQ(a.closest, 4) << "sixteenth-note runs in a demanding song";
+        }
+    }
 }
 
 // The menu tunes loop, so they end on a bar line and are short.
