@@ -1,8 +1,8 @@
 // The chart reader times each note as the library's MIDI player plays it:
 // the player is run in real time (no sound device, so no synthesiser) and
 // the moment it plays each note of a song's lead is taken from its own
-// message hook. Timed by the nominal tempo instead, Secret's notes would
-// fall 12 ms behind the player over the 16 s measured here.
+// message hook. Timed by the nominal tempo instead, the first listed song's
+// notes would fall 12 ms behind the player over the 16 s measured here.
 #include "smf.h"
 
 #include <allegro.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "allegro_prueba.h"
+#include "carpeta_de_cancion.h"
 
 namespace {
 
@@ -44,12 +45,13 @@ void al_tocar(int mensaje, int, int fuerza)
 
 TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
 {
-    const char *ruta = TRASTES_DATA_DIR "/songs/secret.mid";
+    const std::string ruta = std::string(TRASTES_DATA_DIR "/") + CANCIONES[0].musica;
     cancion_midi cancion;
     std::string error;
     ASSERT_TRUE(leer_smf_archivo(ruta, cancion, error)) << error;
     std::vector<double> esperadas;  // the lead's onsets, one per moment
-    canal_de_la_parte = 0;
+    // The lead's channel as its chart names it, 1..16, and as a message holds it.
+    canal_de_la_parte = std::stoi(ajuste_de_cancion(CANCIONES[0].nombre, "chart", "channel")) - 1;
     for (const nota_midi &n : cancion.notas)
         if (n.canal == canal_de_la_parte && n.segundos < SEGUNDOS_DE_PRUEBA &&
             (esperadas.empty() || n.segundos > esperadas.back()))
@@ -59,7 +61,7 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
     ASSERT_EQ(allegro_de_prueba(), 0);
     ASSERT_EQ(install_timer(), 0);
     ASSERT_EQ(install_sound(DIGI_NONE, MIDI_NONE, nullptr), 0);
-    MIDI *musica = load_midi(ruta);
+    MIDI *musica = load_midi(ruta.c_str());
     ASSERT_NE(musica, nullptr);
     cuantas = 0;
     midi_msg_callback = al_tocar;

@@ -11,6 +11,7 @@
 #include "smf.h"
 
 #include "arranque.h"
+#include "carpeta_de_cancion.h"
 #include "oido.h"
 #include "globals.h"
 #include "metronomo.h"
@@ -207,7 +208,7 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
 
 INSTANTIATE_TEST_SUITE_P(Canciones,
                          ChartsSincronia,
-                         ::testing::Values("secret", "velkira", "bird"),
+                         ::testing::ValuesIn(canciones_de_la_lista()),
                          [](const ::testing::TestParamInfo<const char *> &i) {
                              return std::string(i.param);
                          });

@@ -16,6 +16,7 @@
 
 #include "fotogramas.h"
 #include "fixtures.h"
+#include "tablero.h"
 #include "ventana.h"
 
 namespace {
@@ -335,7 +336,9 @@ TEST_F(MenuPartida, TheSongListShowsTheBestsKeptByAnEarlierRun)
 {
     escribir(ajustes, {0x80, 0x00});
     // As a finished song leaves them: song 0 never finished, 1 and 2 did.
-    std::ofstream(datos->archivo("tres-trastes.cfg")) << "[mejores]\nvelkira = 875\nbird = 1000\n";
+    std::ofstream(datos->archivo("tres-trastes.cfg")) << "[mejores]\n"
+                                                      << CANCIONES[1].nombre << " = 875\n"
+                                                      << CANCIONES[2].nombre << " = 1000\n";
     empezar();
     al_principal(0, "main");
     j->tecla("Return");

@@ -60,11 +60,11 @@ TEST_F(Preferencias, ValuesSurviveARestartAndKeepWhatThePlayerWrote)
 {
     escribir(ARCHIVO_PREFERENCIAS, "# my keys\n[keys]\nstrum = SPACE\nfret1 = A\n");
     ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", -42));
-    ASSERT_TRUE(guardar_preferencia_texto("best", "secret", "97.5"));
+    ASSERT_TRUE(guardar_preferencia_texto("best", "mysong", "97.5"));
     ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 17));  // replaces, not adds
 
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 17);
-    EXPECT_EQ(preferencia_texto("best", "secret", ""), "97.5");
+    EXPECT_EQ(preferencia_texto("best", "mysong", ""), "97.5");
     EXPECT_EQ(preferencia_texto("keys", "strum", "BACKSPACE"), "SPACE");
     EXPECT_EQ(preferencia_texto("keys", "fret1", "Q"), "A");
     const std::string archivo = leer(ARCHIVO_PREFERENCIAS);

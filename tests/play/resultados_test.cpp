@@ -14,6 +14,7 @@
 #include "mejores.h"
 #include "preferencias.h"
 #include "replay.h"
+#include "tablero.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ replay::salida jugar(const char *nombre)
 }
 
 // Song 0's best as the file holds it.
-int guardada() { return preferencia_entera("mejores", "secret", SIN_MEJOR, 0, PRECISION_MAXIMA); }
+int guardada()
+{
+    return preferencia_entera("mejores", CANCIONES[0].nombre, SIN_MEJOR, 0, PRECISION_MAXIMA);
+}
 
 std::string contenido(const char *ruta)
 {
@@ -122,7 +126,8 @@ TEST_F(Mejores, ADamagedSettingsFileMeansNoBestAndIsReplacedWhole)
 {
     {
         std::ofstream f(ARCHIVO_PREFERENCIAS, std::ios::binary);
-        f << "[mejores]\nsecret = 99999\n"
+        f << "[mejores]\n"
+          << CANCIONES[0].nombre << " = 99999\n"
           << std::string("\x01\xff\x00\x80garbage", 11) << "\n[video\n";
     }
     EXPECT_EQ(mejor_precision(0), SIN_MEJOR) << "a value out of range is no best";

@@ -1,12 +1,12 @@
-// The soak: the game's own start-up in a real window, then the three songs
+// The soak: the game's own start-up in a real window, then the listed songs
 // back to back played by the scripted perfect player to their results
 // screens, then one song each under a random key masher until game over or
 // Escape, then the game's own shutdown. After each song the process must
 // hold the same open files and threads as after the first, and after the
-// third perfect song no more than 1 MB more memory: resident memory, or,
+// last perfect song no more than 1 MB more memory: resident memory, or,
 // built with the sanitizers, the bytes of the live allocations, for there the
 // resident figure carries the sanitizer's own memory, which it does not hand
-// back (2.1 MB more after the third song of the short form, where the plain
+// back (2.1 MB more after the last of three songs of the short form, where the plain
 // build's resident memory moves by 44 kB). Built with the sanitizers, any
 // report of theirs ends it with a failure.
 //
@@ -41,9 +41,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-constexpr long MEMORIA_TOLERADA = 1024 * 1024;  // bytes, third song against first
+constexpr long MEMORIA_TOLERADA = 1024 * 1024;  // bytes, last song against first
 // The first of the mashers' seeds: fixed, so a failing run can be replayed;
-// these three reach for Escape only after 20 s or more.
+// the first three of them (2 to 4) reach for Escape only after 20 s or more.
 constexpr unsigned SEMILLA = 2;
 // Longer than any song whole with its results screen: a song past this hangs.
 constexpr int SEGUNDOS_POR_CANCION = 400;
@@ -191,8 +191,8 @@ int main(int argc, char **argv)
                 inicio.memoria / 1024,
                 MEMORIA);
 
-    recursos primero{}, tercero{};
-    for (int cancion = 0; cancion < 3; ++cancion) {
+    recursos primero{}, ultimo{};
+    for (int cancion = 0; cancion < CANCIONES_EN_LISTA; ++cancion) {
         alarm(SEGUNDOS_POR_CANCION);
         std::vector<nota_chart> chart;
         std::string error;
@@ -206,20 +206,20 @@ int main(int argc, char **argv)
             play_song(cancion);
         }
         const recursos r = medir();
-        (cancion == 0 ? primero : tercero) = r;
+        (cancion == 0 ? primero : ultimo) = r;
         informar("perfect", cancion, r, primero);
         if (cancion == 0)
             listar_archivos();
     }
-    const long crecimiento = tercero.memoria - primero.memoria;
+    const long crecimiento = ultimo.memoria - primero.memoria;
     if (crecimiento > MEMORIA_TOLERADA) {
-        std::printf("FAIL: %ld %s more after the third song than after the first\n",
+        std::printf("FAIL: %ld %s more after the last song than after the first\n",
                     crecimiento / 1024,
                     MEMORIA);
         ++fallos;
     }
 
-    for (int cancion = 0; cancion < 3; ++cancion) {
+    for (int cancion = 0; cancion < CANCIONES_EN_LISTA; ++cancion) {
         alarm(SEGUNDOS_POR_CANCION);
         int pulsaciones, escapes;
         const auto inicio_cancion = std::chrono::steady_clock::now();

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "allegro_prueba.h"
 #include "arranque.h"
 #include "oido.h"
 #include "metronomo.h"
+#include "tablero.h"
 #include "tarjeta_pautada.h"
 
 namespace {
@@ -58,16 +60,16 @@ bool Salida::listo = false;
 TEST_F(Salida, SongsAndTheOptionsTuneReachTheCardWhole)
 {
     const struct {
-        const char *musica;
+        std::string musica;
         int vueltas;  // 1: the tune loops, as on the options screen
     } casos[] = {
-        {TRASTES_DATA_DIR "/songs/secret.mid", 0},
+        {std::string(TRASTES_DATA_DIR "/") + CANCIONES[0].musica, 0},
         {MENU_TUNE_PRUEBA, 1},
     };
     const buffer_de_sonido b = buffer_medido();
     for (const auto &c : casos) {
         SCOPED_TRACE(c.musica);
-        MIDI *musica = load_midi(c.musica);
+        MIDI *musica = load_midi(c.musica.c_str());
         ASSERT_NE(musica, nullptr);
         // The machine is shared: a run that other work spoils is tried again,
         // up to three times. Settings that starve the card fail every time.
@@ -87,7 +89,7 @@ TEST_F(Salida, SongsAndTheOptionsTuneReachTheCardWhole)
                         "%ld while the card itself was held up; load %.1f\n",
                         b.periodos,
                         b.frames,
-                        c.musica,
+                        c.musica.c_str(),
                         double(oido.muestras.size()) / FRAMES_POR_SEGUNDO,
                         100 * del_juego,
                         oido.rellenos,

@@ -25,6 +25,7 @@
 #include "arranque.h"
 #include "metronomo.h"
 #include "oido.h"
+#include "tablero.h"
 #include "tarjeta_pautada.h"
 
 namespace {
@@ -70,7 +71,8 @@ public:
     {
         // At the servers' priority (servidor.sh), where the system allows it.
         const std::string orden = "exec $(chrt -f 2 true 2>/dev/null && echo chrt -f 2) parec "
-                                  "--server=" + servidor +
+                                  "--server=" +
+                                  servidor +
                                   " -d trastes.monitor --raw --format=s16le --rate=44100 "
                                   "--channels=2 --latency-msec=50";
         tuberia = popen(orden.c_str(), "r");
@@ -164,7 +166,8 @@ protected:
     {
         remove_sound();
         unsetenv("PULSE_SERVER");
-        std::system(("sh " TRASTES_SOURCE_DIR "/tests/sonido/servidor.sh parar " + carpeta).c_str());
+        std::system(
+            ("sh " TRASTES_SOURCE_DIR "/tests/sonido/servidor.sh parar " + carpeta).c_str());
     }
 
     std::string carpeta, servidor;
@@ -174,10 +177,11 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
 {
     monitor m(servidor);
     ASSERT_TRUE(m.listo());
-    const char *musicas[] = {TRASTES_DATA_DIR "/songs/secret.mid", MENU_TUNE_PRUEBA};
-    for (const char *musica : musicas) {
+    const std::string musicas[] = {std::string(TRASTES_DATA_DIR "/") + CANCIONES[0].musica,
+                                   MENU_TUNE_PRUEBA};
+    for (const std::string &musica : musicas) {
         SCOPED_TRACE(musica);
-        MIDI *midi = load_midi(musica);
+        MIDI *midi = load_midi(musica.c_str());
         ASSERT_NE(midi, nullptr);
         // The machine is shared: a run that other work spoils is tried
         // again, up to three times. Settings that starve the server fail
@@ -201,7 +205,7 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
                         b.periodos,
                         b.frames,
                         GetParam(),
-                        musica,
+                        musica.c_str(),
                         underruns,
                         double(oido.muestras.size()) / FRAMES_POR_SEGUNDO,
                         s.huecos,

@@ -9,8 +9,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "carpeta_de_cancion.h"
+#include "tablero.h"
+#include "tiempo.h"
+#include "video.h"
 
 namespace {
 
@@ -19,46 +29,41 @@ namespace {
 const int MAX_WIDTH = 380, MAX_HEIGHT = 330;
 
 // How long each file stays on screen in the songs' cue tables (ticks to the
-// next cue; one frame per tick at most), and whether those cues loop it.
-// 0 = until the song ends.
+// next cue; one frame per tick at most; 0 = until the song ends), whether
+// those cues leave it looping, and the beat of the songs that show it.
 struct use {
     int file;
-    bool loops;
-    std::vector<int> ticks;
+    std::set<int> loops;     // 1 looping, 0 stopping on its last frame
+    std::vector<int> ticks;  // one per cue that opens it
+    std::set<int> beats;     // frames a beat, at a frame a tick
 };
-const use USES[] = {
-    // "velkira"
-    {0, false, {145}},
-    {1, true, {156, 640, 610}},
-    {2, false, {195}},
-    {3, false, {140}},
-    {4, false, {140}},
-    {5, false, {170, 160, 160}},
-    {6, false, {200, 170, 170}},
-    {7, false, {350, 180, 220}},
-    {8, true, {690, 670}},
-    {9, false, {200}},
-    {10, false, {200}},
-    {11, false, {200}},
-    {12, false, {200}},
-    {13, false, {0}},
-    // "bird"
-    {14, true, {521}},
-    {15, true, {405}},
-    {16, false, {50}},
-    {17, true, {120}},
-    {18, false, {100}},
-    {19, false, {100}},
-    {20, true, {200, 0}},
-    {21, true, {250}},
-    {22, true, {850}},
-    // "secret"
-    {23, true, {876, 0}},
-    {24, false, {180, 160, 160}},
-    {25, true, {90, 90, 90}},
-    {26, false, {130, 130, 260}},
-    {27, true, {720, 1220, 930}},
-};
+
+// Every file that a listed song's cues open, in file order, as the cues use it.
+const std::vector<use> USES = [] {
+    std::map<int, use> uses;
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
+        const std::string tempo = ajuste_de_cancion(CANCIONES[i].nombre, "score", "tempo");
+        const int beat = tempo.empty() ? 0 : 60 * TICKS_POR_SEGUNDO / std::stoi(tempo);
+        const tabla_de_senales &cues = SENALES[i];
+        int loop = 0;
+        for (int c = 0; c < cues.cuantas; ++c) {
+            const senal_video &cue = cues.senales[c];
+            // A file's number is the digits of its name.
+            const char *digits = std::strpbrk(cue.archivo, "0123456789");
+            const int file = digits ? std::atoi(digits) : -1;
+            if (cue.bucle != MANTENER)
+                loop = cue.bucle;
+            use &u = uses.emplace(file, use{file, {}, {}, {}}).first->second;
+            u.loops.insert(loop);
+            u.ticks.push_back(c + 1 < cues.cuantas ? cues.senales[c + 1].cuadro - cue.cuadro : 0);
+            u.beats.insert(beat);
+        }
+    }
+    std::vector<use> in_order;
+    for (const auto &file_use : uses)
+        in_order.push_back(file_use.second);
+    return in_order;
+}();
 
 void PrintTo(const use &u, std::ostream *os) { *os << "file " << u.file; }
 
@@ -71,7 +76,7 @@ std::string number(int file)
 
 // The keys of a description that the file must agree with.
 struct description {
-    int width = 0, height = 0, frames = 0;
+    int width = 0, height = 0, frames = 0, beat = 0;
     bool loop = false;
 };
 description read_description(int file)
@@ -88,6 +93,8 @@ description read_description(int file)
             words >> d.frames;
         else if (key == "loop")
             words >> d.loop;
+        else if (key == "beat")
+            words >> d.beat;
     }
     return d;
 }
@@ -151,8 +158,11 @@ TEST_P(every_video, loops_seamlessly_or_lasts_as_long_as_its_cues)
 {
     const use &u = GetParam();
     description d = read_description(u.file);
-    EXPECT_EQ(d.loop, u.loops) << "the cues decide whether file " << u.file << " loops";
-    if (!u.loops) {
+    EXPECT_EQ(u.loops, std::set<int>{d.loop})
+        << "the cues decide whether file " << u.file << " loops";
+    // Paced by the beat of the songs that show it, so it moves with the music.
+    EXPECT_EQ(u.beats, std::set<int>{d.beat}) << "file " << u.file;
+    if (!d.loop) {
         // A one-shot stops on its last frame: in every cue that shows it,
         // not cut off before four fifths of it, not standing still for more
         // than half of the cue.
@@ -183,8 +193,8 @@ TEST_P(every_video, loops_seamlessly_or_lasts_as_long_as_its_cues)
         << "file " << u.file << "'s colours jump when it loops";
     EXPECT_GT(largest + largest_colours, 0u) << "file " << u.file << " does not move";
     // A loop is made of whole beats of its song, so the pulse carries on.
-    const int beat = u.file >= 23 ? 20 : u.file >= 14 ? 24 : 16;
-    EXPECT_EQ(d.frames % beat, 0) << "file " << u.file;
+    ASSERT_GT(d.beat, 0) << "file " << u.file;
+    EXPECT_EQ(d.frames % d.beat, 0) << "file " << u.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(videos,
@@ -202,7 +212,7 @@ TEST(videos, all_28_are_there_and_the_set_is_of_reasonable_size)
         EXPECT_FALSE(bytes.empty()) << video_path(file);
         total += bytes.size();
     }
-    EXPECT_EQ(std::size(USES), 28u);
+    EXPECT_EQ(USES.size(), 28u) << "an animation that no cue shows";
     EXPECT_LT(total, 48u << 20);
 }
 
