@@ -15,7 +15,7 @@ using escena = void (*)(const animacion &a, int frame, lienzo &out, flc::palette
 // Every scene by the name a description's `scene` line gives.
 const std::map<std::string, escena> &escenas();
 
-// Light shows of "velkira" (escenas_luz.cpp).
+// Light shows (escenas_luz.cpp).
 void equalizer(const animacion &, int, lienzo &, flc::palette &);
 void burst(const animacion &, int, lienzo &, flc::palette &);
 void sparks(const animacion &, int, lienzo &, flc::palette &);
@@ -30,13 +30,13 @@ void fireworks(const animacion &, int, lienzo &, flc::palette &);
 void kaleidoscope(const animacion &, int, lienzo &, flc::palette &);
 void fire(const animacion &, int, lienzo &, flc::palette &);
 
-// Stairs and doors of "secret" (escenas_secreto.cpp).
+// Stairs and doors (escenas_secreto.cpp).
 void stairs(const animacion &, int, lienzo &, flc::palette &);
 void door(const animacion &, int, lienzo &, flc::palette &);
 void doorway(const animacion &, int, lienzo &, flc::palette &);
 void runes(const animacion &, int, lienzo &, flc::palette &);
 
-// Birds of "bird" (escenas_pajaro.cpp).
+// Birds (escenas_pajaro.cpp).
 void flight(const animacion &, int, lienzo &, flc::palette &);
 void dive(const animacion &, int, lienzo &, flc::palette &);
 void flock(const animacion &, int, lienzo &, flc::palette &);

@@ -1,7 +1,7 @@
-// Light shows for "velkira" (150 BPM, a beat every 16 frames): equalisers,
-// bursts, sparks, waves, tunnels, a stage, lasers, a star warp, a plasma,
-// a spiral, fireworks and a kaleidoscope. Parameters come from `param`
-// lines; ramps from `colors` lines, in the order each scene says.
+// Light shows, pulsing on the description's beat: equalisers, bursts,
+// sparks, waves, tunnels, a stage, lasers, a star warp, a plasma, a spiral,
+// fireworks and a kaleidoscope. Parameters come from `param` lines; ramps
+// from `colors` lines, in the order each scene says.
 #include "escenas.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// Birds for "bird" (100 BPM, a beat every 24 frames): a bird in flight over
-// clouds and hills, a dive, a flock, falling feathers, a sunrise, the sea
-// and a pair of wings of light. Every bird beats its wings once per beat.
+// Birds, on the description's beat: a bird in flight over clouds and hills,
+// a dive, a flock, falling feathers, a sunrise, the sea and a pair of wings
+// of light. Every bird beats its wings once per beat.
 #include "escenas.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// Stairs and doors for "secret" (120 BPM, a beat every 20 frames): an endless
-// staircase climbed a step per beat, a door with light behind it that then
-// opens, the flight through the doorway, and the circle of runes beyond.
+// Stairs and doors, on the description's beat: an endless staircase climbed
+// a step per beat, a door with light behind it that then opens, the flight
+// through the doorway, and the circle of runes beyond.
 #include "escenas.h"
 
 #include <algorithm>
