@@ -13,6 +13,8 @@
 set(TRASTES_MAS_CANCIONES "" CACHE PATH
     "A folder of more song folders: built, charted and installed, but not listed")
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/tabla.cmake)
+
 set(TRASTES_MANIFIESTO ${CMAKE_CURRENT_LIST_DIR}/manifest)
 set(TRASTES_GENERADO ${CMAKE_BINARY_DIR}/generado)
 set(TRASTES_VIDEO_FUENTES ${CMAKE_CURRENT_LIST_DIR}/../video)
@@ -45,15 +47,9 @@ foreach(raiz IN ITEMS ${CMAKE_CURRENT_LIST_DIR} ${TRASTES_MAS_CANCIONES})
 endforeach()
 
 # The manifest: a folder name a line, # starting a comment.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TRASTES_MANIFIESTO})
-file(STRINGS ${TRASTES_MANIFIESTO} lineas)
+tabla_leer(lineas ${TRASTES_MANIFIESTO})
 set(TRASTES_LISTA)
-foreach(linea IN LISTS lineas)
-  string(REGEX REPLACE "#.*" "" linea "${linea}")
-  string(STRIP "${linea}" nombre)
-  if(nombre STREQUAL "")
-    continue()
-  endif()
+foreach(nombre IN LISTS lineas)
   if(NOT nombre IN_LIST TRASTES_CANCIONES)
     message(FATAL_ERROR "${TRASTES_MANIFIESTO}: no song folder ${nombre}")
   endif()
@@ -88,19 +84,12 @@ endfunction()
 # Reads song nombre's cues into the lists cuadros, archivos and bucles.
 function(trastes_leer_senales nombre)
   set(carpeta ${TRASTES_CARPETA_${nombre}})
-  set(fuente ${carpeta}/cues)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fuente})
-  file(STRINGS ${fuente} lineas)
+  tabla_leer(lineas ${carpeta}/cues)
   set(cuadros)
   set(archivos)
   set(bucles)
   set(anterior -1)
   foreach(linea IN LISTS lineas)
-    string(REGEX REPLACE "#.*" "" linea "${linea}")
-    string(STRIP "${linea}" linea)
-    if(linea STREQUAL "")
-      continue()
-    endif()
     if(NOT linea MATCHES "^([0-9]+)[ \t]+(video/[a-z0-9_]+\\.fli)[ \t]+(0|1|keep)$")
       trastes_error(${carpeta} "cue '${linea}' is not 'tick video/NAME.fli 0|1|keep'")
     endif()
@@ -143,42 +132,11 @@ foreach(nombre IN LISTS TRASTES_CANCIONES)
   trastes_leer_senales(${nombre})
 endforeach()
 
-# texto, padded on the right (or with DERECHA, on the left) to ancho.
-function(trastes_rellenar var texto ancho)
-  string(LENGTH "${texto}" largo)
-  math(EXPR falta "${ancho} - ${largo}")
-  set(relleno "")
-  if(falta GREATER 0)
-    string(REPEAT " " ${falta} relleno)
-  endif()
-  if(ARGN STREQUAL "DERECHA")
-    set(${var} "${relleno}${texto}" PARENT_SCOPE)
-  else()
-    set(${var} "${texto}${relleno}" PARENT_SCOPE)
-  endif()
-endfunction()
-
-# Widens the width in var to that of texto, in characters.
-function(trastes_ampliar var texto)
-  string(LENGTH "${texto}" largo)
-  if(largo GREATER ${var})
-    set(${var} ${largo} PARENT_SCOPE)
-  endif()
-endfunction()
-
-# Writes contenido to archivo only when it changes, so that configuring
-# again rebuilds nothing.
-function(trastes_escribir archivo contenido)
-  file(WRITE ${archivo}.nuevo "${contenido}")
-  configure_file(${archivo}.nuevo ${archivo} COPYONLY)
-  file(REMOVE ${archivo}.nuevo)
-endfunction()
-
 function(trastes_generar_canciones dir)
   list(LENGTH TRASTES_LISTA cuantas)
   set(aviso "// Made by the build from assets/songs/manifest and the song folders it names:\n// edit those, not this.\n")
 
-  trastes_escribir(${dir}/canciones.h "${aviso}#pragma once
+  tabla_escribir(${dir}/canciones.h "${aviso}#pragma once
 
 // Songs in the song list; the song index runs from 0 to one less.
 constexpr int CANCIONES_EN_LISTA = ${cuantas};
@@ -194,11 +152,11 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
   foreach(nombre IN LISTS TRASTES_LISTA)
     trastes_leer_titulo(${nombre})
     set(titulo_${indice} "${titulo}")
-    trastes_ampliar(ancho_titulo "\"${titulo}\",")
-    trastes_ampliar(ancho_nombre "{\"${nombre}\",")
-    trastes_ampliar(ancho_chart "\"songs/${nombre}.dat\",")
-    trastes_ampliar(ancho_musica "\"songs/${nombre}.mid\"},")
-    trastes_ampliar(ancho_tabla "{senales_${nombre},")
+    tabla_ampliar(ancho_titulo "\"${titulo}\",")
+    tabla_ampliar(ancho_nombre "{\"${nombre}\",")
+    tabla_ampliar(ancho_chart "\"songs/${nombre}.dat\",")
+    tabla_ampliar(ancho_musica "\"songs/${nombre}.mid\"},")
+    tabla_ampliar(ancho_tabla "{senales_${nombre},")
     math(EXPR indice "${indice} + 1")
   endforeach()
 
@@ -209,20 +167,20 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
   set(senales_c)
   set(indice 0)
   foreach(nombre IN LISTS TRASTES_LISTA)
-    trastes_rellenar(titulo "\"${titulo_${indice}}\"," ${ancho_titulo})
-    trastes_rellenar(carpeta "{\"${nombre}\"," ${ancho_nombre})
-    trastes_rellenar(chart "\"songs/${nombre}.dat\"," ${ancho_chart})
+    tabla_columna(titulo "\"${titulo_${indice}}\"," ${ancho_titulo})
+    tabla_columna(carpeta "{\"${nombre}\"," ${ancho_nombre})
+    tabla_columna(chart "\"songs/${nombre}.dat\"," ${ancho_chart})
     string(APPEND nombres_c "    ${titulo}  // ${indice} ${nombre}\n")
-    trastes_rellenar(musica "\"songs/${nombre}.mid\"}," ${ancho_musica})
+    tabla_columna(musica "\"songs/${nombre}.mid\"}," ${ancho_musica})
     string(APPEND archivos_c "    ${carpeta} ${chart} ${musica}  // ${indice}\n")
     list(APPEND habilitados true)
-    trastes_rellenar(tabla "{senales_${nombre}," ${ancho_tabla})
+    tabla_columna(tabla "{senales_${nombre}," ${ancho_tabla})
     string(APPEND tablas "    ${tabla} int(std::size(senales_${nombre}))},\n")
 
     trastes_leer_senales(${nombre})
     set(ancho_cuadro 4)
     foreach(cuadro IN LISTS cuadros)
-      trastes_ampliar(ancho_cuadro "${cuadro}")
+      tabla_ampliar(ancho_cuadro "${cuadro}")
     endforeach()
     list(LENGTH cuadros n)
     math(EXPR ultima "${n} - 1")
@@ -233,7 +191,7 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
       list(GET cuadros ${i} cuadro)
       list(GET archivos ${i} archivo)
       list(GET bucles ${i} bucle)
-      trastes_rellenar(cuadro ${cuadro} ${ancho_cuadro} DERECHA)
+      tabla_columna(cuadro ${cuadro} ${ancho_cuadro} DERECHA)
       string(APPEND senales_c "    { ${cuadro}, \"${archivo}\", ${bucle}},\n")
     endforeach()
     string(APPEND senales_c "};\n")
@@ -241,7 +199,7 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
   endforeach()
   list(JOIN habilitados ", " habilitados)
 
-  trastes_escribir(${dir}/canciones.cpp "${aviso}// The song table and the cue tables, by song index.
+  tabla_escribir(${dir}/canciones.cpp "${aviso}// The song table and the cue tables, by song index.
 #include <iterator>
 
 #include \"globals.h\"
