@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 
 #include "datafiles.h"
 #include "globals.h"
@@ -65,9 +66,16 @@ int escala_de_la_linea(int argc, char **argv)
 
 void init(int escala_pedida)
 {
+    // A thread starts with its creator's slack: allegro_init starts the
+    // background thread, and every thread after it (the timer's, which plays
+    // the music and counts the clock, the sound's) gets the default again.
+    const int holgura = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    prctl(PR_SET_TIMERSLACK, HOLGURA_DEL_HILO_DE_FONDO_NS, 0, 0, 0);
+    const int iniciado = allegro_init();
+    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(holgura), 0, 0, 0);
     // Without a display the library fails here, and any further call of it
     // would crash: stop as when the graphics mode cannot be set.
-    if (allegro_init() != 0)
+    if (iniciado != 0)
         no_puede_empezar(allegro_error[0] ? allegro_error : "no display is available.");
     // The library's own handlers shut it down from inside the signal, which
     // can deadlock (a signal that lands in the middle of a free hangs the

@@ -36,6 +36,14 @@ std::string ajustes_de_sonido(const char *instrumentos,
 // with the buffer in use: 0 when there is no digital sound to hear.
 int retraso_de_salida(buffer_de_sonido buffer = BUFFER_DE_SONIDO);
 
+// The timer slack of the library's background thread, in nanoseconds. That
+// thread reads the keyboard and feeds the sound card every 10 ms, but wakes
+// every millisecond to look at the time: at an idle menu those wake-ups were
+// most of what the whole game cost. With 2 ms of slack the kernel gathers
+// them, and the thread still does its work every 10 ms (its runs come at
+// most 2 ms later, under the 10 ms by which it already reads the keys).
+constexpr unsigned long HOLGURA_DEL_HILO_DE_FONDO_NS = 2000000;
+
 // The biggest window: 3 x 640 by 3 x 480 whole pixels.
 constexpr int ESCALA_MAXIMA = 3;
 
