@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "globals.h"
 
@@ -15,14 +16,24 @@ double segundos()
         .count();
 }
 
-// Does nothing, a thousand times a second, while a delayed clock waits to
-// start: the library's timer thread counts a new callback's first period
-// from its own last wake, so update, installed between two wakes far apart,
-// would fire its first tick up to a whole wait early. Kept awake, the thread
-// starts update's period within a millisecond of its install.
-void desvelo() {}
+// Only counts itself, a thousand times a second, while a delayed clock
+// waits to start: the library's timer thread counts a new callback's first
+// period from its own last wake, so update, installed between two wakes far
+// apart, would fire its first tick up to a whole wait early. Kept awake, the
+// thread starts update's period within a millisecond of its install.
+std::atomic<int> desvelos{0};
+void desvelo() { ++desvelos; }
 
 constexpr int DESVELO_POR_SEGUNDO = 1000;
+
+// Waits, for as long as the timer thread can sleep (27 ms between two far
+// timers) and a little more, until it has woken to the waking callback.
+void esperar_al_desvelo()
+{
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (desvelos == 0 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
 
 using reloj_real = std::chrono::steady_clock;
 
@@ -71,7 +82,13 @@ void tiempo::empezar(int ritmo_, int retraso_ms)
     } else {
         // Installed afresh when the music is heard, which sets its phase.
         remove_int(update);
+        desvelos = 0;
         install_int_ex(desvelo, BPS_TO_TIMER(DESVELO_POR_SEGUNDO));
+        // The music is started only once the thread is awake: started while
+        // it sleeps, the MIDI player would time its notes from the thread's
+        // last wake, up to 7 ms before its first message, while the clock
+        // counts from that message, and every note would be heard early.
+        esperar_al_desvelo();
     }
 }
 

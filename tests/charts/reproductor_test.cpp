@@ -1,8 +1,11 @@
 // The chart reader times each note as the library's MIDI player plays it:
-// the player is run in real time (no sound device, so no synthesiser) and
-// the moment it plays each note of a song's lead is taken from its own
-// message hook. Timed by the nominal tempo instead, the first listed song's
-// notes would fall 12 ms behind the player over the 16 s measured here.
+// the player is run in real time (no sound device, so no synthesiser),
+// started as the play loop starts a song, and the moment it plays each note
+// of a song's lead is taken from its own message hook, counted from its
+// first message, the moment the game's clock counts from. Timed by the
+// nominal tempo instead, the first listed song's notes would fall 12 ms
+// behind the player over the 16 s measured here; a player started while the
+// timer thread sleeps plays every note some 7 ms early.
 #include "smf.h"
 
 #include <allegro.h>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "allegro_prueba.h"
+#include "tiempo.h"
 #include "carpeta_de_cancion.h"
 
 namespace {
@@ -31,10 +35,13 @@ double segundos_ahora()
 
 double tocadas[CAPACIDAD];
 std::atomic<int> cuantas{0};
+std::atomic<double> primer_mensaje{0};
 int canal_de_la_parte = 0;
 
 void al_tocar(int mensaje, int, int fuerza)
 {
+    if (primer_mensaje == 0)
+        primer_mensaje = segundos_ahora();
     const int n = cuantas;
     if ((mensaje & 0xF0) == 0x90 && (mensaje & 0x0F) == canal_de_la_parte && fuerza > 0 &&
         n < CAPACIDAD) {
@@ -64,13 +71,22 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
     MIDI *musica = load_midi(ruta.c_str());
     ASSERT_NE(musica, nullptr);
     cuantas = 0;
+    primer_mensaje = 0;
+    // As a song starts: the clock, given the sound's delay, then the music.
+    tiempo reloj;
+    reloj.empezar(TICKS_POR_SEGUNDO, 50);
     midi_msg_callback = al_tocar;
     play_midi(musica, 0);
     const double limite = segundos_ahora() + 2 * SEGUNDOS_DE_PRUEBA;
-    while (cuantas < int(esperadas.size()) && segundos_ahora() < limite)
-        rest(50);
+    // The clock is asked what to do as the play loop asks it, so that it
+    // starts counting, and lets the timer thread rest, once the music is heard.
+    while (cuantas < int(esperadas.size()) && segundos_ahora() < limite) {
+        reloj.que_hacer();
+        rest(1);
+    }
     midi_msg_callback = nullptr;
     stop_midi();
+    reloj.parar();
     destroy_midi(musica);
     allegro_exit();
     ASSERT_EQ(cuantas, int(esperadas.size())) << "the player did not play the lead through";
@@ -83,9 +99,8 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
     ASSERT_EQ(momentos.size(), esperadas.size());
     int lejos = 0;
     double peor = 0;
-    for (size_t i = 1; i < momentos.size(); ++i) {
-        const double error_ms =
-            1000 * ((momentos[i] - momentos[0]) - (esperadas[i] - esperadas[0]));
+    for (size_t i = 0; i < momentos.size(); ++i) {
+        const double error_ms = 1000 * ((momentos[i] - primer_mensaje) - esperadas[i]);
         peor = std::max(peor, std::fabs(error_ms));
         lejos += std::fabs(error_ms) > 3;
     }
