@@ -5,7 +5,7 @@
 // delay it is given in play. Each lead onset heard is placed on the game's
 // clock, in ticks and fractions of one, and measured from the middle of the
 // moments whose strums are judged on the note's own tick: it must lie
-// within one tick of it (nine in ten), and on average within half a tick.
+// within one tick of it (nine in ten), and on average within 0.3 of a tick.
 #include "arreglo.h"
 #include "chart.h"
 #include "smf.h"
@@ -33,9 +33,15 @@
 
 namespace {
 
-constexpr double SEGUNDOS_DE_PRUEBA = 24;  // of each song, lead from about 4 s
+// Each song is heard until this many of its notes were due (its lead comes
+// in after about 4 s), for at most SEGUNDOS_DE_PRUEBA: a sparse song is
+// measured on as many notes as a busy one.
+constexpr int NOTAS_DE_PRUEBA = 50;
+constexpr double SEGUNDOS_DE_PRUEBA = 60;
 // How far from its due tick an onset is taken as the note's own, in ticks.
 constexpr int BUSQUEDA = 3;
+// The synthesiser's blocks: one period of the card's buffer.
+constexpr int BLOQUE = BUFFER_DE_SONIDO.frames;
 
 struct paso_visto {
     int cuadro;
@@ -76,7 +82,7 @@ protected:
         const std::vector<double> tocados = tocar_metronomo();
         rest(400);
         std::vector<double> retrasos =
-            retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde)), 0.4);
+            retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde), BLOQUE), 0.4);
         if (retrasos.empty())
             return 0;
         std::sort(retrasos.begin(), retrasos.end());
@@ -118,7 +124,9 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     const long desde = tarjeta->frames();
     play_midi(&lead, 0);
     std::vector<paso_visto> pasos;
-    const int hasta = int(SEGUNDOS_DE_PRUEBA * TICKS_POR_SEGUNDO);
+    const int hasta =
+        std::min(int(SEGUNDOS_DE_PRUEBA * TICKS_POR_SEGUNDO),
+                 chart[std::min(chart.size(), size_t(NOTAS_DE_PRUEBA)) - 1].cuadro_golpe + 10);
     // A clock that stops counting fails after twice the run, not at CTest's limit.
     const double limite = segundos_ahora() + 2 * SEGUNDOS_DE_PRUEBA;
     while (cuadro_actual < hasta && segundos_ahora() < limite) {
@@ -135,7 +143,7 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     const sonido_oido oido = tarjeta->desde(desde);
     EXPECT_GE(double(oido.del_juego()) / double(oido.muestras.size() - oido.rellenos_parada), 0.999)
         << oido.rellenos << " frames filled by the card";
-    const std::vector<double> oidos = arranques(oido);
+    const std::vector<double> oidos = arranques(oido, BLOQUE);
     ASSERT_GT(oidos.size(), 10u) << "the lead was not heard";
 
     // Where a moment falls on the game's clock, in ticks and fractions of
@@ -195,15 +203,21 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     EXPECT_GT(comparadas, 20);
     // Fast legato runs blur attacks: a third of the notes must stand out.
     EXPECT_GE(3 * oidas, comparadas) << "too few notes stand out to measure";
-    // Measured, the songs' means lie between -0.4 and +0.25 ticks, and one
-    // onset in twenty or fewer falls just beyond a tick. Part of that is the
-    // synthesiser's, which starts each note at its next 512-frame block, 0
-    // to 0.46 ticks late, and part the onset finder's, which marks a swelling
-    // guitar earlier in its attack than a flute. A clock that forgot the
-    // sound's delay (two ticks), or charts timed by the nominal tempo (a
-    // tick behind by the middle of a song), fail.
+    // Three things spread the onsets, so that one in twenty-five or so lies
+    // beyond a tick. A chart's ticks are whole, so a note lies up to half a
+    // tick from the middle of its tick's moments, by where the song's beat
+    // falls on the clock's. The library mixes a block of sound each time its
+    // thread runs, every 10 ms, into a card that takes 512 frames (11.6 ms)
+    // a period: how long after its player plays it a note is heard depends
+    // on where it falls between two mixes and on how full the card was at
+    // the next, some 20 ms from the earliest to the latest. And a few of the
+    // gentle song's notes swell so slowly that their onset is found 40 ms
+    // in. Measured, the songs' means lie between -0.2 and +0.2 ticks. A
+    // clock that forgot the sound's delay (two ticks), a music started while
+    // the timer thread sleeps (0.3 of a tick early), or charts timed by the
+    // nominal tempo (a tick behind by the middle of a song) fail.
     EXPECT_LE(10 * lejos, oidas) << lejos << " of " << oidas << " notes beyond one tick";
-    EXPECT_LE(std::fabs(oidas ? suma / oidas : 9.0), 0.5);
+    EXPECT_LE(std::fabs(oidas ? suma / oidas : 9.0), 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Canciones,

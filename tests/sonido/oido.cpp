@@ -19,17 +19,33 @@ buffer_de_sonido buffer_medido()
     return b;
 }
 
+namespace {
+
+// The clicks the player has played, timed as the calibration screen times
+// them: by the player's own message hook, as it plays each one.
+std::vector<double> *clicks_tocados = nullptr;
+
+void al_tocar_un_click(int mensaje, int nota, int fuerza)
+{
+    if (clicks_tocados && es_un_click(mensaje, nota, fuerza))
+        clicks_tocados->push_back(segundos_ahora());
+}
+
+}  // namespace
+
 std::vector<double> tocar_metronomo()
 {
     std::vector<double> tocados;
+    tocados.reserve(METRONOMO_GOLPES);
+    clicks_tocados = &tocados;
+    midi_msg_callback = al_tocar_un_click;
     play_midi(metronomo(), 0);
     const double limite = segundos_ahora() + 15;
-    for (long beat = midi_pos; midi_pos >= 0 && segundos_ahora() < limite; rest(1))
-        if (midi_pos != beat) {
-            beat = midi_pos;
-            if (beat >= METRONOMO_PRIMER_BEAT)
-                tocados.push_back(segundos_ahora());
-        }
+    while (midi_pos >= 0 && segundos_ahora() < limite)
+        rest(10);
+    stop_midi();
+    midi_msg_callback = nullptr;
+    clicks_tocados = nullptr;
     return tocados;
 }
 
@@ -53,7 +69,7 @@ double carga()
     return uno;
 }
 
-std::vector<double> arranques(const sonido_oido &s)
+std::vector<double> arranques(const sonido_oido &s, int bloque)
 {
     constexpr int VENTANA = 88;  // 2 ms of frames
     std::vector<double> energia;
@@ -75,7 +91,12 @@ std::vector<double> arranques(const sonido_oido &s)
             *std::min_element(energia.begin() + long(k - 10), energia.begin() + long(k));
         if (energia[k] > 0.08 * pico && energia[k] > 2.5 * antes + 0.01 * pico &&
             (tiempos.empty() || k - ultimo > SORDO)) {
-            tiempos.push_back(s.tiempo_de(k * VENTANA));
+            // The block that holds the end of the window the attack was found in.
+            size_t frame = k * VENTANA;
+            const long juego = bloque > 0 ? s.frame_del_juego(frame + VENTANA - 1) : -1;
+            if (juego >= 0)
+                frame = frame + VENTANA - 1 - size_t(juego % bloque);
+            tiempos.push_back(s.tiempo_de(frame));
             ultimo = k;
         }
     }

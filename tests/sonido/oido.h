@@ -28,8 +28,12 @@ double carga();
 
 // Card seconds where the sound's energy jumps: a new note. Louder than
 // anything in the 20 ms before by a clear margin, and not in the tail of
-// the previous onset.
-std::vector<double> arranques(const sonido_oido &s);
+// the previous onset. The synthesiser starts a note only at the start of
+// one of its blocks of `bloque` frames (one period of the card's buffer):
+// when the card knows which of the game's frames it played, each onset is
+// the start of the block in which its attack is found, not the moment the
+// attack has grown loud enough to be told from what came before.
+std::vector<double> arranques(const sonido_oido &s, int bloque = 0);
 
 // Runs of at least `minimo` frames of exact silence between the first and
 // the last sound: a synthesiser never outputs exact zeros for that long

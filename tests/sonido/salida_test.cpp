@@ -105,7 +105,7 @@ TEST_F(Salida, SongsAndTheOptionsTuneReachTheCardWhole)
 }
 
 // The clicks of the calibration metronome, each timed from the moment the
-// MIDI player reached it (its beat number changes with it) to its onset.
+// MIDI player played it to the start of its sound.
 TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
 {
     const buffer_de_sonido b = buffer_medido();
@@ -114,7 +114,7 @@ TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
     rest(400);
     ASSERT_EQ(tocados.size(), size_t(METRONOMO_GOLPES)) << "the metronome did not play through";
     std::vector<double> retrasos =
-        retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde)), 0.3);
+        retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde), b.frames), 0.3);
     ASSERT_GE(retrasos.size(), size_t(METRONOMO_GOLPES - 2)) << "clicks not heard";
     std::sort(retrasos.begin(), retrasos.end());
     const double mediana = retrasos[retrasos.size() / 2];

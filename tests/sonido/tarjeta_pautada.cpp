@@ -74,15 +74,35 @@ sonido_oido tarjeta_pautada::desde(long frame) const
     sonido_oido s;
     s.muestras.assign(oido.begin() + frame, oido.end());
     s.inicio = inicio + double(frame) / FRAMES_POR_SEGUNDO;
+    s.del_juego_antes = frame;
     for (const relleno &r : rellenos) {
         const long fin = r.primero + r.cuantos;
-        if (fin <= frame)
+        if (fin <= frame) {
+            s.del_juego_antes -= r.cuantos;
             continue;
+        }
+        s.del_juego_antes -= std::max(0L, frame - r.primero);
+        s.huecos.push_back({std::max(r.primero, frame) - frame, fin - std::max(r.primero, frame)});
         s.rellenos += fin - std::max(r.primero, frame);
         if (r.parada)
             s.rellenos_parada += fin - std::max(r.primero, frame);
     }
     return s;
+}
+
+long sonido_oido::frame_del_juego(size_t frame) const
+{
+    if (del_juego_antes < 0)
+        return -1;
+    long antes = 0;  // filled frames before this one
+    for (const auto &[donde, cuantos] : huecos) {
+        if (long(frame) < donde)
+            break;
+        if (long(frame) < donde + cuantos)
+            return -1;
+        antes += cuantos;
+    }
+    return del_juego_antes + long(frame) - antes;
 }
 
 void tarjeta_pautada::escuchar()

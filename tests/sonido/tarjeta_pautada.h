@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 constexpr int FRAMES_POR_SEGUNDO = 44100;
@@ -30,7 +31,13 @@ struct sonido_oido {
     // virtual machine now and then does). Counted apart and reported; a real
     // card's converter never stops.
     long rellenos_parada = 0;
+    // Which of the game's own frames each one is, when the card knows: the
+    // game's frames before the first one here (-1 when not known), and each
+    // run of silence the card filled in among them (where, how many).
+    long del_juego_antes = -1;
+    std::vector<std::pair<long, long>> huecos;
     long del_juego() const { return long(muestras.size()) - rellenos; }
+    long frame_del_juego(size_t frame) const;  // -1 when not known, or filled
     double tiempo_de(size_t frame) const { return inicio + double(frame) / FRAMES_POR_SEGUNDO; }
 };
 
