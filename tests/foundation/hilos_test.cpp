@@ -3,6 +3,7 @@
 // 10 ms, sleeps loosely; every other thread, above all the timer's, which
 // plays the music and counts the clock, keeps the kernel's default slack.
 #include "arranque.h"
+#include "carpeta_del_juego.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -25,11 +26,8 @@ unsigned long holgura_del_hilo(const std::string &hilo)
 
 TEST(HilosDelJuego, OnlyTheLibrarysBackgroundThreadSleepsLoosely)
 {
-    char plantilla[] = "/tmp/trastes-hilos-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string aqui = plantilla;
-    std::filesystem::create_directory_symlink(TRASTES_DATA_DIR "/gfx", aqui + "/gfx");
-    ASSERT_EQ(chdir(aqui.c_str()), 0);
+    const carpeta_del_juego carpeta;
+    ASSERT_TRUE(carpeta.lista);
     const unsigned long por_defecto =
         static_cast<unsigned long>(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
     ASSERT_NE(por_defecto, HOLGURA_DEL_HILO_DE_FONDO_NS);
@@ -48,8 +46,6 @@ TEST(HilosDelJuego, OnlyTheLibrarysBackgroundThreadSleepsLoosely)
     EXPECT_EQ(holgados, 1);
     EXPECT_EQ(static_cast<unsigned long>(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)), por_defecto);
     allegro_exit();
-    EXPECT_EQ(chdir("/"), 0);
-    std::filesystem::remove_all(aqui);
 }
 
 }  // namespace

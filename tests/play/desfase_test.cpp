@@ -20,6 +20,7 @@
 #include "allegro_prueba.h"
 #include "arranque.h"
 #include "barra.h"
+#include "carpeta_del_juego.h"
 #include "chart.h"
 #include "desfase.h"
 #include "globals.h"
@@ -88,13 +89,13 @@ private:
             key[KEY_W] = (n.trastes & 2) != 0;
             key[KEY_E] = (n.trastes & 4) != 0;
             const double esperado = double(n.cuadro_golpe - 1) / TICKS_POR_SEGUNDO;
-            const double nota = *std::min_element(
-                musica.begin(), musica.end(), [esperado](double a, double b) {
+            const double nota =
+                *std::min_element(musica.begin(), musica.end(), [esperado](double a, double b) {
                     return std::fabs(a - esperado) < std::fabs(b - esperado);
                 });
-            std::this_thread::sleep_until(
-                comienzo + std::chrono::duration_cast<reloj::duration>(
-                             std::chrono::duration<double>(nota + oido)));
+            std::this_thread::sleep_until(comienzo +
+                                          std::chrono::duration_cast<reloj::duration>(
+                                              std::chrono::duration<double>(nota + oido)));
             key[KEY_BACKSPACE] = 1;
             std::this_thread::sleep_for(40ms);
             key[KEY_BACKSPACE] = 0;
@@ -118,21 +119,16 @@ private:
 // written.
 TEST(AjustesDelJugador, AreWrittenOnceTheGameHasStarted)
 {
-    char plantilla[] = "/tmp/trastes-ajustes-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string aqui = plantilla;
-    std::filesystem::create_directory_symlink(TRASTES_DATA_DIR "/gfx", aqui + "/gfx");
-    ASSERT_EQ(chdir(aqui.c_str()), 0);
+    const carpeta_del_juego carpeta;
+    ASSERT_TRUE(carpeta.lista);
     init();
     EXPECT_TRUE(guardar_desfase(-40));
     EXPECT_EQ(desfase_del_jugador(), -40);
     allegro_exit();
-    std::ifstream archivo(aqui + "/tres-trastes.cfg");
+    std::ifstream archivo(carpeta.ruta + "/tres-trastes.cfg");
     const std::string escrito((std::istreambuf_iterator<char>(archivo)),
                               std::istreambuf_iterator<char>());
     EXPECT_NE(escrito.find("-40"), std::string::npos) << escrito;
-    EXPECT_EQ(chdir("/"), 0);
-    std::filesystem::remove_all(aqui);
 }
 
 class Desfase : public ::testing::Test {
@@ -153,23 +149,7 @@ protected:
     }
     static void TearDownTestSuite() { allegro_exit(); }
 
-    // The data tree, seen from a folder of the test's own, where the
-    // player's settings file is written.
-    void SetUp() override
-    {
-        char plantilla[] = "/tmp/trastes-desfase-XXXXXX";
-        ASSERT_NE(mkdtemp(plantilla), nullptr);
-        aqui = plantilla;
-        for (const char *parte : {"gfx", "songs", "video"})
-            std::filesystem::create_directory_symlink(std::string(TRASTES_DATA_DIR) + "/" + parte,
-                                                      aqui + "/" + parte);
-        ASSERT_EQ(chdir(aqui.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(chdir("/"), 0);
-        std::filesystem::remove_all(aqui);  // the links, not what they name
-    }
+    void SetUp() override { ASSERT_TRUE(carpeta.lista); }
 
     void tocar_tarde()
     {
@@ -192,7 +172,7 @@ protected:
         total = int(chart.size());
     }
 
-    std::string aqui;
+    const carpeta_del_juego carpeta;
     int total = 0;
 };
 
@@ -201,7 +181,11 @@ TEST_F(Desfase, WithTheOffsetStrumsMadeWithTheHeardNotesAreCool)
     ASSERT_TRUE(guardar_desfase(TARDE_MS));
     tocar_tarde();
     std::printf("offset %+d ms: %d COOL, %d GOOD, %d misses of %d notes\n",
-                TARDE_MS, cools, goods, misses, total);
+                TARDE_MS,
+                cools,
+                goods,
+                misses,
+                total);
     // The last idle pass may come before the last note's judgement.
     EXPECT_GE(cools, total - 1);
     EXPECT_EQ(goods, 0);
@@ -212,8 +196,8 @@ TEST_F(Desfase, WithoutItTheSameStrumsComeLate)
 {
     ASSERT_TRUE(guardar_desfase(0));
     tocar_tarde();
-    std::printf("offset 0 ms: %d COOL, %d GOOD, %d misses of %d notes\n",
-                cools, goods, misses, total);
+    std::printf(
+        "offset 0 ms: %d COOL, %d GOOD, %d misses of %d notes\n", cools, goods, misses, total);
     EXPECT_LT(2 * cools, total);
 }
 
