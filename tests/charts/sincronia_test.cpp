@@ -1,11 +1,11 @@
 // The charts are in time with the music as it is heard, measured in real
-// time: each song's lead part is played by the real MIDI player through the
-// software synthesiser, with the game's own sound settings, into the paced
-// test card (tests/sonido), while the game's own clock counts ticks with the
-// delay it is given in play. Each lead onset heard is placed on the game's
-// clock, in ticks and fractions of one, and measured from the middle of the
-// moments whose strums are judged on the note's own tick: it must lie
-// within one tick of it (nine in ten), and on average within 0.3 of a tick.
+// time: each song is played by the real MIDI player, its other parts silent,
+// through the software synthesiser, with the game's own sound settings, into
+// the paced test card (tests/sonido), while the game's own clock counts ticks
+// with the delay it is given in play. Each lead onset heard is placed on the
+// game's clock, in ticks and fractions of one, and measured from the middle
+// of the moments whose strums are judged on the note's own tick: every one
+// must lie within one tick of it, and on average within 0.3 of a tick.
 #include "arreglo.h"
 #include "chart.h"
 #include "smf.h"
@@ -42,6 +42,39 @@ constexpr double SEGUNDOS_DE_PRUEBA = 60;
 constexpr int BUSQUEDA = 3;
 // The synthesiser's blocks: one period of the card's buffer.
 constexpr int BLOQUE = BUFFER_DE_SONIDO.frames;
+
+// A track with every note made silent (a note-on of velocity 0 is a
+// note-off): the player still meets every moment of the song, and times
+// the lead as it does in play, but only the lead is heard.
+std::vector<unsigned char> sin_sonar(const unsigned char *pista, int largo)
+{
+    std::vector<unsigned char> b(pista, pista + largo);
+    size_t i = 0;
+    unsigned char corriente = 0;
+    auto largo_variable = [&b, &i] {
+        size_t v = 0;
+        while (i < b.size() && (b[i] & 0x80))
+            v = (v << 7) | (b[i++] & 0x7F);
+        return i < b.size() ? (v << 7) | b[i++] : v;
+    };
+    while (i < b.size()) {
+        largo_variable();
+        const unsigned char estado = i < b.size() && (b[i] & 0x80) ? b[i++] : corriente;
+        if (estado == 0xFF) {
+            ++i;
+            i += largo_variable();
+        } else if (estado == 0xF0 || estado == 0xF7) {
+            i += largo_variable();
+        } else {
+            corriente = estado;
+            const int tipo = estado & 0xF0;
+            if (tipo == 0x90 && i + 1 < b.size())
+                b[i + 1] = 0;
+            i += tipo == 0xC0 || tipo == 0xD0 ? 1 : 2;
+        }
+    }
+    return b;
+}
 
 struct paso_visto {
     int cuadro;
@@ -111,12 +144,16 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     ASSERT_TRUE(leer_chart(TRASTES_DATA_DIR "/songs/" + nombre + ".dat", chart, error)) << error;
     MIDI *cancion = load_midi((TRASTES_DATA_DIR "/songs/" + nombre + ".mid").c_str());
     ASSERT_NE(cancion, nullptr);
-    // The tempo track and the lead alone, so that each onset heard is the lead's.
+    // The whole song, its other parts silent, so that each onset heard is
+    // the lead's.
     MIDI lead = *cancion;
-    for (int t = 2; t < MIDI_TRACKS; ++t) {
-        lead.track[t].data = nullptr;
-        lead.track[t].len = 0;
-    }
+    std::vector<std::vector<unsigned char>> calladas;
+    calladas.reserve(MIDI_TRACKS);
+    for (int t = 2; t < MIDI_TRACKS; ++t)
+        if (lead.track[t].data) {
+            calladas.push_back(sin_sonar(lead.track[t].data, lead.track[t].len));
+            lead.track[t].data = calladas.back().data();
+        }
 
     // As the play loop starts a song: the clock first, then the music.
     tiempo clock;
@@ -161,7 +198,7 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     // tick's step ran; a note heard nowhere near it (a legato note whose
     // attack does not stand out) is counted apart.
     int oidas = 0, sueltas = 0, lejos = 0, comparadas = 0;
-    double suma = 0;
+    double suma = 0, peor = 0;
     for (const nota_chart &n : chart) {
         if (n.cuadro_golpe > hasta - 10)
             break;
@@ -184,6 +221,8 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
         const double desvio = en_ticks(*cerca) - (n.cuadro_golpe - 0.5);
         ++oidas;
         suma += desvio;
+        if (std::fabs(desvio) > std::fabs(peor))
+            peor = desvio;
         if (std::fabs(desvio) > COOL_VENTANA) {
             ++lejos;
             std::printf("%s: the note due at tick %d is heard at tick %.2f\n",
@@ -192,31 +231,32 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
                         n.cuadro_golpe + desvio);
         }
     }
-    std::printf("%s: %d notes, %d heard apart, mean offset %+.2f ticks, %d beyond one tick, "
-                "%d with no attack of their own\n",
+    std::printf("%s: %d notes, %d heard apart, mean offset %+.2f ticks, the farthest %+.2f, "
+                "%d beyond one tick, %d with no attack of their own\n",
                 nombre.c_str(),
                 comparadas,
                 oidas,
                 oidas ? suma / oidas : 0.0,
+                peor,
                 lejos,
                 sueltas);
     EXPECT_GT(comparadas, 20);
     // Fast legato runs blur attacks: a third of the notes must stand out.
     EXPECT_GE(3 * oidas, comparadas) << "too few notes stand out to measure";
-    // Three things spread the onsets, so that one in twenty-five or so lies
-    // beyond a tick. A chart's ticks are whole, so a note lies up to half a
-    // tick from the middle of its tick's moments, by where the song's beat
-    // falls on the clock's. The library mixes a block of sound each time its
-    // thread runs, every 10 ms, into a card that takes 512 frames (11.6 ms)
-    // a period: how long after its player plays it a note is heard depends
-    // on where it falls between two mixes and on how full the card was at
-    // the next, some 20 ms from the earliest to the latest. And a few of the
-    // gentle song's notes swell so slowly that their onset is found 40 ms
-    // in. Measured, the songs' means lie between -0.2 and +0.2 ticks. A
-    // clock that forgot the sound's delay (two ticks), a music started while
-    // the timer thread sleeps (0.3 of a tick early), or charts timed by the
-    // nominal tempo (a tick behind by the middle of a song) fail.
-    EXPECT_LE(10 * lejos, oidas) << lejos << " of " << oidas << " notes beyond one tick";
+    // The songs' beats fall on the clock's ticks in the timer's own units,
+    // and no note waits for the player, so what spreads the onsets is the
+    // sound's path: the library mixes a block each time its thread runs,
+    // every 10 ms, into a card that takes 512 frames (11.6 ms) a period, and
+    // how long after its player plays it a note is heard depends on where it
+    // falls between two mixes and on how full the card was at the next, some
+    // 20 ms from the earliest to the latest. Measured, every onset lies
+    // within half a tick or so of its note, the songs' means within 0.15.
+    // A clock that forgot the sound's delay (two ticks), a music started
+    // while the timer thread sleeps (0.3 of a tick early), charts timed by
+    // the nominal tempo (a tick behind by the middle of a song), a song whose
+    // beat drifts from the clock's (half a tick either way where its notes
+    // fall between two ticks) or a lead that swells slowly fail.
+    EXPECT_EQ(lejos, 0) << lejos << " of " << oidas << " notes beyond one tick";
     EXPECT_LE(std::fabs(oidas ? suma / oidas : 9.0), 0.3);
 }
 

@@ -1,5 +1,6 @@
 // The score compiler: what a small score turns into, and the mistakes it
 // refuses with the line where they are.
+#include "reproductor_midi.h"
 #include "score.h"
 #include "smf.h"
 
@@ -51,10 +52,11 @@ TEST(score, compiles_notes_chords_rests_repeats_and_drum_grids)
                                      "end\n"
                                      "play a*2\n");
     EXPECT_EQ(file.format, 1);
-    EXPECT_EQ(file.division, SCORE_DIVISION);
-    EXPECT_EQ(file.tempo(), 400000);
+    const ScoreTiming timing = score_timing(150);
+    EXPECT_EQ(file.division, timing.division);
+    EXPECT_EQ(file.tempo(), long(timing.microseconds));
     ASSERT_EQ(file.tracks.size(), 3u);
-    const long bar = 4 * SCORE_DIVISION, sixteenth = SCORE_STEP;
+    const long bar = 4 * timing.division, sixteenth = timing.step();
     std::vector<note_on> lead = notes_of(file.tracks[1]);
     std::vector<note_on> one_bar = {{0, 0, 60, 100},
                                     {4 * sixteenth, 0, 64, 100},
@@ -99,10 +101,76 @@ TEST(score, ends_each_note_before_a_repeat_of_it_starts)
     for (const smf_event &e : file.tracks[1]) {
         if ((e.status & 0xF0) == 0x80)
             last_off = e.tick;
-        if ((e.status & 0xF0) == 0x90 && e.tick == 8 * SCORE_STEP) {
-            EXPECT_EQ(last_off, 8 * SCORE_STEP) << "the first a4 ends just before the second";
+        if ((e.status & 0xF0) == 0x90 && e.tick == 8 * file.division / 4) {
+            EXPECT_EQ(last_off, 8 * file.division / 4) << "the first a4 ends just before the second";
         }
     }
+}
+
+// The player counts a file tick as a whole number of its timer's units, and
+// the clock a tick as 1193181 / 40 of them: at a tempo whose beat is a whole
+// number of the clock's ticks, the file's beat is exactly that many, and
+// the tempo written is at most a millisecond a beat longer than the score's.
+TEST(score, writes_a_beat_the_player_plays_in_whole_ticks_of_the_clock)
+{
+    const struct {
+        int bpm;
+        bool whole;  // a beat is a whole number of the clock's ticks
+    } tempos[] = {{60, true}, {100, true}, {120, true}, {150, true}, {300, true},
+                  {112, false}, {124, false}, {90, false}};
+    for (const auto &t : tempos) {
+        SCOPED_TRACE(t.bpm);
+        const ScoreTiming timing = score_timing(t.bpm);
+        EXPECT_EQ(timing.division % 4, 0) << "a sixteenth is a whole number of file ticks";
+        EXPECT_NEAR(double(timing.microseconds), 60e6 / t.bpm, 1000) << "a millisecond a beat at most";
+        const long beat = unidades_por_tick_midi(timing.microseconds, timing.division) *
+                          timing.division;
+        if (t.whole) {
+            EXPECT_EQ(beat, 2400 / t.bpm * unidades_del_periodo(40));
+        } else {
+            EXPECT_EQ(timing.division, 480);
+            EXPECT_EQ(timing.microseconds, uint32_t(60000000 / t.bpm));
+        }
+    }
+}
+
+// A note-off due less than the player's shortest period (25 ms) before the
+// next sixteenth would have every note of it played late: it is moved onto
+// that sixteenth. One further from it stays where its gate puts it.
+TEST(score, ends_a_note_on_the_next_sixteenth_when_it_would_hold_the_player_back)
+{
+    const struct {
+        const char *lead;
+        int off_in_eighths_of_a_sixteenth;  // where the first note ends
+    } cases[] = {
+        {"c4:1 d4:1 r:14", 8},         // gate 90: 10 ms before d4, at 150 BPM
+        {"gate50 c4:1 d4:1 r:14", 4},  // 50 ms before it
+        {"c4:2 d4:1 r:13", 16},        // 20 ms before it
+        {"c4:4 d4:1 r:11", 29},        // 40 ms before it: where gate 90 puts it
+        {"c4:1 r:15", 7},              // nothing follows closely
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lead);
+        smf_file file = compile(HEADER + "block a 1\nlead " + c.lead + "\nend\nplay a\n");
+        const long eighth_of_a_step = file.division / 4 / 8;
+        long first_off = -1;
+        std::vector<long> ons;
+        for (const smf_event &e : file.tracks[1]) {
+            if ((e.status & 0xF0) == 0x80 && first_off < 0)
+                first_off = e.tick;
+            if ((e.status & 0xF0) == 0x90)
+                ons.push_back(e.tick);
+        }
+        EXPECT_NEAR(double(first_off) / double(eighth_of_a_step), c.off_in_eighths_of_a_sixteenth, 0.5);
+        EXPECT_EQ(ons.front(), 0) << "no note-on is moved";
+    }
+    // A drum rings until an eighth of a sixteenth before its next hit: that
+    // is too close, so it rings up to the hit (the last one up to the end).
+    smf_file file = compile(HEADER + "block a 1\ndrums kick x.x.x.x.x.x.x.x.\nend\nplay a\n");
+    for (const smf_event &e : file.tracks[2])
+        if ((e.status & 0xF0) == 0x80 && e.tick < 4 * file.division - file.division / 2) {
+            EXPECT_EQ(e.tick % (file.division / 2), 0) << "at tick " << e.tick;
+        }
 }
 
 struct mistake {

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "carpeta_de_cancion.h"
+#include "reproductor_midi.h"
 #include "tablero.h"
+#include "tiempo.h"
 #include "video.h"
 
 namespace {
 
-const double TICKS_PER_SECOND = 40.0;  // the game's clock
 
 struct song_case {
     std::string file;  // in data/songs/
@@ -49,9 +50,38 @@ smf_file load_song(const std::string &name)
     return smf_load(std::string(TRASTES_DATA_DIR "/songs/") + name);
 }
 
+// The player's timer units for one file tick, at the file's one tempo.
+long units_per_tick(const smf_file &file)
+{
+    return unidades_por_tick_midi(uint32_t(file.tempo()), file.division);
+}
+
+// When the player plays a file tick, in ticks of the game's clock, which
+// counts by the same timer.
 double game_ticks(const smf_file &file, long midi_tick)
 {
-    return double(midi_tick) * double(file.tempo()) / 1e6 / file.division * TICKS_PER_SECOND;
+    return double(midi_tick * units_per_tick(file)) /
+           double(unidades_del_periodo(TICKS_POR_SEGUNDO));
+}
+
+// The file ticks of the note-ons the player plays late: it plays a moment
+// (every event due at one tick, of all tracks), then sleeps to the next
+// one, but never less than its shortest period.
+std::vector<long> late_note_ons(const smf_file &file)
+{
+    std::map<long, bool> moments;  // tick: a note starts there
+    for (const auto &track : file.tracks)
+        for (const smf_event &e : track)
+            moments[e.tick] = moments[e.tick] || ((e.status & 0xF0) == 0x90 && e.data2 > 0);
+    std::vector<long> late;
+    long call = -PERIODO_MINIMO_DEL_REPRODUCTOR;
+    for (const auto &[tick, starts] : moments) {
+        const long due = tick * units_per_tick(file);
+        call = std::max(due, call + PERIODO_MINIMO_DEL_REPRODUCTOR);
+        if (starts && call > due)
+            late.push_back(tick);
+    }
+    return late;
 }
 
 // Onsets of a track's notes (MIDI ticks) and how many notes start at each.
@@ -71,7 +101,11 @@ TEST_P(song, has_one_constant_tempo_and_the_lead_alone_on_channel_1_track_1)
     smf_file file = load_song(GetParam().file);
     EXPECT_EQ(file.format, 1);
     ASSERT_GT(GetParam().bpm, 0) << "no tempo line in the score";
-    EXPECT_EQ(file.tempo(), 60000000L / GetParam().bpm);
+    // Each beat lasts exactly the clock's ticks of a beat at the score's
+    // tempo, as the player counts it, so the music never drifts from the
+    // clock.
+    EXPECT_EQ(units_per_tick(file) * file.division,
+              TICKS_POR_SEGUNDO * 60 / GetParam().bpm * unidades_del_periodo(TICKS_POR_SEGUNDO));
     int tempo_events = 0;
     for (const auto &track : file.tracks)
         for (const smf_event &e : track)
@@ -114,8 +148,8 @@ TEST_P(song, outlasts_its_last_cue_and_ends_after_its_last_note)
 {
     smf_file file = load_song(GetParam().file);
     double end = game_ticks(file, file.end_tick());
-    EXPECT_GT(end, GetParam().last_cue + 8 * TICKS_PER_SECOND) << "room for the last animation";
-    EXPECT_LT(end, GetParam().last_cue + 20 * TICKS_PER_SECOND) << "no long silence at the end";
+    EXPECT_GT(end, GetParam().last_cue + 8 * TICKS_POR_SEGUNDO) << "room for the last animation";
+    EXPECT_LT(end, GetParam().last_cue + 20 * TICKS_POR_SEGUNDO) << "no long silence at the end";
 
     long last_sound = 0;
     for (const auto &track : file.tracks) {
@@ -146,8 +180,8 @@ TEST_P(song, lead_enters_after_about_four_seconds_and_can_be_strummed)
     std::map<long, int> lead = onsets(file.tracks[1]);
     ASSERT_FALSE(lead.empty());
     double first = game_ticks(file, lead.begin()->first);
-    EXPECT_GE(first, 3.5 * TICKS_PER_SECOND);
-    EXPECT_LE(first, 6.0 * TICKS_PER_SECOND);
+    EXPECT_GE(first, 3.5 * TICKS_POR_SEGUNDO);
+    EXPECT_LE(first, 6.0 * TICKS_POR_SEGUNDO);
 
     int chords = 0;
     double previous = -100;
@@ -161,6 +195,13 @@ TEST_P(song, lead_enters_after_about_four_seconds_and_can_be_strummed)
     }
     EXPECT_GT(chords, 0) << "the lead has some chords";
     EXPECT_LT(chords * 5, int(lead.size())) << "the lead is mostly single notes";
+}
+
+// No note of any part, the lead's included, waits for the player: a note-off
+// just before a moment would make every note of it late.
+TEST_P(song, has_every_note_played_when_it_is_due)
+{
+    EXPECT_EQ(late_note_ons(load_song(GetParam().file)), std::vector<long>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(music, song, ::testing::ValuesIn(SONGS), [](const auto &info) {
@@ -188,7 +229,7 @@ TEST(songs, difficulty_rises_with_the_notes_of_the_lead)
         smf_file file = load_song(s.file);
         std::map<long, int> lead = onsets(file.tracks[1]);
         double seconds =
-            (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / 40;
+            (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / TICKS_POR_SEGUNDO;
         double closest = 1e9;
         for (auto a = lead.begin(), b = std::next(a); b != lead.end(); ++a, ++b)
             closest = std::min(closest, game_ticks(file, b->first) - game_ticks(file, a->first));
@@ -223,6 +264,7 @@ TEST(menu_tunes, are_short_and_end_on_a_bar_line)
         EXPECT_EQ(file.end_tick() % (4 * file.division), 0);
         EXPECT_FALSE(onsets(file.tracks[1]).empty());
         EXPECT_EQ(onsets(file.tracks[1]).begin()->first, 0) << "the tune starts at once";
+        EXPECT_EQ(late_note_ons(file), std::vector<long>{});
     }
 }
 

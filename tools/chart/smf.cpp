@@ -2,6 +2,7 @@
 #include "smf.h"
 
 #include "chart.h"
+#include "reproductor_midi.h"
 #include "revision_midi.h"
 
 #include <algorithm>
@@ -67,10 +68,10 @@ struct evento_nota {
 // Turns file ticks into seconds through the tempo map, as the library's
 // MIDI player times them: 120 BPM until the first tempo event, as the
 // standard says, and each file tick a whole number of the library's timer
-// units. The player truncates twice, (tempo / 1000) * (1193181 / 1000) /
-// division, so at 120 BPM and 480 ticks a beat a beat lasts 0.49964 s, not
-// 0.5: over a three-minute song the music runs 130 ms, five ticks, ahead of
-// a chart timed by the nominal tempo.
+// units (reproductor_midi.h). The player truncates twice, so at 120 BPM
+// and 480 ticks a beat a beat lasts 0.49964 s, not 0.5: over a three-minute
+// song the music runs 130 ms, five ticks, ahead of a chart timed by the
+// nominal tempo.
 class reloj_midi {
 public:
     reloj_midi(int division, std::vector<cambio_de_tempo> tempos) : division(division)
@@ -79,11 +80,13 @@ public:
             tempos.begin(), tempos.end(), [](const cambio_de_tempo &a, const cambio_de_tempo &b) {
                 return a.tick < b.tick;
             });
+        // Until the first tempo event the player counts half a second a beat
+        // without the truncations of a tempo.
         tramos.push_back({0, 0.0, division > 0 ? UNIDADES_POR_SEGUNDO / 2 / division : 0});
         for (const cambio_de_tempo &c : tempos) {
             const tramo &ultimo = tramos.back();
             const double inicio = ultimo.segundos + segundos_de(c.tick - ultimo.tick, ultimo.unidades);
-            const long unidades = unidades_por_tick(c.microsegundos_por_negra);
+            const long unidades = unidades_por_tick_midi(c.microsegundos_por_negra, division);
             if (c.tick == ultimo.tick)
                 tramos.back().unidades = unidades;
             else
@@ -107,7 +110,6 @@ public:
     }
 
 private:
-    static constexpr long UNIDADES_POR_SEGUNDO = 1193181;  // the library's timer
     struct tramo {
         long tick;
         double segundos;
@@ -116,10 +118,6 @@ private:
     int division;
     std::vector<tramo> tramos;
 
-    long unidades_por_tick(uint32_t tempo) const
-    {
-        return division > 0 ? long(tempo / 1000) * (UNIDADES_POR_SEGUNDO / 1000) / division : 0;
-    }
     static double segundos_de(long ticks, long unidades)
     {
         return double(ticks) * double(unidades) / UNIDADES_POR_SEGUNDO;

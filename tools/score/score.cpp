@@ -4,6 +4,9 @@
 // tempo in track 0 and one track per part, in declaration order.
 #include "score.h"
 
+#include "reproductor_midi.h"
+#include "tiempo.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -119,11 +122,13 @@ private:
     void play_melody(const BlockLine &line, const Part &part, long start, int steps);
     void play_drums(const BlockLine &line, const Part &part, long start, int steps);
     void note(const Part &part, int key, int velocity, long on, long off);
+    void keep_the_player_on_time();
     std::vector<uint8_t> write() const;
 
     const std::string &text_;
     std::string title_;
     int tempo_ = 0;
+    ScoreTiming timing_{};
     std::vector<Part> parts_;
     std::map<std::string, Block> blocks_;
     std::vector<std::pair<int, std::string>> order_;  // (line, block) as played
@@ -274,7 +279,7 @@ void Compiler::play_melody(const BlockLine &line, const Part &part, long start, 
             int value = to_int(n, word.substr(eq + 1), 0, 127, "the controller value");
             size_t index = static_cast<size_t>(&part - parts_.data());
             tracks_[index].push_back(
-                {start + long(position) * SCORE_STEP,
+                {start + long(position) * timing_.step(),
                  1,
                  {uint8_t(0xB0 | part.channel), uint8_t(number), uint8_t(value)}});
             continue;
@@ -285,13 +290,13 @@ void Compiler::play_melody(const BlockLine &line, const Part &part, long start, 
             body = word.substr(0, colon);
             state_.length = to_int(n, word.substr(colon + 1), 1, 256, "a length");
         }
-        long on = start + long(position) * SCORE_STEP;
+        long on = start + long(position) * timing_.step();
         position += state_.length;
         if (position > steps)
             fail(n, "part \"" + part.name + "\" runs past the end of block");
         if (body == "r")
             continue;
-        long off = on + std::max(1L, long(state_.length) * SCORE_STEP * state_.gate / 100);
+        long off = on + std::max(1L, long(state_.length) * timing_.step() * state_.gate / 100);
         std::istringstream chord(body);
         for (std::string pitch; std::getline(chord, pitch, '+');)
             note(part, parse_pitch(n, pitch, state_.octave), state_.velocity, on, off);
@@ -333,7 +338,7 @@ void Compiler::play_drums(const BlockLine &line, const Part &part, long start, i
     for (size_t i = 0; i < hits.size(); ++i) {
         int next = i + 1 < hits.size() ? hits[i + 1].first : steps;
         int ring = std::min(next - hits[i].first, SCORE_STEPS_PER_BAR);
-        long on = start + long(hits[i].first) * SCORE_STEP;
+        long on = start + long(hits[i].first) * timing_.step();
         int velocity = hits[i].second;
         // Allegro's player applies a channel's volume to the notes already
         // sounding once the events of a moment are done, except on the drum
@@ -342,7 +347,7 @@ void Compiler::play_drums(const BlockLine &line, const Part &part, long start, i
         // written.
         if (on == 0)
             velocity = std::max(1, (velocity * part.volume + 64) / 128);
-        note(part, key, velocity, on, on + long(ring) * SCORE_STEP - SCORE_STEP / 8);
+        note(part, key, velocity, on, on + long(ring) * timing_.step() - timing_.step() / 8);
     }
 }
 
@@ -375,7 +380,7 @@ void Compiler::play_block(const Block &block)
             fail(block.lines.front().line_number,
                  "part \"" + part->name + "\" fills " + std::to_string(position) + " of the " +
                      std::to_string(steps) + " sixteenths of block \"" + block.name + "\"");
-    end_ += long(steps) * SCORE_STEP;
+    end_ += long(steps) * timing_.step();
 }
 
 void put_number(std::vector<uint8_t> &out, uint32_t value, int bytes)
@@ -427,9 +432,9 @@ std::vector<uint8_t> Compiler::write() const
 {
     std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     put_number(out, uint32_t(parts_.size() + 1), 2);
-    put_number(out, SCORE_DIVISION, 2);
+    put_number(out, uint32_t(timing_.division), 2);
 
-    uint32_t microseconds = uint32_t(60000000 / tempo_);
+    uint32_t microseconds = timing_.microseconds;
     std::vector<Event> conductor = {
         text_event(0x03, title_),
         {0,
@@ -463,6 +468,7 @@ std::vector<uint8_t> Compiler::write() const
 std::vector<uint8_t> Compiler::run()
 {
     read();
+    timing_ = score_timing(tempo_);
     tracks_.assign(parts_.size(), {});
     for (const auto &[line, name] : order_) {
         std::string base = name;
@@ -478,10 +484,69 @@ std::vector<uint8_t> Compiler::run()
         for (int i = 0; i < times; ++i)
             play_block(block->second);
     }
+    keep_the_player_on_time();
     return write();
 }
 
+// The player plays a moment of the file (the events of all tracks due at
+// one tick), then sleeps until the next, but never less than its shortest
+// period: a note-off due a few milliseconds before the next sixteenth (a
+// gated note, a drum's ring) would have every note of that sixteenth played
+// late, the lead's included, by what the period has left. Such note-offs are
+// moved onto the moment they would delay: the note rings a few
+// milliseconds longer, and every note starts when it is due.
+void Compiler::keep_the_player_on_time()
+{
+    const long units = unidades_por_tick_midi(timing_.microseconds, timing_.division);
+    if (units <= 0)
+        return;
+    auto note_off = [](const Event &e) { return e.order == 0; };
+    for (;;) {
+        std::map<long, bool> moments;  // tick: holds an event other than a note-off
+        for (const std::vector<Event> &track : tracks_)
+            for (const Event &e : track)
+                moments[e.tick] = moments[e.tick] || !note_off(e);
+        long previous_call = 0;
+        auto previous = moments.end();
+        long late = -1, early = -1;
+        for (auto m = moments.begin(); m != moments.end(); previous = m++) {
+            const long due = m->first * units;
+            const long call =
+                previous == moments.end() ? due : std::max(due, previous_call + PERIODO_MINIMO_DEL_REPRODUCTOR);
+            if (call > due && m->second && previous != moments.end() && !previous->second) {
+                early = previous->first;
+                late = m->first;
+                break;
+            }
+            previous_call = call;
+        }
+        if (late < 0)
+            return;
+        for (std::vector<Event> &track : tracks_)
+            for (Event &e : track)
+                if (e.tick == early && note_off(e))
+                    e.tick = late;
+    }
+}
+
 }  // namespace
+
+ScoreTiming score_timing(int bpm)
+{
+    const int ticks_per_beat = TICKS_POR_SEGUNDO * 60 / bpm;
+    if (bpm > 0 && ticks_per_beat * bpm == TICKS_POR_SEGUNDO * 60) {
+        const long beat = ticks_per_beat * unidades_del_periodo(TICKS_POR_SEGUNDO);
+        // The player reads whole milliseconds of a tempo, and at most 5000
+        // ticks a beat keeps every file tick longer than the game accepts.
+        const long shortest = beat / (UNIDADES_POR_SEGUNDO / 1000);
+        for (long ms = shortest; ms <= shortest + 2; ++ms)
+            for (int division = 480; division <= 5000 && division <= ms * 10; division += 4)
+                if (beat % division == 0 &&
+                    unidades_por_tick_midi(uint32_t(ms * 1000), division) * division == beat)
+                    return {division, uint32_t(ms * 1000)};
+    }
+    return {480, uint32_t(60000000 / bpm)};
+}
 
 bool compile_score(const std::string &text, std::vector<uint8_t> &smf, std::string &error)
 {
