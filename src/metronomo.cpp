@@ -6,8 +6,6 @@
 namespace {
 
 constexpr int DIVISION = 96;        // MIDI ticks per beat
-constexpr int CANAL_PERCUSION = 9;  // channel 10
-constexpr int CLICK = 37;           // side stick, one of the songs' own drums
 constexpr int FUERZA = 110;
 constexpr int MICROSEGUNDOS_POR_BEAT = 60000000 / METRONOMO_POR_MINUTO;
 
@@ -16,7 +14,7 @@ static_assert(DIVISION / 2 < 128);
 
 std::vector<unsigned char> pista()
 {
-    const unsigned char nota = 0x90 | CANAL_PERCUSION;
+    const unsigned char nota = 0x90 | METRONOMO_CANAL;
     std::vector<unsigned char> p = {
         0x00,
         0xFF,
@@ -28,12 +26,12 @@ std::vector<unsigned char> pista()
     };
     // The silent beat: a note of velocity 0 half-way through it and at its end.
     for (int i = 1; i < METRONOMO_PRIMER_BEAT; ++i)
-        p.insert(p.end(), {DIVISION / 2, nota, CLICK, 0, DIVISION / 2, nota, CLICK, 0});
+        p.insert(p.end(), {DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2, nota, METRONOMO_CLICK, 0});
     // Each click is followed by the delta to the next event; the last one's
     // leads to the end of the track, half a beat after its release.
     p.push_back(0x00);
     for (int n = 0; n < METRONOMO_GOLPES; ++n)
-        p.insert(p.end(), {nota, CLICK, FUERZA, DIVISION / 2, nota, CLICK, 0, DIVISION / 2});
+        p.insert(p.end(), {nota, METRONOMO_CLICK, FUERZA, DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2});
     p.insert(p.end(), {0xFF, 0x2F, 0x00});
     return p;
 }
@@ -42,7 +40,7 @@ std::vector<unsigned char> pista()
 
 bool es_un_click(int mensaje, int nota, int fuerza)
 {
-    return mensaje == (0x90 | CANAL_PERCUSION) && nota == CLICK && fuerza > 0;
+    return mensaje == (0x90 | METRONOMO_CANAL) && nota == METRONOMO_CLICK && fuerza > 0;
 }
 
 MIDI *metronomo()

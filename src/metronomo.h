@@ -7,6 +7,9 @@
 
 constexpr int METRONOMO_POR_MINUTO = 100;
 constexpr int METRONOMO_GOLPES = 16;
+// The click: the side stick of the drum channel (10), one of the songs' own drums.
+constexpr int METRONOMO_CANAL = 9;
+constexpr int METRONOMO_CLICK = 37;
 // One silent beat before the first click, so the player hears the pulse coming.
 constexpr int METRONOMO_PRIMER_BEAT = 2;
 

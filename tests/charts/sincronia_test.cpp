@@ -43,10 +43,10 @@ constexpr int BUSQUEDA = 3;
 // The synthesiser's blocks: one period of the card's buffer.
 constexpr int BLOQUE = BUFFER_DE_SONIDO.frames;
 
-// A track with every note made silent (a note-on of velocity 0 is a
-// note-off): the player still meets every moment of the song, and times
-// the lead as it does in play, but only the lead is heard.
-std::vector<unsigned char> sin_sonar(const unsigned char *pista, int largo)
+// A copy of a track whose channel messages `cambio` has rewritten in place:
+// their status byte and their data bytes.
+template <class F>
+std::vector<unsigned char> retocada(const unsigned char *pista, int largo, F cambio)
 {
     std::vector<unsigned char> b(pista, pista + largo);
     size_t i = 0;
@@ -59,7 +59,8 @@ std::vector<unsigned char> sin_sonar(const unsigned char *pista, int largo)
     };
     while (i < b.size()) {
         largo_variable();
-        const unsigned char estado = i < b.size() && (b[i] & 0x80) ? b[i++] : corriente;
+        const bool escrito = i < b.size() && (b[i] & 0x80);
+        const unsigned char estado = escrito ? b[i++] : corriente;
         if (estado == 0xFF) {
             ++i;
             i += largo_variable();
@@ -67,10 +68,12 @@ std::vector<unsigned char> sin_sonar(const unsigned char *pista, int largo)
             i += largo_variable();
         } else {
             corriente = estado;
-            const int tipo = estado & 0xF0;
-            if (tipo == 0x90 && i + 1 < b.size())
-                b[i + 1] = 0;
-            i += tipo == 0xC0 || tipo == 0xD0 ? 1 : 2;
+            const size_t datos = estado >> 4 == 0xC || estado >> 4 == 0xD ? 1 : 2;
+            if (i + datos > b.size())
+                break;
+            unsigned char copia = estado;
+            cambio(escrito ? b[i - 1] : copia, &b[i]);
+            i += datos;
         }
     }
     return b;
@@ -144,16 +147,35 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     ASSERT_TRUE(leer_chart(TRASTES_DATA_DIR "/songs/" + nombre + ".dat", chart, error)) << error;
     MIDI *cancion = load_midi((TRASTES_DATA_DIR "/songs/" + nombre + ".mid").c_str());
     ASSERT_NE(cancion, nullptr);
-    // The whole song, its other parts silent, so that each onset heard is
-    // the lead's.
+    // The whole song, so that the player meets every moment of it as in
+    // play, but only the lead heard, each of its notes played as the
+    // metronome's click: every onset then stands out as sharply as a click
+    // does, legato runs included. (That the lead's own instrument speaks at
+    // once is the instrument set's promise.) The other parts' notes are
+    // silent, notes of velocity 0.
     MIDI lead = *cancion;
-    std::vector<std::vector<unsigned char>> calladas;
-    calladas.reserve(MIDI_TRACKS);
-    for (int t = 2; t < MIDI_TRACKS; ++t)
-        if (lead.track[t].data) {
-            calladas.push_back(sin_sonar(lead.track[t].data, lead.track[t].len));
-            lead.track[t].data = calladas.back().data();
-        }
+    std::vector<std::vector<unsigned char>> retocadas;
+    retocadas.reserve(MIDI_TRACKS);
+    for (int t = 1; t < MIDI_TRACKS; ++t) {
+        if (!lead.track[t].data)
+            continue;
+        if (t == 1)
+            retocadas.push_back(retocada(
+                lead.track[t].data, lead.track[t].len, [](unsigned char &estado, unsigned char *d) {
+                    const int tipo = estado & 0xF0;
+                    if (tipo == 0x90 || tipo == 0x80) {
+                        estado = (unsigned char)(tipo | METRONOMO_CANAL);
+                        d[0] = METRONOMO_CLICK;
+                    }
+                }));
+        else
+            retocadas.push_back(retocada(
+                lead.track[t].data, lead.track[t].len, [](unsigned char &estado, unsigned char *d) {
+                    if ((estado & 0xF0) == 0x90)
+                        d[1] = 0;
+                }));
+        lead.track[t].data = retocadas.back().data();
+    }
 
     // As the play loop starts a song: the clock first, then the music.
     tiempo clock;
@@ -195,8 +217,7 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
                (t - antes.en) / (despues->en - antes.en) * (despues->cuadro - antes.cuadro);
     };
     // Each note is compared with the onset heard nearest to the moment its
-    // tick's step ran; a note heard nowhere near it (a legato note whose
-    // attack does not stand out) is counted apart.
+    // tick's step ran; a note heard nowhere near it is counted apart.
     int oidas = 0, sueltas = 0, lejos = 0, comparadas = 0;
     double suma = 0, peor = 0;
     for (const nota_chart &n : chart) {
@@ -231,8 +252,8 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
                         n.cuadro_golpe + desvio);
         }
     }
-    std::printf("%s: %d notes, %d heard apart, mean offset %+.2f ticks, the farthest %+.2f, "
-                "%d beyond one tick, %d with no attack of their own\n",
+    std::printf("%s: %d notes, %d heard, mean offset %+.2f ticks, the farthest %+.2f, "
+                "%d beyond one tick, %d heard nowhere near their ticks\n",
                 nombre.c_str(),
                 comparadas,
                 oidas,
@@ -241,8 +262,9 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
                 lejos,
                 sueltas);
     EXPECT_GT(comparadas, 20);
-    // Fast legato runs blur attacks: a third of the notes must stand out.
-    EXPECT_GE(3 * oidas, comparadas) << "too few notes stand out to measure";
+    // Every note is a click; one heard nowhere near its tick is two ticks
+    // or more off.
+    EXPECT_EQ(sueltas, 0) << "notes heard nowhere near their ticks";
     // The songs' beats fall on the clock's ticks in the timer's own units,
     // and no note waits for the player, so what spreads the onsets is the
     // sound's path: the library mixes a block each time its thread runs,

@@ -6,7 +6,10 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -121,6 +124,86 @@ TEST_F(patches, hold_every_instrument_and_drum_the_music_plays)
                 }
             }
     }
+}
+
+// How soon each sample of a Gravis patch that plays a key between `low` and
+// `high` (MIDI keys) reaches a quarter of its loudest, in milliseconds: a
+// recorded instrument's own attack, which the synthesiser plays as it is.
+std::vector<double> attacks_of(const DATAFILE *patch, int low, int high)
+{
+    const auto *b = static_cast<const uint8_t *>(patch->dat);
+    const size_t size = size_t(patch->size);
+    auto word = [b](size_t at) { return unsigned(b[at]) | unsigned(b[at + 1]) << 8; };
+    auto dword = [&word](size_t at) { return word(at) | word(at + 2) << 16; };
+    auto hertz = [](int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); };
+    std::vector<double> attacks;
+    constexpr size_t HEADERS = 129 + 63 + 47, SAMPLE_HEADER = 96;
+    if (size < HEADERS)
+        return attacks;
+    size_t at = HEADERS;
+    for (int n = b[129 + 63 + 6]; n > 0 && at + SAMPLE_HEADER <= size; --n) {
+        const size_t length = dword(at + 8), rate = word(at + 20);
+        const double from = dword(at + 22) / 1000.0, to = dword(at + 26) / 1000.0;
+        const bool wide = b[at + 55] & 1;
+        const size_t data = at + SAMPLE_HEADER;
+        at = data + length;
+        if (at > size || rate == 0 || to < hertz(low) || from > hertz(high))
+            continue;
+        std::vector<double> level;  // RMS of each 2 ms
+        const size_t window = rate / 500, frames = length / (wide ? 2 : 1);
+        for (size_t f = 0; f + window <= frames && level.size() < 100; f += window) {
+            double sum = 0;
+            for (size_t i = f; i < f + window; ++i) {
+                const double v = wide ? double(int16_t(word(data + 2 * i))) : double(int8_t(b[data + i]));
+                sum += v * v;
+            }
+            level.push_back(std::sqrt(sum / double(window)));
+        }
+        if (level.empty())
+            continue;
+        const double loudest = *std::max_element(level.begin(), level.end());
+        const auto quarter = std::find_if(
+            level.begin(), level.end(), [loudest](double l) { return l >= loudest / 4; });
+        attacks.push_back(2.0 * double(quarter - level.begin()));
+    }
+    return attacks;
+}
+
+// The lead is what the player strikes with: its instrument speaks at once
+// on every note it plays. A flute's low notes swell for some 50 ms before
+// they are heard, two ticks after the note is due, so that a player who
+// strikes as they hear it is judged late.
+TEST_F(patches, give_the_lead_an_instrument_that_speaks_at_once)
+{
+    DATAFILE *data = load_datafile(TRASTES_DATA_DIR "/patches.dat");
+    ASSERT_NE(data, nullptr);
+    const patch_set set = read_patch_set(TRASTES_DATA_DIR "/patches.dat");
+    for (const archivos_de_cancion &cancion : CANCIONES) {
+        SCOPED_TRACE(cancion.nombre);
+        const smf_file file = smf_load(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
+        ASSERT_GE(file.tracks.size(), 2u);
+        int program = -1, low = 127, high = 0;
+        for (const smf_event &e : file.tracks[1]) {
+            if ((e.status & 0xF0) == 0xC0 && program < 0)
+                program = e.data1;
+            if ((e.status & 0xF0) == 0x90 && e.data2 > 0) {
+                low = std::min(low, e.data1);
+                high = std::max(high, e.data1);
+            }
+        }
+        ASSERT_TRUE(set.programs.count(program)) << "program " << program;
+        const DATAFILE *patch = nullptr;
+        for (const DATAFILE *item = data; item->type != DAT_END; ++item)
+            if (item->type == DAT_ID('P', 'A', 'T', ' ') &&
+                set.programs.at(program) == get_datafile_property(item, DAT_ID('N', 'A', 'M', 'E')))
+                patch = item;
+        ASSERT_NE(patch, nullptr) << set.programs.at(program);
+        const std::vector<double> attacks = attacks_of(patch, low, high);
+        ASSERT_FALSE(attacks.empty()) << "no sample plays the lead's keys";
+        for (double ms : attacks)
+            EXPECT_LE(ms, 12.0) << set.programs.at(program) << " takes " << ms << " ms to be heard";
+    }
+    unload_datafile(data);
 }
 
 // A second pack of the same music gives the same bytes: patches.dat is
