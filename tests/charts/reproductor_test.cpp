@@ -3,9 +3,11 @@
 // started as the play loop starts a song, and the moment it plays each note
 // of a song's lead is taken from its own message hook, counted from its
 // first message, the moment the game's clock counts from. Timed by the
-// nominal tempo instead, the first listed song's notes would fall 12 ms
+// nominal tempo written in the file instead (a millisecond a beat longer
+// than the player plays it), the first listed song's notes would fall 32 ms
 // behind the player over the 16 s measured here; a player started while the
-// timer thread sleeps plays every note some 7 ms early.
+// timer thread sleeps plays every note some 7 ms early, and a note-off just
+// before a sixteenth holds its notes back by 9 to 15 ms.
 #include "smf.h"
 
 #include <allegro.h>
@@ -110,7 +112,7 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
                 peor,
                 lejos);
     // The timer thread is now and then late on a busy machine: one note in
-    // ten may be, no more.
+    // ten may be, no more (measured, none is: the worst 0.9 to 1.3 ms).
     EXPECT_LE(10 * lejos, int(momentos.size()));
 }
 
