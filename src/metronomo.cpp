@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int DIVISION = 96;        // MIDI ticks per beat
+constexpr int DIVISION = 96;  // MIDI ticks per beat
 constexpr int FUERZA = 110;
 constexpr int MICROSEGUNDOS_POR_BEAT = 60000000 / METRONOMO_POR_MINUTO;
 
@@ -26,12 +26,15 @@ std::vector<unsigned char> pista()
     };
     // The silent beat: a note of velocity 0 half-way through it and at its end.
     for (int i = 1; i < METRONOMO_PRIMER_BEAT; ++i)
-        p.insert(p.end(), {DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2, nota, METRONOMO_CLICK, 0});
+        p.insert(p.end(),
+                 {DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2, nota, METRONOMO_CLICK, 0});
     // Each click is followed by the delta to the next event; the last one's
     // leads to the end of the track, half a beat after its release.
     p.push_back(0x00);
     for (int n = 0; n < METRONOMO_GOLPES; ++n)
-        p.insert(p.end(), {nota, METRONOMO_CLICK, FUERZA, DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2});
+        p.insert(
+            p.end(),
+            {nota, METRONOMO_CLICK, FUERZA, DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2});
     p.insert(p.end(), {0xFF, 0x2F, 0x00});
     return p;
 }

@@ -154,7 +154,8 @@ std::vector<double> attacks_of(const DATAFILE *patch, int low, int high)
         for (size_t f = 0; f + window <= frames && level.size() < 100; f += window) {
             double sum = 0;
             for (size_t i = f; i < f + window; ++i) {
-                const double v = wide ? double(int16_t(word(data + 2 * i))) : double(int8_t(b[data + i]));
+                const double v =
+                    wide ? double(int16_t(word(data + 2 * i))) : double(int8_t(b[data + i]));
                 sum += v * v;
             }
             level.push_back(std::sqrt(sum / double(window)));

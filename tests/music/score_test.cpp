@@ -102,7 +102,8 @@ TEST(score, ends_each_note_before_a_repeat_of_it_starts)
         if ((e.status & 0xF0) == 0x80)
             last_off = e.tick;
         if ((e.status & 0xF0) == 0x90 && e.tick == 8 * file.division / 4) {
-            EXPECT_EQ(last_off, 8 * file.division / 4) << "the first a4 ends just before the second";
+            EXPECT_EQ(last_off, 8 * file.division / 4)
+                << "the first a4 ends just before the second";
         }
     }
 }
@@ -116,15 +117,22 @@ TEST(score, writes_a_beat_the_player_plays_in_whole_ticks_of_the_clock)
     const struct {
         int bpm;
         bool whole;  // a beat is a whole number of the clock's ticks
-    } tempos[] = {{60, true}, {100, true}, {120, true}, {150, true}, {300, true},
-                  {112, false}, {124, false}, {90, false}};
+    } tempos[] = {{60, true},
+                  {100, true},
+                  {120, true},
+                  {150, true},
+                  {300, true},
+                  {112, false},
+                  {124, false},
+                  {90, false}};
     for (const auto &t : tempos) {
         SCOPED_TRACE(t.bpm);
         const ScoreTiming timing = score_timing(t.bpm);
         EXPECT_EQ(timing.division % 4, 0) << "a sixteenth is a whole number of file ticks";
-        EXPECT_NEAR(double(timing.microseconds), 60e6 / t.bpm, 1000) << "a millisecond a beat at most";
-        const long beat = unidades_por_tick_midi(timing.microseconds, timing.division) *
-                          timing.division;
+        EXPECT_NEAR(double(timing.microseconds), 60e6 / t.bpm, 1000)
+            << "a millisecond a beat at most";
+        const long beat =
+            unidades_por_tick_midi(timing.microseconds, timing.division) * timing.division;
         if (t.whole) {
             EXPECT_EQ(beat, 2400 / t.bpm * unidades_del_periodo(40));
         } else {
@@ -161,7 +169,8 @@ TEST(score, ends_a_note_on_the_next_sixteenth_when_it_would_hold_the_player_back
             if ((e.status & 0xF0) == 0x90)
                 ons.push_back(e.tick);
         }
-        EXPECT_NEAR(double(first_off) / double(eighth_of_a_step), c.off_in_eighths_of_a_sixteenth, 0.5);
+        EXPECT_NEAR(
+            double(first_off) / double(eighth_of_a_step), c.off_in_eighths_of_a_sixteenth, 0.5);
         EXPECT_EQ(ons.front(), 0) << "no note-on is moved";
     }
     // A drum rings until an eighth of a sixteenth before its next hit: that

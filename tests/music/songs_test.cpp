@@ -20,7 +20,6 @@
 
 namespace {
 
-
 struct song_case {
     std::string file;  // in data/songs/
     int bpm;           // the tempo its score asks for
@@ -229,7 +228,8 @@ TEST(songs, difficulty_rises_with_the_notes_of_the_lead)
         smf_file file = load_song(s.file);
         std::map<long, int> lead = onsets(file.tracks[1]);
         double seconds =
-            (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) / TICKS_POR_SEGUNDO;
+            (game_ticks(file, lead.rbegin()->first) - game_ticks(file, lead.begin()->first)) /
+            TICKS_POR_SEGUNDO;
         double closest = 1e9;
         for (auto a = lead.begin(), b = std::next(a); b != lead.end(); ++a, ++b)
             closest = std::min(closest, game_ticks(file, b->first) - game_ticks(file, a->first));

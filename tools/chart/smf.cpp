@@ -85,7 +85,8 @@ public:
         tramos.push_back({0, 0.0, division > 0 ? UNIDADES_POR_SEGUNDO / 2 / division : 0});
         for (const cambio_de_tempo &c : tempos) {
             const tramo &ultimo = tramos.back();
-            const double inicio = ultimo.segundos + segundos_de(c.tick - ultimo.tick, ultimo.unidades);
+            const double inicio =
+                ultimo.segundos + segundos_de(c.tick - ultimo.tick, ultimo.unidades);
             const long unidades = unidades_por_tick_midi(c.microsegundos_por_negra, division);
             if (c.tick == ultimo.tick)
                 tramos.back().unidades = unidades;

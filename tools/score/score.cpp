@@ -511,8 +511,9 @@ void Compiler::keep_the_player_on_time()
         long late = -1, early = -1;
         for (auto m = moments.begin(); m != moments.end(); previous = m++) {
             const long due = m->first * units;
-            const long call =
-                previous == moments.end() ? due : std::max(due, previous_call + PERIODO_MINIMO_DEL_REPRODUCTOR);
+            const long call = previous == moments.end()
+                                  ? due
+                                  : std::max(due, previous_call + PERIODO_MINIMO_DEL_REPRODUCTOR);
             if (call > due && m->second && previous != moments.end() && !previous->second) {
                 early = previous->first;
                 late = m->first;
