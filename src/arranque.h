@@ -9,14 +9,18 @@ int profundidad_de_color(int escritorio);
 
 // The sound-card buffer the game asks ALSA for, at 44,100 frames a second.
 // The library's driver writes one period each time its thread runs, about
-// every 10 ms, so a period must exceed 441 frames or the card starves; four
-// of 512 was the smallest buffer that never ran dry through a card, PipeWire
-// and PulseAudio with both cores busy (docs/performance.md).
+// every 10 ms, so a period must exceed 441 frames or the card starves. A
+// sound server (PipeWire, PulseAudio) counts as buffered what it has already
+// passed on to its own graph and what it has asked for and not yet been
+// sent, so what waits in its queue is some two periods less than the
+// buffer: with four periods that queue now and then held less than the one
+// period each of the server's cycles takes, and the music broke. Six keep
+// a period and a half in it at the least (docs/performance.md).
 struct buffer_de_sonido {
     int periodos;
     int frames;  // per period
 };
-constexpr buffer_de_sonido BUFFER_DE_SONIDO = {4, 512};
+constexpr buffer_de_sonido BUFFER_DE_SONIDO = {6, 512};
 
 // What a note waits beyond the buffer itself between the MIDI player playing
 // it and the card playing it, in milliseconds. Measured through the paced
