@@ -5,9 +5,12 @@
 // the `pulse` PCM of ALSA's plugins, named with the library's `alsa_device`
 // setting. Each server logs every underrun of the game's stream, the moment
 // it had to play silence because the game had not written in time: songs
-// and the options tune must play 30 s with none. The sink's monitor is
-// recorded too, by the server's own clock, to show that the sound went on
-// and what the player heard.
+// and the options tune must play 30 s with none. PipeWire also logs what it
+// holds queued of the stream as each of the game's writes arrives, which
+// shows how near a run came to breaking: two of its cycles at the least, in
+// all but 1 % of the writes. The sink's monitor is recorded too, by the
+// server's own clock, to show that the sound went on and what the player
+// heard.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -35,26 +38,47 @@ constexpr int INTENTOS = 3;
 // instruments' samples have ended, so these are reported, not judged.
 constexpr long HUECO_MINIMO = FRAMES_POR_SEGUNDO / 1000;
 
-// The underruns a server's log holds from a point on (servidor.sh starts
-// each with the logging that shows them). PipeWire logs one for each cycle
-// the stream ran dry, PulseAudio one at the end of each; both also log
-// the stream's start, before the game's first write, which is none.
+// What a server's log holds from a point on (servidor.sh starts each with
+// the logging that shows it). PipeWire logs one underrun for each cycle the
+// stream ran dry, PulseAudio one at the end of each; both also log the
+// stream's start, before the game's first write, which is none.
 class registro {
 public:
     explicit registro(const std::string &ruta) : ruta(ruta), desde(tamano()) {}
     int underruns() const
     {
-        std::ifstream f(ruta, std::ios::binary);
-        f.seekg(desde);
         int n = 0;
-        for (std::string linea; std::getline(f, linea);)
+        leer([&n](const std::string &linea) {
             n += (linea.find("underrun read:") != std::string::npos &&
                   linea.find("underrun read:0 ") == std::string::npos) ||
                  linea.find("end of underrun") != std::string::npos;
+        });
         return n;
+    }
+    // The frames PipeWire's queue held as each of the game's writes reached
+    // it, the lowest it falls between two writes; none for PulseAudio,
+    // which does not log it.
+    std::vector<long> colas() const
+    {
+        std::vector<long> frames;
+        leer([&frames](const std::string &linea) {
+            const size_t en = linea.find("new block ");
+            const size_t lleno = linea.find(" filled:", en);
+            if (en != std::string::npos && lleno != std::string::npos)
+                frames.push_back(std::atol(linea.c_str() + lleno + 8) / 4);
+        });
+        return frames;
     }
 
 private:
+    template <class F>
+    void leer(F cada_linea) const
+    {
+        std::ifstream f(ruta, std::ios::binary);
+        f.seekg(desde);
+        for (std::string linea; std::getline(f, linea);)
+            cada_linea(linea);
+    }
     std::streamoff tamano() const
     {
         std::ifstream f(ruta, std::ios::binary | std::ios::ate);
@@ -186,8 +210,21 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
         // The machine is shared: a run that other work spoils is tried
         // again, up to three times. Settings that starve the server fail
         // every time (2 x 256 frames: some eighty underruns a second).
+        //
+        // PipeWire's pulse service runs the game's stream in cycles of one
+        // of the game's periods, taking that much from its queue each time.
+        // With fewer than two periods queued as a write arrives, the game
+        // has less than a cycle, some 11 ms, to be late by before the music
+        // breaks, which this machine stands still for now and then even
+        // idle: a buffer that leaves so little in 1 % of the writes is too
+        // short, whether or not that run broke.
+        const buffer_de_sonido b = buffer_medido();
+        const bool con_cola = GetParam() == std::string("pipewire");
+        const long cola_minima = 2L * b.frames;
         int menos = -1;
-        for (int intento = 0; intento < INTENTOS && menos != 0; ++intento) {
+        long mejor_cola = -1;  // frames queued in all but 1 % of the writes, the best run's
+        auto limpio = [&] { return menos == 0 && (!con_cola || mejor_cola >= cola_minima); };
+        for (int intento = 0; intento < INTENTOS && !limpio(); ++intento) {
             play_midi(midi, 1);
             rest(500);  // the stream has started
             const registro log(carpeta + (GetParam() == std::string("pipewire")
@@ -196,17 +233,25 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
             const long desde = m.frames();
             rest(30000);
             const int underruns = log.underruns();
+            std::vector<long> colas = log.colas();
             const sonido_oido oido = m.desde(desde);
             stop_midi();
             const silencios s = silencios_dentro(oido.muestras, HUECO_MINIMO);
-            const buffer_de_sonido b = buffer_medido();
-            std::printf("%dx%d %s %s: %d underruns, %.1f s at the sink, %d exact silences of %ld "
-                        "frames in all (the music's own included); load %.1f\n",
+            long cola = -1;
+            if (!colas.empty()) {
+                std::sort(colas.begin(), colas.end());
+                cola = colas[colas.size() / 100];
+            }
+            std::printf("%dx%d %s %s: %d underruns, %ld frames queued in 99 %% of %zu writes, "
+                        "%.1f s at the sink, %d exact silences of %ld frames in all (the music's "
+                        "own included); load %.1f\n",
                         b.periodos,
                         b.frames,
                         GetParam(),
                         musica.c_str(),
                         underruns,
+                        cola,
+                        colas.size(),
                         double(oido.muestras.size()) / FRAMES_POR_SEGUNDO,
                         s.huecos,
                         s.frames,
@@ -214,9 +259,13 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
             // PulseAudio's monitor now and then falls a second behind its sink.
             EXPECT_GE(oido.muestras.size(), size_t(25 * FRAMES_POR_SEGUNDO)) << "the sink stopped";
             menos = menos < 0 ? underruns : std::min(menos, underruns);
+            mejor_cola = std::max(mejor_cola, cola);
         }
         destroy_midi(midi);
         EXPECT_EQ(menos, 0);
+        if (con_cola) {
+            EXPECT_GE(mejor_cola, cola_minima) << "PipeWire's queue ran short in 1 % of the writes";
+        }
     }
 }
 
