@@ -15,7 +15,7 @@ int profundidad_de_color(int escritorio);
 // sent, so what waits in its queue is some two periods less than the
 // buffer: with four periods that queue now and then held less than the one
 // period each of the server's cycles takes, and the music broke. Six keep
-// a period and a half in it at the least (docs/performance.md).
+// more than two periods in it at the least (docs/performance.md).
 struct buffer_de_sonido {
     int periodos;
     int frames;  // per period

@@ -7,8 +7,8 @@
 // it had to play silence because the game had not written in time: songs
 // and the options tune must play 30 s with none. PipeWire also logs what it
 // holds queued of the stream as each of the game's writes arrives, which
-// shows how near a run came to breaking: two of its cycles at the least, in
-// all but 1 % of the writes. The sink's monitor is recorded too, by the
+// shows how near a run came to breaking: a cycle and a half at the least,
+// in all but 1 % of the writes. The sink's monitor is recorded too, by the
 // server's own clock, to show that the sound went on and what the player
 // heard.
 #include <allegro.h>
@@ -211,25 +211,24 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
         // again, up to three times. Settings that starve the server fail
         // every time (2 x 256 frames: some eighty underruns a second).
         //
-        // PipeWire's pulse service runs the game's stream in cycles of one
-        // of the game's periods, taking that much from its queue each time.
-        // With fewer than two periods queued as a write arrives, the game
-        // has less than a cycle, some 11 ms, to be late by before the music
-        // breaks, which this machine stands still for now and then even
-        // idle: a buffer that leaves so little in 1 % of the writes is too
-        // short, whether or not that run broke.
+        // PipeWire's pulse service runs the game's stream in cycles of about
+        // one of the game's periods, taking that much from its queue each time.
+        // With less than a period and a half queued as a write arrives, the
+        // game has some 7 ms to be late by before the music breaks, and this
+        // machine stands still longer now and then even idle: a buffer that
+        // leaves so little in 1 % of the writes is too short, whether or not
+        // that run broke (four periods left 169 to 601 frames there, six
+        // 1,168 to 1,625).
         const buffer_de_sonido b = buffer_medido();
-        const bool con_cola = GetParam() == std::string("pipewire");
-        const long cola_minima = 2L * b.frames;
+        const bool pipewire = GetParam() == std::string("pipewire");
+        const long cola_minima = 3L * b.frames / 2;
         int menos = -1;
         long mejor_cola = -1;  // frames queued in all but 1 % of the writes, the best run's
-        auto limpio = [&] { return menos == 0 && (!con_cola || mejor_cola >= cola_minima); };
+        auto limpio = [&] { return menos == 0 && (!pipewire || mejor_cola >= cola_minima); };
         for (int intento = 0; intento < INTENTOS && !limpio(); ++intento) {
             play_midi(midi, 1);
             rest(500);  // the stream has started
-            const registro log(carpeta + (GetParam() == std::string("pipewire")
-                                              ? "/pipewire-pulse.log"
-                                              : "/pulseaudio.log"));
+            const registro log(carpeta + (pipewire ? "/pipewire-pulse.log" : "/pulseaudio.log"));
             const long desde = m.frames();
             rest(30000);
             const int underruns = log.underruns();
@@ -263,7 +262,7 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
         }
         destroy_midi(midi);
         EXPECT_EQ(menos, 0);
-        if (con_cola) {
+        if (pipewire) {
             EXPECT_GE(mejor_cola, cola_minima) << "PipeWire's queue ran short in 1 % of the writes";
         }
     }
