@@ -81,7 +81,7 @@ int x_de_error(int ms)
     return REGLA_X + REGLA_ANCHO / 2 + ms * REGLA_ANCHO / (2 * CALIBRACION_TOLERANCIA_MS);
 }
 
-void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int desfase)
+void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int desfase, int en_uso)
 {
     const int blanco = makecol(255, 255, 255), gris = makecol(160, 150, 180),
               oro = makecol(255, 201, 60), rojo = makecol(255, 77, 90);
@@ -97,8 +97,7 @@ void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int de
                          nombre_de_teclas(RASGUEO).c_str());
     textprintf_centre_ex(
         buffer, font, TEXTO_X, 140, gris, -1, "Click %d of %d", clicks, METRONOMO_GOLPES);
-    textprintf_centre_ex(
-        buffer, font, TEXTO_X, 160, gris, -1, "Offset now: %+d ms", desfase_del_jugador());
+    textprintf_centre_ex(buffer, font, TEXTO_X, 160, gris, -1, "Offset now: %+d ms", en_uso);
 
     hline(buffer, REGLA_X, REGLA_Y, REGLA_X + REGLA_ANCHO, gris);
     for (int ms = -CALIBRACION_TOLERANCIA_MS; ms <= CALIBRACION_TOLERANCIA_MS; ms += 50)
@@ -179,6 +178,11 @@ void calibrar()
     // to come are placed from the median of those starts, so that a tap a
     // little before its click is measured from it.
     const double salida = retraso_de_salida() / 1000.0;
+    // Read once: the offset changes only as the screen is left, and the
+    // library's configuration, swapped for each read of the settings file,
+    // is also read by its own background thread when the keyboard's
+    // mapping changes.
+    const int en_uso = desfase_del_jugador();
     std::vector<double> clicks_oidos;
     std::vector<int> errores;
     int vistos = 0;
@@ -206,7 +210,7 @@ void calibrar()
         const bool propuesto = proponer_desfase(errores, desfase);
         const int clicks =
             ahora < 0 ? METRONOMO_GOLPES : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
-        dibujar(std::min(clicks, METRONOMO_GOLPES), errores, propuesto, desfase);
+        dibujar(std::min(clicks, METRONOMO_GOLPES), errores, propuesto, desfase, en_uso);
         leer_mandos();
         if (pulsado(ESCAPE)) {
             esperar_soltar(ESCAPE);

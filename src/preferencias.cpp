@@ -42,21 +42,48 @@ std::string leer(const char *ruta)
     return bytes;
 }
 
+// The library's background thread reads the current configuration too,
+// whenever the keyboard's mapping changes (a second keyboard, a new layout),
+// and when it finds none it loads one of its own: a configuration swapped
+// under it was lost or freed while it was read. It reads under the
+// display's lock, so every swap holds that lock, the screen's, while there
+// is a screen.
+class con_configuracion_propia {
+public:
+    con_configuracion_propia() : pantalla(screen)
+    {
+        if (pantalla)
+            acquire_bitmap(pantalla);
+        push_config_state();
+    }
+    ~con_configuracion_propia()
+    {
+        pop_config_state();
+        if (pantalla)
+            release_bitmap(pantalla);
+    }
+    con_configuracion_propia(const con_configuracion_propia &) = delete;
+    con_configuracion_propia &operator=(const con_configuracion_propia &) = delete;
+
+private:
+    BITMAP *const pantalla;
+};
+
 // The library keeps one current configuration, which its drivers also read;
 // the player's file is made current only for the length of one access. Its
-// bytes are read here and checked first; a damaged file reads as empty.
-struct con_archivo {
-    explicit con_archivo(const char *ruta)
+// bytes are read and checked first; a damaged file reads as empty.
+class con_archivo {
+public:
+    explicit con_archivo(const char *ruta) : bytes(leer(ruta))
     {
-        push_config_state();
-        std::string bytes = leer(ruta);
         if (!es_texto(bytes))
             bytes.clear();
         set_config_data(bytes.data(), int(bytes.size()));
     }
-    ~con_archivo() { pop_config_state(); }
-    con_archivo(const con_archivo &) = delete;
-    con_archivo &operator=(const con_archivo &) = delete;
+
+private:
+    std::string bytes;  // before propia: the file is read before the lock is taken
+    con_configuracion_propia propia;
 };
 
 struct entrada {
@@ -111,14 +138,13 @@ bool guardar(const char *seccion, const char *nombre, const std::string &valor)
     std::remove(ARCHIVO_NUEVO.c_str());
     {
         // Made from nothing, so the library is handed no bytes of the old file.
-        push_config_state();
+        con_configuracion_propia nuevo;
         set_config_file(ARCHIVO_NUEVO.c_str());
         for (const entrada &e : todas)
             set_config_string(
                 e.seccion.empty() ? nullptr : e.seccion.c_str(), e.nombre.c_str(), e.valor.c_str());
         set_config_string(seccion, nombre, valor.c_str());
         flush_config_file();
-        pop_config_state();
     }
     // The library does not report a failed write: read the new file back
     // before it replaces the old one.
