@@ -57,10 +57,12 @@ sanitize-build: packages $(SANITIZE_BUILD)/CMakeCache.txt
 
 # The realtime and sound tiers measure the game against the real clock, which
 # the sanitizers slow several times over; under them the soak plays in real
-# time instead, and those tiers run in `make test`.
+# time instead, and those tiers run in `make test`. Every end-to-end test
+# runs, the one that also listens to the game included.
 sanitize: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest --output-on-failure -j $(JOBS) -LE 'realtime|sound'
+		sh -c "ctest --output-on-failure -j $(JOBS) -LE 'realtime|sound|e2e' && \
+		ctest --output-on-failure -j $(JOBS) -L e2e"
 
 # Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/,
 # under a display: the targets that play music need the library's timer.
