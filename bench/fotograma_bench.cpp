@@ -11,13 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "barra.h"
-#include "flash.h"
+#include "juego/barra.h"
+#include "juego/flash.h"
 #include "globals.h"
-#include "play.h"
-#include "tablero.h"
-#include "tiempo.h"
-#include "video.h"
+#include "juego/play.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
+#include "juego/video.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "arranque.h"
-#include "barra.h"
+#include "juego/barra.h"
 #include "globals.h"
 #include "jugador_perfecto.h"
-#include "play.h"
-#include "tablero.h"
+#include "juego/play.h"
+#include "juego/tablero.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <sys/prctl.h>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "teclas.h"
-#include "mandos.h"
-#include "preferencias.h"
+#include "mandos/teclas.h"
+#include "mandos/mandos.h"
+#include "ajustes/preferencias.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 

@@ -2,7 +2,7 @@
 #include <allegro.h>
 
 #include "arranque.h"
-#include "menu.h"
+#include "menus/menu.h"
 
 int main(int argc, char **argv)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tablero.h"
+#include "juego/tablero.h"
 
 // The listed songs' names, by song index.
 inline std::vector<const char *> canciones_de_la_lista()

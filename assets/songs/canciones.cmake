@@ -203,8 +203,8 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
 #include <iterator>
 
 #include \"globals.h\"
-#include \"tablero.h\"
-#include \"video.h\"
+#include \"juego/tablero.h\"
+#include \"juego/video.h\"
 
 // The tables keep their columns.
 // clang-format off

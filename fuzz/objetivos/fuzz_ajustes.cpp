@@ -7,7 +7,7 @@
 
 #include "carpeta.h"
 #include "globals.h"
-#include "settings.h"
+#include "ajustes/settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "carpeta.h"
-#include "chart.h"
-#include "datafiles.h"
+#include "datos/chart.h"
+#include "datos/datafiles.h"
 #include "fixtures.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "carpeta.h"
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "tocar.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "carpeta.h"
-#include "preferencias.h"
+#include "ajustes/preferencias.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "musica.h"
+#include "sonido/musica.h"
 
 namespace fuzz {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "globals.h"
-#include "tablero.h"
-#include "video.h"
+#include "juego/tablero.h"
+#include "juego/video.h"
 
 namespace {
 

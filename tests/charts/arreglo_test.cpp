@@ -2,7 +2,7 @@
 // melody, chords, thinning by difficulty, and charts that always validate.
 #include "arreglo.h"
 
-#include "tablero.h"
+#include "juego/tablero.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // notes on the lead part's onsets, a perfect play through the note board,
 // and the order of their difficulties.
 #include "arreglo.h"
-#include "chart.h"
+#include "datos/chart.h"
 #include "smf.h"
 #include "validador.h"
 
 #include "carpeta_de_cancion.h"
-#include "tablero.h"
-#include "tiempo.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "allegro_prueba.h"
-#include "tiempo.h"
+#include "tiempo/tiempo.h"
 #include "carpeta_de_cancion.h"
 
 namespace {

@@ -7,17 +7,17 @@
 // of the moments whose strums are judged on the note's own tick: every one
 // must lie within one tick of it, and on average within 0.3 of a tick.
 #include "arreglo.h"
-#include "chart.h"
+#include "datos/chart.h"
 #include "smf.h"
 
 #include "arranque.h"
 #include "carpeta_de_cancion.h"
 #include "oido.h"
 #include "globals.h"
-#include "metronomo.h"
-#include "tablero.h"
+#include "sonido/metronomo.h"
+#include "juego/tablero.h"
 #include "tarjeta_pautada.h"
-#include "tiempo.h"
+#include "tiempo/tiempo.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // passes with every note COOL, and each kind of unplayable chart is caught.
 #include "validador.h"
 
-#include "tablero.h"
+#include "juego/tablero.h"
 
 #include <gtest/gtest.h>
 

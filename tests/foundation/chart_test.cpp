@@ -7,9 +7,9 @@
 
 #include "fixtures.h"
 #include "globals.h"
-#include "chart.h"
-#include "datafiles.h"
-#include "tablero.h"
+#include "datos/chart.h"
+#include "datos/datafiles.h"
+#include "juego/tablero.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fixtures.h"
 #include "globals.h"
-#include "tiempo.h"
+#include "tiempo/tiempo.h"
 #include "allegro_prueba.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "globals.h"
-#include "tiempo.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 

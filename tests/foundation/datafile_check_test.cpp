@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "fixtures.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fixtures.h"
-#include "revision_midi.h"
-#include "tablero.h"
+#include "sonido/revision_midi.h"
+#include "juego/tablero.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "allegro_prueba.h"
-#include "datafiles.h"
+#include "datos/datafiles.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include <set>
 #include <string>
 
-#include "barra.h"
+#include "juego/barra.h"
 #include "escenario.h"
 #include "globals.h"
-#include "mandos.h"
+#include "mandos/mandos.h"
 #include "mando_virtual.h"
-#include "play.h"
-#include "preferencias.h"
-#include "tablero.h"
-#include "teclas.h"
-#include "tiempo.h"
+#include "juego/play.h"
+#include "ajustes/preferencias.h"
+#include "juego/tablero.h"
+#include "mandos/teclas.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "allegro_prueba.h"
-#include "calibracion.h"
-#include "desfase.h"
+#include "sonido/calibracion.h"
+#include "ajustes/desfase.h"
 #include "fixtures.h"
 #include "globals.h"
-#include "metronomo.h"
+#include "sonido/metronomo.h"
 #include "ventana.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "fotogramas.h"
 #include "fixtures.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 #include "ventana.h"
 
 namespace {

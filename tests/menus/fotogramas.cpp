@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
 
 namespace e2e {

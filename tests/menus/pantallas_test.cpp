@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "menu.h"
+#include "menus/menu.h"
 #include "allegro_prueba.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "preferencias.h"
+#include "ajustes/preferencias.h"
 
 namespace {
 

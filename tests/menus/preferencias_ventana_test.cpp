@@ -16,7 +16,7 @@
 
 #include "allegro_prueba.h"
 #include "fixtures.h"
-#include "preferencias.h"
+#include "ajustes/preferencias.h"
 #include "ventana.h"
 
 namespace {

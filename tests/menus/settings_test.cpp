@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "globals.h"
-#include "settings.h"
+#include "ajustes/settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // timing is not). Each song and tune must be loud enough without clipping,
 // and every part of it must be heard on its own.
 #include "smf.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The instrument set: the Timidity-to-Gravis rewrite of the patch list, and
 // data/patches.dat holding every instrument and drum the music plays.
 #include "smf.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The score compiler: what a small score turns into, and the mistakes it
 // refuses with the line where they are.
-#include "reproductor_midi.h"
+#include "sonido/reproductor_midi.h"
 #include "score.h"
 #include "smf.h"
 

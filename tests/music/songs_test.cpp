@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "carpeta_de_cancion.h"
-#include "reproductor_midi.h"
-#include "tablero.h"
-#include "tiempo.h"
-#include "video.h"
+#include "sonido/reproductor_midi.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
+#include "juego/video.h"
 
 namespace {
 

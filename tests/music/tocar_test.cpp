@@ -12,8 +12,8 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
-#include "musica.h"
-#include "tablero.h"
+#include "sonido/musica.h"
+#include "juego/tablero.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // sounds against the same notes as when the game plays it, and the five
 // files take half their length, about three and a half minutes.
 #include "smf.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

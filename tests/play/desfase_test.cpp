@@ -19,15 +19,15 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
-#include "barra.h"
+#include "juego/barra.h"
 #include "carpeta_del_juego.h"
-#include "chart.h"
-#include "desfase.h"
+#include "datos/chart.h"
+#include "ajustes/desfase.h"
 #include "globals.h"
-#include "play.h"
+#include "juego/play.h"
 #include "smf.h"
-#include "tablero.h"
-#include "tiempo.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Drawing of the board, the gauge and the flash, read back from buffer.
 #include <gtest/gtest.h>
 
-#include "barra.h"
-#include "datafiles.h"
+#include "juego/barra.h"
+#include "datos/datafiles.h"
 #include "escenario.h"
-#include "flash.h"
+#include "juego/flash.h"
 #include "globals.h"
-#include "pausa.h"
-#include "tablero.h"
+#include "juego/pausa.h"
+#include "juego/tablero.h"
 
 using namespace escenario;
 

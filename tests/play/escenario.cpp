@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "globals.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 #include "allegro_prueba.h"
 
 namespace escenario {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chart.h"
-#include "datafiles.h"
+#include "datos/chart.h"
+#include "datos/datafiles.h"
 
 namespace escenario {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "chart.h"
+#include "datos/chart.h"
 
 class jugador_perfecto {
 public:

@@ -20,8 +20,8 @@
 #include "escenario.h"
 #include "escucha.h"
 #include "globals.h"
-#include "pausa.h"
-#include "play.h"
+#include "juego/pausa.h"
+#include "juego/play.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "barra.h"
-#include "datafiles.h"
+#include "juego/barra.h"
+#include "datos/datafiles.h"
 #include "escenario.h"
 #include "globals.h"
 #include "sondeo.h"
-#include "tablero.h"
-#include "video.h"
+#include "juego/tablero.h"
+#include "juego/video.h"
 
 using namespace escenario;
 

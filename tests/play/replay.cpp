@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "barra.h"
-#include "datafiles.h"
+#include "juego/barra.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "play.h"
+#include "juego/play.h"
 #include "sondeo.h"
-#include "tablero.h"
-#include "tiempo.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
 
 // The test program links with --wrap=set_leds: every call the game makes
 // lands here, and is recorded with the tick it was made at.

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "barra.h"
-#include "datafiles.h"
+#include "juego/barra.h"
+#include "datos/datafiles.h"
 #include "globals.h"
 #include "replay.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 
 namespace {
 

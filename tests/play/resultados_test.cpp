@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "mejores.h"
-#include "preferencias.h"
+#include "ajustes/mejores.h"
+#include "ajustes/preferencias.h"
 #include "replay.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 
 namespace {
 

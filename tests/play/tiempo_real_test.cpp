@@ -6,12 +6,12 @@
 
 #include <chrono>
 
-#include "barra.h"
-#include "datafiles.h"
+#include "juego/barra.h"
+#include "datos/datafiles.h"
 #include "globals.h"
 #include "jugador_perfecto.h"
-#include "play.h"
-#include "tablero.h"
+#include "juego/play.h"
+#include "juego/tablero.h"
 #include "allegro_prueba.h"
 
 namespace {

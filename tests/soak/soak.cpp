@@ -36,8 +36,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "arranque.h"
 #include "globals.h"
 #include "jugador_perfecto.h"
-#include "play.h"
-#include "tablero.h"
+#include "juego/play.h"
+#include "juego/tablero.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "metronomo.h"
+#include "sonido/metronomo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,8 +18,8 @@
 #include "allegro_prueba.h"
 #include "arranque.h"
 #include "oido.h"
-#include "metronomo.h"
-#include "tablero.h"
+#include "sonido/metronomo.h"
+#include "juego/tablero.h"
 #include "tarjeta_pautada.h"
 
 namespace {

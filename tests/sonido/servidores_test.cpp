@@ -26,9 +26,9 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
-#include "metronomo.h"
+#include "sonido/metronomo.h"
 #include "oido.h"
-#include "tablero.h"
+#include "juego/tablero.h"
 #include "tarjeta_pautada.h"
 
 namespace {

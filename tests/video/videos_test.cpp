@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "carpeta_de_cancion.h"
-#include "tablero.h"
-#include "tiempo.h"
-#include "video.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
+#include "juego/video.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Making a chart from a MIDI part (arreglo.h).
 #include "arreglo.h"
 
-#include "tablero.h"
-#include "tiempo.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
 
 #include <algorithm>
 #include <cmath>

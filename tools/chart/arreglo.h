@@ -3,7 +3,7 @@
 // lanes, and a difficulty thins the notes to what a player can strum.
 #pragma once
 
-#include "chart.h"
+#include "datos/chart.h"
 #include "smf.h"
 #include "validador.h"
 

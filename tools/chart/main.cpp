@@ -1,7 +1,7 @@
 // trastes-chart: charts one part of a MIDI song for Tres Trastes, checks the
 // chart with the validator and prints what it found. See docs/charting.md.
 #include "arreglo.h"
-#include "chart.h"
+#include "datos/chart.h"
 #include "smf.h"
 #include "validador.h"
 

@@ -1,9 +1,9 @@
 // Standard MIDI File reader (smf.h).
 #include "smf.h"
 
-#include "chart.h"
-#include "reproductor_midi.h"
-#include "revision_midi.h"
+#include "datos/chart.h"
+#include "sonido/reproductor_midi.h"
+#include "sonido/revision_midi.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The chart validator (validador.h).
 #include "validador.h"
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "play.h"
-#include "tablero.h"
-#include "tiempo.h"
+#include "juego/play.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
 
 #include <allegro.h>
 #include <unistd.h>

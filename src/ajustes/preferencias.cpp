@@ -1,5 +1,5 @@
 // The player's settings file (preferencias.h).
-#include "preferencias.h"
+#include "ajustes/preferencias.h"
 
 #include <allegro.h>
 

@@ -5,8 +5,8 @@
 
 #include <allegro.h>
 
-#include "juicios.h"
-#include "mejores.h"
+#include "juego/juicios.h"
+#include "ajustes/mejores.h"
 
 constexpr int ENERGIA_POR_UNIDAD = 4;  // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;        // pixels from one gauge unit to the next

@@ -1,5 +1,5 @@
 // The calibration screen (calibracion.h).
-#include "calibracion.h"
+#include "sonido/calibracion.h"
 
 #include <allegro.h>
 
@@ -10,12 +10,12 @@
 #include <cstdlib>
 
 #include "arranque.h"
-#include "desfase.h"
+#include "ajustes/desfase.h"
 #include "globals.h"
-#include "mandos.h"
-#include "musica.h"
-#include "metronomo.h"
-#include "teclas.h"
+#include "mandos/mandos.h"
+#include "sonido/musica.h"
+#include "sonido/metronomo.h"
+#include "mandos/teclas.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The instruction pages (howto.h).
-#include "howto.h"
+#include "menus/howto.h"
 
 #include <allegro.h>
 
 #include <string>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "mandos.h"
-#include "teclas.h"
+#include "mandos/mandos.h"
+#include "mandos/teclas.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The play loop of one song (play.h).
-#include "play.h"
+#include "juego/play.h"
 
 #include <allegro.h>
 
 #include <chrono>
 #include <thread>
 
-#include "barra.h"
-#include "desfase.h"
-#include "flash.h"
+#include "juego/barra.h"
+#include "ajustes/desfase.h"
+#include "juego/flash.h"
 #include "globals.h"
-#include "mandos.h"
-#include "pausa.h"
-#include "tablero.h"
-#include "tiempo.h"
-#include "video.h"
+#include "mandos/mandos.h"
+#include "juego/pausa.h"
+#include "juego/tablero.h"
+#include "tiempo/tiempo.h"
+#include "juego/video.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 // handles its keys, at the pace of every screen outside a song (teclas.h).
 // Every action that a press could repeat waits for the key to be released
 // first.
-#include "menu.h"
+#include "menus/menu.h"
 
 #include <allegro.h>
 
-#include "calibracion.h"
-#include "datafiles.h"
+#include "sonido/calibracion.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "howto.h"
-#include "mejores.h"
-#include "musica.h"
-#include "teclas.h"
-#include "play.h"
-#include "settings.h"
+#include "menus/howto.h"
+#include "ajustes/mejores.h"
+#include "sonido/musica.h"
+#include "mandos/teclas.h"
+#include "juego/play.h"
+#include "ajustes/settings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The game's tunes (musica.h).
-#include "musica.h"
+#include "sonido/musica.h"
 
 int tocar_midi(MIDI *musica, int bucle)
 {

@@ -1,5 +1,5 @@
 // The settings file and the master volume (settings.h).
-#include "settings.h"
+#include "ajustes/settings.h"
 
 #include <allegro.h>
 

@@ -1,12 +1,12 @@
 // Pausing a song (pausa.h).
-#include "pausa.h"
+#include "juego/pausa.h"
 
 #include <cstring>
 #include <string>
 
 #include "globals.h"
-#include "mandos.h"
-#include "tiempo.h"
+#include "mandos/mandos.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The structural check of the datafiles (datafiles.h); what each position
 // holds is the index the build writes from assets/gfx/datafiles.txt.
-#include "datafiles.h"
+#include "datos/datafiles.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "revision_midi.h"
+#include "sonido/revision_midi.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The performance bar (barra.h).
-#include "barra.h"
+#include "juego/barra.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "mejores.h"
-#include "teclas.h"
+#include "ajustes/mejores.h"
+#include "mandos/teclas.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The game clock (tiempo.h).
-#include "tiempo.h"
+#include "tiempo/tiempo.h"
 
 #include <algorithm>
 #include <atomic>

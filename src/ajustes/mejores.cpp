@@ -1,10 +1,10 @@
 // The player's bests (mejores.h).
-#include "mejores.h"
+#include "ajustes/mejores.h"
 
 #include <cstdio>
 
-#include "preferencias.h"
-#include "tablero.h"
+#include "ajustes/preferencias.h"
+#include "juego/tablero.h"
 
 namespace {
 

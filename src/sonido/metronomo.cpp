@@ -1,5 +1,5 @@
 // The calibration metronome (metronomo.h).
-#include "metronomo.h"
+#include "sonido/metronomo.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // instruction pages, the end-of-song screens, the bonus and picture screens.
 #pragma once
 
-#include "mandos.h"
+#include "mandos/mandos.h"
 
 // Passes a second of every screen outside a song, near a display's refresh:
 // a volume key held on the options entry crosses 0..255 in about 4 s.

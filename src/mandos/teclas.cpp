@@ -1,5 +1,5 @@
 // Controls and pace of the screens outside a song (teclas.h).
-#include "teclas.h"
+#include "mandos/teclas.h"
 
 #include <allegro.h>
 

@@ -1,10 +1,10 @@
 // The judgement flash (flash.h).
-#include "flash.h"
+#include "juego/flash.h"
 
 #include <allegro.h>
 
 #include "globals.h"
-#include "juicios.h"
+#include "juego/juicios.h"
 
 void grat(int codigo)
 {

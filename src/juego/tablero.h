@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "canciones.h"
-#include "juicios.h"
+#include "juego/juicios.h"
 
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
 enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };

@@ -1,10 +1,10 @@
 // The note board (tablero.h): loading a song's chart and music.
-#include "tablero.h"
+#include "juego/tablero.h"
 
-#include "datafiles.h"
+#include "datos/datafiles.h"
 #include "globals.h"
-#include "musica.h"
-#include "revision_midi.h"
+#include "sonido/musica.h"
+#include "sonido/revision_midi.h"
 
 tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}
 

@@ -1,5 +1,5 @@
 // Chart file input and output (chart.h).
-#include "chart.h"
+#include "datos/chart.h"
 
 #include <fstream>
 #include <iterator>

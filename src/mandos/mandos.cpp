@@ -1,5 +1,5 @@
 // Keyboard bindings and controllers (mandos.h).
-#include "mandos.h"
+#include "mandos/mandos.h"
 
 #include <allegro.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "preferencias.h"
+#include "ajustes/preferencias.h"
 
 namespace {
 

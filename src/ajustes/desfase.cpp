@@ -1,8 +1,8 @@
 // The player's offset (desfase.h).
-#include "desfase.h"
+#include "ajustes/desfase.h"
 
 #include "arranque.h"
-#include "preferencias.h"
+#include "ajustes/preferencias.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The event-by-event check of MIDI tunes (revision_midi.h).
-#include "revision_midi.h"
+#include "sonido/revision_midi.h"
 
 #include <cstdarg>
 #include <cstdio>

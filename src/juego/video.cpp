@@ -1,5 +1,5 @@
 // The background video cues and frames (video.h).
-#include "video.h"
+#include "juego/video.h"
 
 #include <allegro.h>
 
