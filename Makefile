@@ -79,6 +79,7 @@ soak: sanitize-build
 
 bench: data
 	cd data && ../$(BUILD)/tres-trastes-bench
+	$(BUILD)/trastes-chart-bench
 
 # The Debian package, in $(BUILD)/: the installed layout under /usr.
 deb: data

@@ -1,8 +1,9 @@
 // Chart file input and output (chart.h).
 #include "datos/chart.h"
 
+#include "ajustes/archivo.h"
+
 #include <fstream>
-#include <iterator>
 
 bool operator==(const nota_chart &a, const nota_chart &b)
 {
@@ -31,7 +32,7 @@ bool escribir_chart(const std::string &ruta,
                     const std::vector<nota_chart> &notas,
                     std::string &error)
 {
-    if (!cabe(int(notas.size()))) {
+    if (notas.size() > CHART_NOTAS_MAXIMO) {
         error = "a chart holds at most 65535 notes";
         return false;
     }
@@ -56,14 +57,15 @@ bool escribir_chart(const std::string &ruta,
     return true;
 }
 
-bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error)
+bool leer_bytes(const std::string &ruta,
+                size_t maximo,
+                std::vector<uint8_t> &bytes,
+                std::string &error)
 {
-    std::ifstream archivo(ruta, std::ios::binary);
-    if (!archivo) {
-        error = ruta + " cannot be opened";
+    std::string contenido;
+    if (!leer_archivo(ruta, maximo, contenido, error))
         return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
+    bytes.assign(contenido.begin(), contenido.end());
     return true;
 }
 
@@ -71,7 +73,7 @@ bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::st
 {
     notas.clear();
     std::vector<uint8_t> b;
-    if (!leer_bytes(ruta, b, error))
+    if (!leer_bytes(ruta, CHART_BYTES_MAXIMO, b, error))
         return false;
     auto palabra = [&b](size_t i) { return int(b[i]) << 8 | int(b[i + 1]); };
     if (b.size() < 2) {

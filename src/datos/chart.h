@@ -4,6 +4,7 @@
 // and writer of the chart tool, the tests and the benchmarks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -20,15 +21,23 @@ bool operator==(const nota_chart &a, const nota_chart &b);
 // As {trastes, cuadro_inicio, cuadro_golpe}, for the tests' messages.
 std::ostream &operator<<(std::ostream &os, const nota_chart &n);
 
+// A chart's word of count caps its notes, and so its size in bytes.
+constexpr size_t CHART_NOTAS_MAXIMO = 0xFFFF;
+constexpr size_t CHART_BYTES_MAXIMO = 2 + 6 * CHART_NOTAS_MAXIMO;
+
 // Writes the notes in the order given. False when a value does not fit a
 // word or the file cannot be written.
 bool escribir_chart(const std::string &ruta,
                     const std::vector<nota_chart> &notas,
                     std::string &error);
 
-// Reads a chart; false when the file is missing or is not exactly 2 + 6N
-// bytes long for the N it announces.
+// Reads a chart; false when the file is missing, no regular file, or not
+// exactly 2 + 6N bytes long for the N it announces.
 bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::string &error);
 
-// A whole file's bytes; false, with the reason, when it cannot be opened.
-bool leer_bytes(const std::string &ruta, std::vector<uint8_t> &bytes, std::string &error);
+// A whole file's bytes; false, with the reason, when it cannot be opened,
+// is no regular file or is longer than maximo bytes.
+bool leer_bytes(const std::string &ruta,
+                size_t maximo,
+                std::vector<uint8_t> &bytes,
+                std::string &error);

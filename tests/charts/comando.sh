@@ -37,6 +37,25 @@ printf '\000\003\000\001\000\077\000\310' >"$tmp/corto.dat"
 "$chart" --check --data "$datos" "$tmp/corto.dat" >/dev/null 2>"$tmp/error" && falla "a short chart passed"
 grep -q "announces 3 notes" "$tmp/error" || falla "the short chart's fault is not named: $(cat "$tmp/error")"
 
+# A hostile chart, 65,535 copies of one note: its faults are counted, not
+# listed pair by pair (billions of them).
+printf '\000\001\000\001\000\212' >"$tmp/una"
+for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do cat "$tmp/una" "$tmp/una" >"$tmp/dos" && mv "$tmp/dos" "$tmp/una"; done
+{ printf '\377\377'; head -c $((6 * 65535)) "$tmp/una"; } >"$tmp/iguales.dat"
+"$chart" --check --data "$datos" "$tmp/iguales.dat" >"$tmp/iguales" && falla "65,535 notes on one tick passed"
+grep -q "^FAULT: \.\.\. and 2147385340 more faults like the ones above" "$tmp/iguales" ||
+    falla "the pairs within reach are not counted: $(head -c 3000 "$tmp/iguales")"
+[ "$(wc -c <"$tmp/iguales")" -lt 4096 ] || falla "the report of 65,535 notes is $(wc -c <"$tmp/iguales") bytes"
+
+# What is no regular file is refused at once, with its kind, never read.
+mkfifo "$tmp/tubo"
+for caso in "$tmp/tubo:a named pipe" "/dev/zero:a device" "$tmp:a folder"; do
+    ruta=${caso%%:*}
+    timeout 10 "$chart" --check --data "$datos" "$ruta" >/dev/null 2>"$tmp/error"
+    [ $? -eq 1 ] || falla "--check $ruta did not fail at once"
+    grep -q "is ${caso#*:}, not a regular file" "$tmp/error" || falla "$ruta: $(cat "$tmp/error")"
+done
+
 # Bad settings stop the command before it writes anything.
 "$chart" --max-chord 5 "$cancion" "$tmp/x.dat" 2>/dev/null && falla "--max-chord 5 accepted"
 [ -e "$tmp/x.dat" ] && falla "a chart was written despite a bad setting"

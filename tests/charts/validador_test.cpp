@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -152,6 +154,50 @@ TEST_F(ChartsValidador, ThePlayIsJudgedByTheBoardItself)
     EXPECT_EQ(inf.cool, 1);
     EXPECT_EQ(inf.escapadas, 1);
     EXPECT_TRUE(dice(inf, "note 1 (due at tick 301) is never struck")) << todas(inf);
+}
+
+TEST_F(ChartsValidador, AHostileChartsFaultsAreCountedNotListed)
+{
+    // 65,535 copies of one note: every neighbour due on the same tick, every
+    // pair within reach of each other's strum, all but one never struck.
+    const int n = int(CHART_NOTAS_MAXIMO);
+    const std::vector<nota_chart> chart(size_t(n), nota(CARRIL_2, 1 + PASOS_HASTA_FRANJA));
+    const informe_chart inf = validar_chart(chart, {4, 4});
+    EXPECT_EQ(inf.cool, 1);
+    EXPECT_EQ(inf.escapadas, n - 1);
+    const long long pares = (long long)n * (n - 1) / 2;
+    auto resto = [](long long mas) {
+        return "... and " + std::to_string(mas) + " more faults like the ones above";
+    };
+    const struct {
+        std::string linea;
+        long veces;
+    } cuentas[] = {
+        {resto(n - 1 - 5), 2},  // neighbours due together; notes never struck
+        {resto(pares - 5), 1},  // pairs within reach
+    };
+    for (const auto &c : cuentas)
+        EXPECT_EQ(std::count(inf.fallas.begin(), inf.fallas.end(), c.linea), c.veces)
+            << c.linea << " in:\n" << todas(inf);
+    // Three kinds of fault, five sentences and a count each.
+    EXPECT_EQ(inf.fallas.size(), 3u * 6) << todas(inf);
+    EXPECT_TRUE(dice(inf, "notes 0 and 1 are both due at tick 138")) << todas(inf);
+    EXPECT_TRUE(dice(inf, "note 1 (due at tick 138) is never struck")) << todas(inf);
+}
+
+TEST_F(ChartsValidador, ALongChartIsPlayedNoteByNote)
+{
+    // Four notes a second for most of the chart's range of ticks, cycling
+    // through the seven lane masks, then one note long after the board is
+    // empty: each is struck COOL by its own strum.
+    std::vector<nota_chart> chart;
+    for (int g = 200; g < 60000; g += 10)
+        chart.push_back(nota(1 + int(chart.size()) % 7, g));
+    chart.push_back(nota(CARRIL_3, 65000));
+    const informe_chart inf = validar_chart(chart, {4, 4});
+    EXPECT_TRUE(inf.aprobado()) << todas(inf);
+    EXPECT_EQ(inf.cool, int(chart.size()));
+    EXPECT_EQ(inf.ultimo_golpe, 65000);
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ const char *const USO =
     "  --max-chord N          most lanes of a chord, 1..3\n"
     "  --lane-window SECONDS  stretch of melody that sets the lanes around a note\n"
     "  --data DIR             data tree holding gfx/tablero.dat (default: the chart's\n"
-    "                         folder's parent, as in data/songs/NAME.dat)\n";
+    "                         folder's parent, as in data/songs/NAME.dat)\n"
+    "limits: a song of at most 16 MiB and 4,000,000 note-ons and note-offs; a chart of\n"
+    "  at most 65,535 notes (393,212 bytes). Faults are listed five of each kind, then\n"
+    "  counted.\n";
 
 std::string carpeta_de(const std::string &ruta)
 {

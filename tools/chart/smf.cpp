@@ -7,8 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <deque>
 #include <map>
 #include <tuple>
 
@@ -208,6 +207,11 @@ bool leer_pista(lector &r,
                 return false;
             }
             primer_tick = std::min(primer_tick, tick);
+            if ((tipo == 0x90 || tipo == 0x80) && notas.size() >= MIDI_EVENTOS_DE_NOTA_MAXIMO) {
+                error = "the song holds more than " + std::to_string(MIDI_EVENTOS_DE_NOTA_MAXIMO) +
+                        " note-ons and note-offs";
+                return false;
+            }
             if (tipo == 0x90 || tipo == 0x80)
                 notas.push_back(
                     {tick, pista, estado & 0x0F, dato1 & 0x7F, tipo == 0x90 ? (dato2 & 0x7F) : 0});
@@ -291,7 +295,7 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
     std::stable_sort(eventos.begin(),
                      eventos.end(),
                      [](const evento_nota &a, const evento_nota &b) { return a.tick < b.tick; });
-    std::map<std::tuple<int, int, int>, std::vector<size_t>> sonando;
+    std::map<std::tuple<int, int, int>, std::deque<size_t>> sonando;
     for (const evento_nota &e : eventos) {
         const auto clave = std::make_tuple(e.pista, e.canal, e.altura);
         if (e.velocidad > 0) {
@@ -304,12 +308,12 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
                                      e.altura,
                                      e.velocidad});
         } else {
-            std::vector<size_t> &abiertas = sonando[clave];
+            std::deque<size_t> &abiertas = sonando[clave];
             if (abiertas.empty())
                 continue;
             nota_midi &n = cancion.notas[abiertas.front()];
             n.duracion = reloj.segundos(e.tick) - origen - n.segundos;
-            abiertas.erase(abiertas.begin());
+            abiertas.pop_front();
         }
     }
     std::stable_sort(
@@ -324,7 +328,7 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
 bool leer_smf_archivo(const std::string &ruta, cancion_midi &cancion, std::string &error)
 {
     std::vector<uint8_t> bytes;
-    if (!leer_bytes(ruta, bytes, error))
+    if (!leer_bytes(ruta, MIDI_BYTES_MAXIMO, bytes, error))
         return false;
     if (!leer_smf(bytes, cancion, error)) {
         error = ruta + ": " + error;

@@ -3,6 +3,7 @@
 // the tempo map has been applied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct nota_midi {
     int altura;       // key number 0..127
     int velocidad;    // 1..127
 };
+
+// Caps on a song to chart, far above any real one: its file's bytes, and
+// its note-ons and note-offs together (two per note).
+constexpr size_t MIDI_BYTES_MAXIMO = 16 << 20;
+constexpr size_t MIDI_EVENTOS_DE_NOTA_MAXIMO = 4'000'000;
 
 struct cancion_midi {
     int formato = 0;                            // 0: one track; 1: simultaneous tracks

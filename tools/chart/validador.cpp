@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <numeric>
 
@@ -73,10 +74,63 @@ void medir(const std::vector<nota_chart> &notas, const std::vector<int> &orden, 
     }
 }
 
+// Faults by kind, in the order the kinds are listed here: the first few
+// sentences of each kind, then how many more there are. A hostile chart
+// (65,535 notes on one tick) holds billions of faulty pairs; the list stays
+// short and is made without visiting each pair.
+enum clase_de_falla {
+    FALLA_TRASTES,
+    FALLA_INICIO,
+    FALLA_A_DESTIEMPO,
+    FALLA_MISMO_CUADRO,
+    FALLA_RASGUEOS_CERCA,
+    FALLA_CAMBIO_RAPIDO,
+    FALLA_ROBABLE,
+    FALLA_SIN_ARMAR,
+    FALLA_ERRADO,
+    FALLA_ROBADA,
+    FALLA_GOOD,
+    FALLA_NUNCA_TOCADA,
+    CLASES_DE_FALLA
+};
+
+constexpr long long MUESTRAS_POR_CLASE = 5;
+
+class fallas_por_clase {
+public:
+    // Whether a sentence of this kind would still be shown: a caller that
+    // must work to write one asks first, and counts the rest with contar.
+    bool quiere(int clase) const { return cuenta[clase] < MUESTRAS_POR_CLASE; }
+    void anotar(int clase, std::string frase)
+    {
+        if (quiere(clase))
+            muestras[clase].push_back(std::move(frase));
+        ++cuenta[clase];
+    }
+    void contar(int clase, long long mas) { cuenta[clase] += mas; }
+
+    std::vector<std::string> lista() const
+    {
+        std::vector<std::string> fallas;
+        for (int c = 0; c < CLASES_DE_FALLA; ++c) {
+            fallas.insert(fallas.end(), muestras[c].begin(), muestras[c].end());
+            const long long resto = cuenta[c] - static_cast<long long>(muestras[c].size());
+            if (resto > 0)
+                fallas.push_back("... and " + std::to_string(resto) + " more faults like the " +
+                                 (muestras[c].size() == 1 ? "one" : "ones") + " above");
+        }
+        return fallas;
+    }
+
+private:
+    long long cuenta[CLASES_DE_FALLA] = {};
+    std::vector<std::string> muestras[CLASES_DE_FALLA];
+};
+
 void revisar_reglas(const std::vector<nota_chart> &notas,
                     const std::vector<int> &orden,
                     const reglas_de_toque &reglas,
-                    informe_chart &inf)
+                    fallas_por_clase &fallas)
 {
     // The strum key must be up for a whole step between two strums.
     const int paso = std::max(reglas.paso_minimo, 2);
@@ -85,90 +139,184 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
         const nota_chart &n = notas[i];
         const int k = int(i);
         if (n.trastes < 1 || n.trastes > 7)
-            inf.fallas.push_back(frase("note %d has lane mask %d, not 1..7", k, n.trastes));
+            fallas.anotar(FALLA_TRASTES,
+                          frase("note %d has lane mask %d, not 1..7", k, n.trastes));
         if (n.cuadro_inicio < 1)
-            inf.fallas.push_back(
+            fallas.anotar(
+                FALLA_INICIO,
                 frase("note %d starts at tick %d; the first tick is 1", k, n.cuadro_inicio));
         if (n.cuadro_golpe - n.cuadro_inicio != PASOS_HASTA_FRANJA)
-            inf.fallas.push_back(frase("note %d is due %d ticks after its start, not %d: it "
-                                       "does not meet the strip on time",
-                                       k,
-                                       n.cuadro_golpe - n.cuadro_inicio,
-                                       PASOS_HASTA_FRANJA));
+            fallas.anotar(FALLA_A_DESTIEMPO,
+                          frase("note %d is due %d ticks after its start, not %d: it "
+                                "does not meet the strip on time",
+                                k,
+                                n.cuadro_golpe - n.cuadro_inicio,
+                                PASOS_HASTA_FRANJA));
     }
     for (size_t i = 1; i < orden.size(); ++i) {
         const int a = orden[i - 1], b = orden[i];
         const nota_chart &na = notas[size_t(a)], &nb = notas[size_t(b)];
         const int hueco = nb.cuadro_golpe - na.cuadro_golpe;
         if (hueco == 0)
-            inf.fallas.push_back(frase("notes %d and %d are both due at tick %d: a chord is one "
-                                       "note with several lanes",
-                                       a,
-                                       b,
-                                       na.cuadro_golpe));
+            fallas.anotar(FALLA_MISMO_CUADRO,
+                          frase("notes %d and %d are both due at tick %d: a chord is one "
+                                "note with several lanes",
+                                a,
+                                b,
+                                na.cuadro_golpe));
         else if (hueco < paso)
-            inf.fallas.push_back(frase("notes %d and %d are strummed %d ticks apart; a player "
-                                       "needs %d",
-                                       a,
-                                       b,
-                                       hueco,
-                                       paso));
+            fallas.anotar(FALLA_RASGUEOS_CERCA,
+                          frase("notes %d and %d are strummed %d ticks apart; a player "
+                                "needs %d",
+                                a,
+                                b,
+                                hueco,
+                                paso));
         else if (na.trastes != nb.trastes && hueco < cambio)
-            inf.fallas.push_back(frase("notes %d and %d change frets in %d ticks; a player "
-                                       "needs %d",
-                                       a,
-                                       b,
-                                       hueco,
-                                       cambio));
+            fallas.anotar(FALLA_CAMBIO_RAPIDO,
+                          frase("notes %d and %d change frets in %d ticks; a player "
+                                "needs %d",
+                                a,
+                                b,
+                                hueco,
+                                cambio));
     }
-    for (size_t i = 0; i < notas.size(); ++i)
-        for (size_t j = i + 1; j < notas.size(); ++j)
-            if (notas[i].trastes == notas[j].trastes &&
-                std::abs(notas[i].cuadro_golpe - notas[j].cuadro_golpe) <= HUECO_SIN_ROBO)
-                inf.fallas.push_back(
-                    frase("notes %d and %d have the same frets %d ticks apart: "
-                          "the earlier in the chart can take the other's strum",
-                          int(i),
-                          int(j),
-                          std::abs(notas[i].cuadro_golpe - notas[j].cuadro_golpe)));
+    // Pairs of the same frets within reach of each other's strum: with the
+    // notes sorted by frets and due tick, each note's partners follow it in
+    // one run, counted without being visited.
+    std::vector<int> por_trastes(orden);
+    std::stable_sort(por_trastes.begin(), por_trastes.end(), [&notas](int a, int b) {
+        return notas[size_t(a)].trastes < notas[size_t(b)].trastes;
+    });
+    size_t hasta = 0;
+    for (size_t i = 0; i < por_trastes.size(); ++i) {
+        const nota_chart &n = notas[size_t(por_trastes[i])];
+        auto alcanza = [&](size_t j) {
+            const nota_chart &m = notas[size_t(por_trastes[j])];
+            return m.trastes == n.trastes && m.cuadro_golpe - n.cuadro_golpe <= HUECO_SIN_ROBO;
+        };
+        hasta = std::max(hasta, i + 1);
+        while (hasta < por_trastes.size() && alcanza(hasta))
+            ++hasta;
+        size_t j = i + 1;
+        for (; j < hasta && fallas.quiere(FALLA_ROBABLE); ++j) {
+            const int a = std::min(por_trastes[i], por_trastes[j]);
+            const int b = std::max(por_trastes[i], por_trastes[j]);
+            fallas.anotar(FALLA_ROBABLE,
+                          frase("notes %d and %d have the same frets %d ticks apart: "
+                                "the earlier in the chart can take the other's strum",
+                                a,
+                                b,
+                                notas[size_t(por_trastes[j])].cuadro_golpe - n.cuadro_golpe));
+        }
+        fallas.contar(FALLA_ROBABLE, static_cast<long long>(hasta - j));
+    }
 }
 
-// The note the last step took: newly inactive, and not by escaping. cerrada
-// marks the notes already taken or escaped.
-int tomada_en_el_paso(const tablero &board, std::vector<bool> &cerrada)
-{
-    int tomada = -1;
-    for (size_t i = 0; i < board.notas.size(); ++i) {
-        const golpe &g = board.notas[i];
-        if (cerrada[i] || g.activo || g.y == Y_ENTRADA)
-            continue;
-        cerrada[i] = true;
-        if (g.y >= Y_ESCAPE)
-            tomada = int(i);
+// The notes on the board: the board itself holds only the notes woken and
+// not yet struck or escaped, in chart order, so that a step costs what is
+// on the board, not what the chart holds. The board judges the first
+// qualifying active note in chart order; a note asleep or closed never
+// qualifies, so leaving them out changes no judgement.
+struct notas_vivas {
+    tablero board;
+    std::vector<int> indice;  // each board note's position in the chart
+
+    // Adds the notes starting now (by chart position, ascending) where
+    // chart order puts them.
+    void despertar(const std::vector<nota_chart> &notas, const std::vector<int> &nuevas)
+    {
+        std::vector<golpe> juntas;
+        std::vector<int> indices;
+        juntas.reserve(board.notas.size() + nuevas.size());
+        indices.reserve(juntas.capacity());
+        size_t a = 0, b = 0;
+        while (a < indice.size() || b < nuevas.size()) {
+            if (b == nuevas.size() || (a < indice.size() && indice[a] < nuevas[b])) {
+                juntas.push_back(board.notas[a]);
+                indices.push_back(indice[a++]);
+            } else {
+                const nota_chart &n = notas[size_t(nuevas[b])];
+                juntas.push_back(golpe{Y_ENTRADA, false, n.trastes, n.cuadro_inicio, n.cuadro_golpe});
+                indices.push_back(nuevas[b++]);
+            }
+        }
+        board.notas.swap(juntas);
+        indice.swap(indices);
     }
-    return tomada;
-}
+
+    // Drops the notes the last step closed (every note here was woken, so an
+    // inactive one is closed) and returns the chart position of the one it
+    // took by a strum, -1 when none: a taken note stops where it was struck,
+    // an escaped one below Y_ESCAPE.
+    int cerrar()
+    {
+        int tomada = -1;
+        size_t quedan = 0;
+        for (size_t i = 0; i < board.notas.size(); ++i) {
+            const golpe &g = board.notas[i];
+            if (!g.activo) {
+                if (g.y >= Y_ESCAPE)
+                    tomada = indice[i];
+                continue;
+            }
+            board.notas[quedan] = g;
+            indice[quedan++] = indice[i];
+        }
+        board.notas.resize(quedan);
+        indice.resize(quedan);
+        return tomada;
+    }
+};
 
 // The perfect player, step by step through the play loop's own board step,
-// with the keys it would hold.
-void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden, informe_chart &inf)
+// with the keys it would hold. Steps with nothing on the board and nothing
+// due are skipped: the strum key is up all through them.
+void tocar(const std::vector<nota_chart> &notas,
+           const std::vector<int> &orden,
+           informe_chart &inf,
+           fallas_por_clase &fallas)
 {
-    tablero board;
-    board.reservar_memoria(int(notas.size()));
-    int ultimo = 0;
-    for (const nota_chart &n : notas) {
-        board.set_golpe(n.trastes, n.cuadro_inicio, n.cuadro_golpe);
-        ultimo = std::max({ultimo, n.cuadro_golpe, n.cuadro_inicio});
-    }
-    std::vector<bool> golpeada(notas.size(), false), cerrada(notas.size(), false);
+    std::vector<int> por_inicio;
+    for (int i : orden)
+        if (notas[size_t(i)].cuadro_inicio >= 1)  // no step wakes a note before tick 1
+            por_inicio.push_back(i);
+    std::stable_sort(por_inicio.begin(), por_inicio.end(), [&notas](int a, int b) {
+        return notas[size_t(a)].cuadro_inicio < notas[size_t(b)].cuadro_inicio;
+    });
+    notas_vivas vivas;
+    std::vector<bool> golpeada(notas.size(), false);
     escapo = false;
     bool armado = true;
     int ultimo_rasgueo = 0;
     size_t siguiente = 0;  // position in orden of the note due next
-    for (int cuadro = 1; cuadro <= ultimo + PASOS_HASTA_FRANJA + PASOS_HASTA_ESCAPE; ++cuadro) {
-        cuadro_actual = cuadro;
+    size_t por_despertar = 0;  // position in por_inicio of the next note to wake
+    for (int cuadro = 1;; ++cuadro) {
         while (siguiente < orden.size() && notas[size_t(orden[siguiente])].cuadro_golpe < cuadro)
             ++siguiente;
+        if (vivas.indice.empty()) {
+            int proximo = INT_MAX;
+            if (por_despertar < por_inicio.size())
+                proximo = notas[size_t(por_inicio[por_despertar])].cuadro_inicio;
+            if (siguiente < orden.size())
+                proximo = std::min(proximo, notas[size_t(orden[siguiente])].cuadro_golpe);
+            if (proximo == INT_MAX)
+                break;
+            if (proximo > cuadro) {
+                cuadro = proximo;
+                armado = true;
+            }
+        }
+        cuadro_actual = cuadro;
+        std::vector<int> nuevas;
+        for (; por_despertar < por_inicio.size() &&
+               notas[size_t(por_inicio[por_despertar])].cuadro_inicio == cuadro;
+             ++por_despertar)
+            nuevas.push_back(por_inicio[por_despertar]);
+        if (!nuevas.empty()) {
+            std::sort(nuevas.begin(), nuevas.end());
+            vivas.despertar(notas, nuevas);
+        }
         const int objetivo = siguiente < orden.size() ? orden[siguiente] : -1;
         const bool rasgueo = objetivo >= 0 && notas[size_t(objetivo)].cuadro_golpe == cuadro;
         const int trastes = objetivo >= 0 ? notas[size_t(objetivo)].trastes : 0;
@@ -177,18 +325,19 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden, 
         key[KEY_E] = (trastes & CARRIL_3) != 0;
         key[KEY_BACKSPACE] = rasgueo;
         const bool armado_antes = armado;
-        const int resultado = paso_del_tablero(board, armado);
-        const int tomada = tomada_en_el_paso(board, cerrada);
+        const int resultado = paso_del_tablero(vivas.board, armado);
+        const int tomada = vivas.cerrar();
         escapo = false;
         if (!rasgueo)
             continue;
         ++siguiente;
         if (!armado_antes) {
-            inf.fallas.push_back(frase("note %d at tick %d: the strum key has been down "
-                                       "since the strum at tick %d, so it does not count",
-                                       objetivo,
-                                       cuadro,
-                                       ultimo_rasgueo));
+            fallas.anotar(FALLA_SIN_ARMAR,
+                          frase("note %d at tick %d: the strum key has been down "
+                                "since the strum at tick %d, so it does not count",
+                                objetivo,
+                                cuadro,
+                                ultimo_rasgueo));
             continue;
         }
         ultimo_rasgueo = cuadro;
@@ -201,29 +350,32 @@ void tocar(const std::vector<nota_chart> &notas, const std::vector<int> &orden, 
         else
             ++inf.errados;
         if (resultado == GOLPE_ERRADO)
-            inf.fallas.push_back(frase("note %d at tick %d: the strum is wrong (the note "
-                                       "is not on the board)",
-                                       objetivo,
-                                       cuadro));
+            fallas.anotar(FALLA_ERRADO,
+                          frase("note %d at tick %d: the strum is wrong (the note "
+                                "is not on the board)",
+                                objetivo,
+                                cuadro));
         else if (tomada != objetivo)
-            inf.fallas.push_back(frase("note %d at tick %d: its strum took note %d, "
-                                       "the first qualifying note in the chart",
-                                       objetivo,
-                                       cuadro,
-                                       tomada));
+            fallas.anotar(FALLA_ROBADA,
+                          frase("note %d at tick %d: its strum took note %d, "
+                                "the first qualifying note in the chart",
+                                objetivo,
+                                cuadro,
+                                tomada));
         else if (resultado != GOLPE_COOL)
-            inf.fallas.push_back(
-                frase("note %d at tick %d: judged GOOD, not COOL", objetivo, cuadro));
+            fallas.anotar(FALLA_GOOD,
+                          frase("note %d at tick %d: judged GOOD, not COOL", objetivo, cuadro));
     }
     for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
         key[k] = 0;
     for (size_t i = 0; i < notas.size(); ++i)
         if (!golpeada[i]) {
             ++inf.escapadas;
-            inf.fallas.push_back(frase("note %d (due at tick %d) is never struck, "
-                                       "so it counts as a miss",
-                                       int(i),
-                                       notas[i].cuadro_golpe));
+            fallas.anotar(FALLA_NUNCA_TOCADA,
+                          frase("note %d (due at tick %d) is never struck, "
+                                "so it counts as a miss",
+                                int(i),
+                                notas[i].cuadro_golpe));
         }
 }
 
@@ -256,8 +408,10 @@ informe_chart validar_chart(const std::vector<nota_chart> &notas, const reglas_d
     informe_chart inf;
     const std::vector<int> orden = orden_de_golpe(notas);
     medir(notas, orden, inf);
-    revisar_reglas(notas, orden, reglas, inf);
-    tocar(notas, orden, inf);
+    fallas_por_clase fallas;
+    revisar_reglas(notas, orden, reglas, fallas);
+    tocar(notas, orden, inf, fallas);
+    inf.fallas = fallas.lista();
     return inf;
 }
 

@@ -25,7 +25,9 @@ struct informe_chart {
     int hueco_minimo = -1;             // shortest gap between strums in ticks; -1 under two notes
     int hueco_minimo_con_cambio = -1;  // the same between notes of different frets
     int cool = 0, good = 0, errados = 0, escapadas = 0;  // the perfect player's play
-    std::vector<std::string> fallas;  // one sentence per fault; empty when playable
+    // The faults, a few sentences of each kind and then one that counts the
+    // rest of that kind; empty when playable.
+    std::vector<std::string> fallas;
 
     bool aprobado() const { return fallas.empty(); }
 };
@@ -35,11 +37,13 @@ struct informe_chart {
 // reason, when that file is missing or damaged.
 bool preparar_validador(const std::string &datos, std::string &error);
 
-// Plays the chart: on every logic step from tick 1 it sets cuadro_actual,
+// Plays the chart: on every logic step from tick 1 (but those with no note
+// on the board and none due, where the keys would all be up) it sets cuadro_actual,
 // holds exactly the frets of the note due next, presses the strum key only
 // on that note's due tick and runs the play loop's own board step
 // (paso_del_tablero). Every note must be struck COOL by its own strum, none may
 // escape and no strum may be wrong; the rules are checked as well.
+// Time and memory grow as n log n in the notes, whatever their ticks.
 // Needs preparar_validador.
 informe_chart validar_chart(const std::vector<nota_chart> &notas, const reglas_de_toque &reglas);
 
