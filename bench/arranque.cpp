@@ -25,7 +25,7 @@
 
 namespace {
 
-using reloj = std::chrono::steady_clock;
+using reloj_de_pared = std::chrono::steady_clock;
 
 std::set<Window> ventanas(Display *x)
 {
@@ -112,13 +112,13 @@ medida medir(Display *x, char **orden, double reposo)
 {
     const std::set<Window> antes = ventanas(x);
     medida m;
-    const reloj::time_point t0 = reloj::now();
+    const reloj_de_pared::time_point t0 = reloj_de_pared::now();
     const pid_t pid = fork();
     if (pid == 0) {
         execvp(orden[0], orden);
         _exit(127);
     }
-    while (reloj::now() - t0 < std::chrono::seconds(60) && m.arranque < 0) {
+    while (reloj_de_pared::now() - t0 < std::chrono::seconds(60) && m.arranque < 0) {
         for (Window w : ventanas(x)) {
             if (antes.count(w))
                 continue;
@@ -133,17 +133,17 @@ medida medir(Display *x, char **orden, double reposo)
             }
             for (Window c : candidatas)
                 if (m.arranque < 0 && dibujada(x, c))
-                    m.arranque = std::chrono::duration<double>(reloj::now() - t0).count();
+                    m.arranque = std::chrono::duration<double>(reloj_de_pared::now() - t0).count();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (m.arranque >= 0) {
         std::this_thread::sleep_for(std::chrono::seconds(3));  // the menu settles
         const double antes_cpu = procesador(pid);
-        const reloj::time_point t1 = reloj::now();
+        const reloj_de_pared::time_point t1 = reloj_de_pared::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(reposo));
         m.reposo = (procesador(pid) - antes_cpu) /
-                   std::chrono::duration<double>(reloj::now() - t1).count();
+                   std::chrono::duration<double>(reloj_de_pared::now() - t1).count();
         m.memoria = residente_kb(pid);
     }
     // Asked to end, then made to if it has not within five seconds.

@@ -61,17 +61,17 @@ BENCHMARK(Memcpy)->Arg(1)->Arg(2)->Arg(3);
 // A busy board: the given lanes held, a board full of notes, the flash
 // running, the first video of song 0 looping, a full gauge.
 struct juego_ocupado {
-    tablero tabla;
-    barra marcador;
+    ::tablero tablero;
+    ::barra barra;
     explicit juego_ocupado(int carriles = CARRIL_1 | CARRIL_2 | CARRIL_3)
     {
-        llenar(tabla);
+        llenar(tablero);
         for (int tick = 1; tick <= 200; ++tick) {
             cuadro_actual = tick;
-            tabla.procesar();
+            tablero.procesar();
         }
-        tabla.set_estado(carriles);
-        marcador.energia = ENERGIA_MAXIMA;
+        tablero.set_estado(carriles);
+        barra.energia = ENERGIA_MAXIMA;
         cancion_actual = 0;
         cuadro_actual = 1;
         video_manager();
@@ -92,7 +92,7 @@ void dibujar_ocupado(benchmark::State &state, juego_ocupado &j)
     for (auto _ : state) {
         grat_y = 170;
         last = GOLPE_COOL;
-        dibujar_fotograma(j.tabla, j.marcador, GOLPE_NINGUNO);
+        dibujar_fotograma(j.tablero, j.barra, GOLPE_NINGUNO);
         benchmark::ClobberMemory();
     }
 }
@@ -101,7 +101,7 @@ void Fotograma(benchmark::State &state)
 {
     juego_ocupado j(int(state.range(0)));
     dibujar_ocupado(state, j);
-    state.counters["notes"] = notas_activas(j.tabla);
+    state.counters["notes"] = notas_activas(j.tablero);
     state.counters["video_w"] = fli_bitmap ? fli_bitmap->w : 0;
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
 }
@@ -146,7 +146,7 @@ void Tablero(benchmark::State &state)
 {
     juego_ocupado j;
     for (auto _ : state) {
-        j.tabla.dibujar();
+        j.tablero.dibujar();
         benchmark::ClobberMemory();
     }
 }
@@ -155,10 +155,10 @@ BENCHMARK(Tablero);
 // The board alone, with no lane held and no note, and with the three lanes held.
 void TableroVacio(benchmark::State &state)
 {
-    tablero tabla;
-    tabla.set_estado(int(state.range(0)));
+    tablero tablero;
+    tablero.set_estado(int(state.range(0)));
     for (auto _ : state) {
-        tabla.dibujar();
+        tablero.dibujar();
         benchmark::ClobberMemory();
     }
 }
@@ -198,10 +198,10 @@ BENCHMARK(PresentarEscalado)->Arg(2)->Arg(3);
 // and a strum every fourth step.
 void PasoLogico(benchmark::State &state)
 {
-    tablero tabla;
-    barra marcador;
-    tiempo reloj;
-    llenar(tabla);
+    tablero tablero;
+    barra barra;
+    tiempo tiempo;
+    llenar(tablero);
     cancion_actual = 0;
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
@@ -211,14 +211,14 @@ void PasoLogico(benchmark::State &state)
         if (++tick == ultimo) {
             state.PauseTiming();
             tick = 5;
-            reiniciar(tabla);
-            marcador.energia = ENERGIA_INICIAL;
+            reiniciar(tablero);
+            barra.energia = ENERGIA_INICIAL;
             state.ResumeTiming();
         }
         cuadro_actual = tick;
         key[KEY_BACKSPACE] = (tick & 3) == 0;
         key[KEY_Q] = tick & 1;
-        paso_logico(reloj, tabla, marcador, armado, resultado);
+        paso_logico(tiempo, tablero, barra, armado, resultado);
     }
     state.counters["chart"] = NOTAS;
 }

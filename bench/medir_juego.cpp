@@ -42,17 +42,17 @@ bool paso_visto[MAX_CUADROS];
 std::atomic<bool> midiendo{false};
 int cools = 0, goods = 0, misses = 0;
 
-void sin_descanso(const tablero &, const barra &marcador, int)
+void sin_descanso(const tablero &, const barra &barra, int)
 {
-    cools = marcador.cools;
-    goods = marcador.goods;
-    misses = marcador.misses;
+    cools = barra.cools;
+    goods = barra.goods;
+    misses = barra.misses;
 }
 
-void con_descanso(const tablero &tabla, const barra &marcador, int resultado)
+void con_descanso(const tablero &tablero, const barra &barra, int resultado)
 {
-    sin_descanso(tabla, marcador, resultado);
-    descansar(tabla, marcador, resultado);
+    sin_descanso(tablero, barra, resultado);
+    descansar(tablero, barra, resultado);
 }
 
 double segundos_de_hilo()

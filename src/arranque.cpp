@@ -109,7 +109,7 @@ void init(int escala_pedida)
         ajustes_de_sonido(exists("patches.dat") ? "./patches.dat" : nullptr);
     // The library's own configuration, not an override: while an override
     // is set the library writes every setting into it, and the player's
-    // settings file (the offset, the bests, the keys) would never be saved.
+    // preferences file (the offset, the bests, the keys) would never be saved.
     // The synthesiser reads its instruments' path from it whenever a tune
     // starts, so it stays for the whole game.
     set_config_data(ajustes.data(), int(ajustes.size()));

@@ -58,7 +58,7 @@ int escala_de_la_linea(int argc, char **argv);
 
 // Brings up graphics, timer, keyboard and sound, the frame surface and the
 // menu datafile, and applies the volume. The window is 640x480 scaled by
-// escala_pedida, or when that is 0 by the settings file's [video] scale
+// escala_pedida, or when that is 0 by the preferences file's [video] scale
 // (1 when there is none); a screen too small for a scaled window gets the
 // 640x480 one. Ends the process with status -1
 // when there is no display or no 640x480 mode, and with status 1 when a

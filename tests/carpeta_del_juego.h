@@ -1,6 +1,7 @@
 // A folder of the test's own where the game runs as from its data tree: the
-// tree's pictures, songs and animations linked into it, and the player's
-// settings file written into it. The test runs in it while the object lives.
+// tree's pictures, songs and animations linked into it, and the files the
+// game writes (save.dat, tres-trastes.cfg) left in it. The test runs in it
+// while the object lives.
 #pragma once
 
 #include <unistd.h>

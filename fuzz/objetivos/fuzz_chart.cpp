@@ -33,20 +33,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
 {
     fuzz::escribir(CANCIONES[0].chart, datos, largo);
-    tablero tabla;
-    tabla.cargar(0);
+    tablero tablero;
+    tablero.cargar(0);
     const int anunciadas = largo >= 2 ? datos[0] << 8 | datos[1] : 0;
-    if (tabla.total != anunciadas || tabla.cargadas != tabla.total ||
-        tabla.notas.size() != size_t(tabla.total))
+    if (tablero.total != anunciadas || tablero.cargadas != tablero.total ||
+        tablero.notas.size() != size_t(tablero.total))
         std::abort();
     std::vector<nota_chart> leidas;
     std::string error;
     if (!leer_chart(CANCIONES[0].chart, leidas, error))
         return 0;
-    if (leidas.size() != tabla.notas.size())
+    if (leidas.size() != tablero.notas.size())
         std::abort();
     for (size_t i = 0; i < leidas.size(); ++i) {
-        const golpe &g = tabla.notas[i];
+        const golpe &g = tablero.notas[i];
         if (!(leidas[i] == nota_chart{g.trastes, g.cuadro_inicio, g.cuadro_golpe}))
             std::abort();
     }

@@ -1,4 +1,4 @@
-// The player's settings file: the bytes are a "tres-trastes.cfg" as a
+// The preferences file: the bytes are a "tres-trastes.cfg" as a
 // player's editor or a damaged disk may leave it, read through the library's
 // configuration functions. An entry read back is within its range, and a
 // value stored over any such file is read back as stored.

@@ -1,7 +1,7 @@
 // The player's own offset: milliseconds added to the delay the clock allows
 // between the MIDI player and the heard sound, for what no program can know
 // (a sound server, Bluetooth, a television's processing). Kept in the
-// player's settings file, tres-trastes.cfg; set on the calibration screen.
+// preferences file, tres-trastes.cfg; set on the calibration screen.
 #pragma once
 
 constexpr int DESFASE_MINIMO = -300;

@@ -1,4 +1,4 @@
-// The player's best accuracy on each song, kept in the settings file
+// The player's best accuracy on each song, kept in the preferences file
 // (preferencias.h) under [mejores], one entry per song named after its
 // folder: "<name> = 875". Only a song played to its end sets a best.
 #pragma once

@@ -1,4 +1,4 @@
-// The player's settings file (preferencias.h).
+// The preferences file (preferencias.h).
 #include "ajustes/preferencias.h"
 
 #include <allegro.h>
@@ -14,7 +14,7 @@ namespace {
 // one directory and is atomic.
 const std::string ARCHIVO_NUEVO = std::string(ARCHIVO_PREFERENCIAS) + ".new";
 
-// A settings file is plain text: a tab, a line end or a printable character.
+// A preferences file is plain text: a tab, a line end or a printable character.
 // Anything else comes from a damaged file, and the library's reader can loop
 // for ever on some of it (a stray byte above 0x7F in a section name), so such
 // a file is never handed to the library.

@@ -24,10 +24,10 @@ barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
 barra::~barra() { unload_datafile(graficos); }
 
-void barra::cool() { anotar(JUICIOS[JUICIO_COOL]); }
-void barra::good() { anotar(JUICIOS[JUICIO_GOOD]); }
-void barra::miss() { anotar(JUICIOS[JUICIO_MISS]); }
-void barra::wrong() { anotar(JUICIOS[JUICIO_WRONG]); }
+void barra::cool() { anotar(JUICIOS[FILA_COOL]); }
+void barra::good() { anotar(JUICIOS[FILA_GOOD]); }
+void barra::miss() { anotar(JUICIOS[FILA_MISS]); }
+void barra::wrong() { anotar(JUICIOS[FILA_WRONG]); }
 
 void barra::anotar(const juicio &j)
 {
@@ -78,7 +78,7 @@ void barra::dibujar()
 void barra::show_ranking()
 {
     const int negro = makecol(0, 0, 0);
-    auto confirmada = [] { return pulsada(ESCAPE) || pulsada(ACEPTAR); };
+    auto confirmada = [] { return accionado(ESCAPE) || accionado(ACEPTAR); };
     leer_mandos();
     // The keys are read right after each frame is shown; then the pass rests.
     for (bool hecho = confirmada(); !hecho;) {
@@ -103,7 +103,7 @@ void barra::show_ranking()
             esperar_pasada();
     }
     // The confirming key must be released, or the menu would take it too.
-    for (leer_mandos(); pulsado(ACEPTAR) || pulsado(ESCAPE);)
+    for (leer_mandos(); sostenido(ACEPTAR) || sostenido(ESCAPE);)
         esperar_pasada();
 }
 

@@ -40,7 +40,7 @@ struct juicio {
 };
 
 // Rows by kind of judgement.
-enum { JUICIO_COOL, JUICIO_GOOD, JUICIO_WRONG, JUICIO_MISS, JUICIOS_TOTAL };
+enum { FILA_COOL, FILA_GOOD, FILA_WRONG, FILA_MISS, JUICIOS_TOTAL };
 
 // The windows are one and two 25 ms ticks: as tight as a 40 Hz step can
 // judge, and the GOOD one wide enough for a hand that is a step early or late.
@@ -59,8 +59,8 @@ constexpr juicio JUICIOS[JUICIOS_TOTAL] = {
 };
 // clang-format on
 
-constexpr int COOL_VENTANA = JUICIOS[JUICIO_COOL].ventana;
-constexpr int GOOD_VENTANA = JUICIOS[JUICIO_GOOD].ventana;
+constexpr int COOL_VENTANA = JUICIOS[FILA_COOL].ventana;
+constexpr int GOOD_VENTANA = JUICIOS[FILA_GOOD].ventana;
 
 // The first row of a judgement code, or nullptr for GOLPE_NINGUNO and codes
 // no row has.

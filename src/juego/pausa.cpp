@@ -25,7 +25,7 @@ constexpr int ESPERA_MS = 10;
 
 }  // namespace
 
-bool tecla_pausa() { return pulsado(PAUSA); }
+bool tecla_pausa() { return sostenido(PAUSA); }
 
 void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int color)
 {
@@ -44,9 +44,9 @@ void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int col
     }
 }
 
-int pausar(tiempo &reloj)
+int pausar(tiempo &tiempo)
 {
-    reloj.pausar();
+    tiempo.pausar();
     const int ancho = text_length(font, TEXTO_PAUSA);
     rectfill(buffer,
              PAUSA_X - ancho / 2 - MARGEN_BANDA,
@@ -62,13 +62,13 @@ int pausar(tiempo &reloj)
     for (;;) {
         rest(ESPERA_MS);
         leer_mandos();
-        if (pulsado(ESCAPE))
+        if (sostenido(ESCAPE))
             return PAUSA_SALIR;
         if (!tecla_pausa())
             soltada = true;
         else if (soltada)
             break;
     }
-    reloj.reanudar();
+    tiempo.reanudar();
     return PAUSA_SEGUIR;
 }

@@ -17,11 +17,11 @@ bool tecla_pausa();
 // Answers of pausar.
 enum { PAUSA_SEGUIR, PAUSA_SALIR };
 
-// Pauses the song whose clock is reloj, over the frame last composed in
+// Pauses the song whose clock is tiempo, over the frame last composed in
 // buffer, until the pause key has been released and pressed again
 // (PAUSA_SEGUIR, the clock and music running again) or Escape is pressed
 // (PAUSA_SALIR, both left stopped).
-int pausar(tiempo &reloj);
+int pausar(tiempo &tiempo);
 
 // Writes texto centred on x in the game's font. The font has no em dash
 // (it would draw "^"), so each one is drawn as a stroke of our own across

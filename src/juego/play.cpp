@@ -28,52 +28,52 @@ constexpr int CONTADOR_Y = 10;
 
 }  // namespace
 
-int paso_del_tablero(tablero &tabla, bool &armado)
+int paso_del_tablero(tablero &tablero, bool &armado)
 {
     // Each control is sampled once: the keyboard driver may change a key
     // meanwhile.
     leer_mandos();
-    const int botones = (pulsado(TRASTE_1) ? CARRIL_1 : 0) | (pulsado(TRASTE_2) ? CARRIL_2 : 0) |
-                        (pulsado(TRASTE_3) ? CARRIL_3 : 0);
-    const bool rasgueo = pulsado(RASGUEO);
+    const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) | (sostenido(TRASTE_2) ? CARRIL_2 : 0) |
+                        (sostenido(TRASTE_3) ? CARRIL_3 : 0);
+    const bool rasgueo = sostenido(RASGUEO);
     // A held strum counts once: it arms again only after a step with it up.
     if (!rasgueo)
         armado = true;
-    tabla.set_estado(botones);
-    tabla.procesar();
+    tablero.set_estado(botones);
+    tablero.procesar();
     if (!rasgueo || !armado)
         return GOLPE_NINGUNO;
     armado = false;
-    return tabla.golpeo();
+    return tablero.golpeo();
 }
 
-void paso_logico(tiempo &reloj, tablero &tabla, barra &marcador, bool &armado, int &resultado)
+void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, int &resultado)
 {
-    resultado = paso_del_tablero(tabla, armado);
+    resultado = paso_del_tablero(tablero, armado);
     switch (resultado) {
-    case GOLPE_ERRADO: marcador.wrong(); break;
-    case GOLPE_COOL: marcador.cool(); break;
-    case GOLPE_GOOD: marcador.good(); break;
+    case GOLPE_ERRADO: barra.wrong(); break;
+    case GOLPE_COOL: barra.cool(); break;
+    case GOLPE_GOOD: barra.good(); break;
     default: break;
     }
     // However many notes escaped in this step, it is one miss.
     if (escapo) {
-        marcador.miss();
+        barra.miss();
         escapo = false;
         grat(GOLPE_ERRADO);
     }
     video_manager();
     // Num Lock alone for one step on every beat, the keyboard's own lights otherwise.
-    set_leds(reloj.cambio_de_beat() ? KB_NUMLOCK_FLAG : -1);
+    set_leds(tiempo.cambio_de_beat() ? KB_NUMLOCK_FLAG : -1);
 }
 
-void dibujar_fotograma(tablero &tabla, barra &marcador, int resultado)
+void dibujar_fotograma(tablero &tablero, barra &barra, int resultado)
 {
     clear_to_color(buffer, 0);
-    tabla.dibujar();
+    tablero.dibujar();
     mostrar_video();
     grat(resultado);
-    marcador.dibujar();
+    barra.dibujar();
     textprintf_ex(buffer,
                   font,
                   CONTADOR_X,
@@ -94,16 +94,16 @@ void play_song(int indice)
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
 
-    tiempo reloj;
-    reloj.empezar(TICKS_POR_SEGUNDO, retraso_oido());
-    tablero tabla;
+    tiempo tiempo;
+    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_oido());
+    tablero tablero;
     cancion_actual = indice;
-    tabla.cargar(indice);
+    tablero.cargar(indice);
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
-    barra marcador;
-    marcador.notas = tabla.total;
-    tabla.empezar();
+    barra barra;
+    barra.notas = tablero.total;
+    tablero.empezar();
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
@@ -116,34 +116,34 @@ void play_song(int indice)
     for (;;) {
         // Every way out closes the song's video, or its file stays open
         // and its timer runs on behind the menus.
-        if (pulsado(ESCAPE)) {
+        if (sostenido(ESCAPE)) {
             abandonar();
             return;
         }
         if (gameover) {
             close_fli();
-            marcador.game_over();
+            barra.game_over();
             return;
         }
         if (!tecla_pausa()) {
             pausa_armada = true;
         } else if (pausa_armada) {
             pausa_armada = false;
-            if (pausar(reloj) == PAUSA_SALIR) {
+            if (pausar(tiempo) == PAUSA_SALIR) {
                 abandonar();
                 return;
             }
         }
-        switch (reloj.que_hacer()) {
-        case PASO_LOGICA: paso_logico(reloj, tabla, marcador, armado, resultado); break;
-        case PASO_DIBUJO: dibujar_fotograma(tabla, marcador, resultado); break;
+        switch (tiempo.que_hacer()) {
+        case PASO_LOGICA: paso_logico(tiempo, tablero, barra, armado, resultado); break;
+        case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
             close_fli();
             // Only a song played to its end can set a best.
-            marcador.registrar(indice);
-            marcador.show_ranking();
+            barra.registrar(indice);
+            barra.show_ranking();
             return;
-        default: en_espera(tabla, marcador, resultado); break;
+        default: en_espera(tablero, barra, resultado); break;
         }
     }
 }

@@ -67,7 +67,7 @@ void tablero::procesar()
         if (nota.cuadro_inicio == cuadro_actual)
             nota.activo = true;
         if (nota.activo) {
-            nota.y -= PASO_NOTA;
+            nota.y -= PIXELES_POR_PASO;
             if (nota.y < Y_ESCAPE) {
                 nota.activo = false;
                 escapo = true;
@@ -85,7 +85,7 @@ int tablero::golpeo()
         if (!nota.activo || nota.trastes != estado)
             continue;
         const int desvio = ahora - nota.cuadro_golpe;
-        for (const int fila : {JUICIO_COOL, JUICIO_GOOD}) {
+        for (const int fila : {FILA_COOL, FILA_GOOD}) {
             const juicio &j = JUICIOS[fila];
             if (desvio >= -j.ventana && desvio <= j.ventana) {
                 nota.activo = false;

@@ -186,7 +186,7 @@ void leer_mandos()
     }
 }
 
-bool pulsado(control c)
+bool sostenido(control c)
 {
     for (int codigo : teclas[c])
         if (key[codigo])

@@ -1,7 +1,7 @@
 // The game's controls, answered from the keyboard and from every attached
 // controller together: either can play, and no controller means the keyboard
 // alone, exactly as before. The play keys come from the [keys] section of the
-// player's settings file, with the game's own keys as defaults; controllers
+// preferences file, with the game's own keys as defaults; controllers
 // are read through the library's joystick driver with the mapping of the
 // [controller] section.
 #pragma once
@@ -26,7 +26,7 @@ enum control {
     CONTROLES
 };
 
-// Reads the bindings from the settings file and starts the joystick driver.
+// Reads the bindings from the preferences file and starts the joystick driver.
 // Called once at start-up, after the keyboard; calling it again reads the
 // file and the controllers afresh.
 void instalar_mandos();
@@ -37,12 +37,12 @@ void leer_mandos();
 
 // The control is held: one of its keys is down now, or a controller held it
 // at the last leer_mandos.
-bool pulsado(control c);
+bool sostenido(control c);
 
 // The key codes that answer for the control now.
 const std::vector<int> &teclas_del_control(control c);
 
-// The keys bound to the control, as they are written in the settings file
+// The keys bound to the control, as they are written in the preferences file
 // ("SPACE"), and whether the player bound other keys than the game's own.
 std::string nombre_de_teclas(control c);
 bool teclas_propias(control c);

@@ -8,12 +8,12 @@
 
 namespace {
 
-using reloj = std::chrono::steady_clock;
-constexpr reloj::duration PERIODO =
-    std::chrono::duration_cast<reloj::duration>(std::chrono::seconds(1)) / PASADAS_POR_SEGUNDO;
+using reloj_de_pared = std::chrono::steady_clock;
+constexpr reloj_de_pared::duration PERIODO =
+    std::chrono::duration_cast<reloj_de_pared::duration>(std::chrono::seconds(1)) / PASADAS_POR_SEGUNDO;
 // Six passes: longer than any pass takes, even one that starts the options
 // tune and loads its instruments, and far shorter than a song.
-constexpr reloj::duration OLVIDO = 6 * PERIODO;
+constexpr reloj_de_pared::duration OLVIDO = 6 * PERIODO;
 
 // Written by the keyboard driver's thread, read by the main thread.
 std::atomic<unsigned> pulsaciones[KEY_MAX];  // presses of each key so far
@@ -23,8 +23,8 @@ std::atomic<unsigned> pasada_actual;  // passes begun so far
 
 // The main thread's own.
 unsigned vistas[KEY_MAX];   // presses of each key already taken by a pass
-reloj::time_point proxima;  // when the next pass is due
-reloj::time_point ultima;   // when the last pass began
+reloj_de_pared::time_point proxima;  // when the next pass is due
+reloj_de_pared::time_point ultima;   // when the last pass began
 
 void al_teclado(int codigo)
 {
@@ -52,39 +52,39 @@ bool tomar(int tecla)
 
 void esperar_pasada()
 {
-    const reloj::time_point ahora = reloj::now();
+    const reloj_de_pared::time_point ahora = reloj_de_pared::now();
     if (proxima < ahora)
         proxima = ahora;
     // The library's rest, so the waits stay one rest a poll.
     rest(unsigned(std::chrono::ceil<std::chrono::milliseconds>(proxima - ahora).count()));
     proxima += PERIODO;
-    ultima = reloj::now();
+    ultima = reloj_de_pared::now();
     ++pasada_actual;
     leer_mandos();
 }
 
-bool pulsada(control c)
+bool accionado(control c)
 {
     // After a song or the start-up, the presses made meanwhile were theirs.
-    if (reloj::now() - ultima > OLVIDO)
+    if (reloj_de_pared::now() - ultima > OLVIDO)
         for (int t = 0; t < KEY_MAX; ++t)
             vistas[t] = pulsaciones[t];
     bool nueva = false;
     for (int tecla : teclas_del_control(c))
         nueva = tomar(tecla) || nueva;
-    return nueva || pulsado(c);
+    return nueva || sostenido(c);
 }
 
 void escuchar_teclado() { keyboard_lowlevel_callback = al_teclado; }
 
 void esperar_soltar(control c)
 {
-    for (leer_mandos(); pulsado(c);)
+    for (leer_mandos(); sostenido(c);)
         esperar_pasada();
 }
 
 void esperar_pulsar(control c)
 {
-    for (leer_mandos(); !pulsada(c);)
+    for (leer_mandos(); !accionado(c);)
         esperar_pasada();
 }

@@ -16,9 +16,9 @@ void esperar_pasada();
 // pass that asked about it: a press shorter than a pass is still seen, once.
 // Presses made while no pass ran for a while (a song, the start-up) are not
 // carried over.
-bool pulsada(control c);
+bool accionado(control c);
 
-// Lets pulsada see the presses made between passes; called once the keyboard
+// Lets accionado see the presses made between passes; called once the keyboard
 // is installed.
 void escuchar_teclado();
 

@@ -70,7 +70,7 @@ void dibujar_tecla(const tecla_en_pagina &t)
                  color(t.color));
         escribir_nombre(nombre_de_teclas(t.mando), t);
     }
-    if (t.encendida && pulsado(t.mando))
+    if (t.encendida && sostenido(t.mando))
         for (int i = 1; i <= ANCHO_LUZ; ++i)
             rect(buffer,
                  t.x - i,
@@ -101,7 +101,7 @@ void how_to()
         do {
             dibujar_pagina(pagina);
             esperar_pasada();
-        } while (!pulsada(ACEPTAR));
+        } while (!accionado(ACEPTAR));
     }
     esperar_soltar(ACEPTAR);
     unload_datafile(howto);

@@ -21,10 +21,10 @@ namespace {
 constexpr int ULTIMA_ENTRADA = 3;  // the main and options menus have entries 0..3
 
 // Main menu: the cursor steps 37 pixels per entry.
-constexpr int CURSOR_PRINCIPAL_X = 200, CURSOR_PRINCIPAL_Y = 175, PASO_PRINCIPAL = 37;
+constexpr int CURSOR_PRINCIPAL_X = 200, CURSOR_PRINCIPAL_Y = 175, ALTO_FILA_PRINCIPAL = 37;
 // Options: the cursor steps 47 pixels; the gauge shows one unit per 8 steps
 // of volume plus one, so 1 unit at volume 0 and 32 at 255.
-constexpr int CURSOR_OPCIONES_X = 10, CURSOR_OPCIONES_Y = 110, PASO_OPCIONES = 47;
+constexpr int CURSOR_OPCIONES_X = 10, CURSOR_OPCIONES_Y = 110, ALTO_FILA_OPCIONES = 47;
 constexpr int MARCO_X = 400, MARCO_Y = 122;
 constexpr int UNIDAD_X = 401, UNIDAD_Y = 123, ANCHO_UNIDAD_VOLUMEN = 3;
 constexpr int VOLUMEN_POR_UNIDAD = 8;
@@ -34,7 +34,7 @@ constexpr int AVISO_X = 214, AVISO_Y = 119, AVISO_ANCHO = 164, AVISO_ALTO = 20;
 constexpr int FONDO_DE_FILA_X = 210, FONDO_DE_FILA_Y = 126;
 // Song list: one line of 25 pixels per song, the title 25 pixels right of
 // the cursor and 10 below it.
-constexpr int CURSOR_CANCIONES_X = 20, CURSOR_CANCIONES_Y = 95, PASO_CANCIONES = 25;
+constexpr int CURSOR_CANCIONES_X = 20, CURSOR_CANCIONES_Y = 95, ALTO_FILA_CANCIONES = 25;
 constexpr int TITULO_X = 45, TITULO_Y = 105;
 constexpr int GRIS_HABILITADO = 255, GRIS_DESHABILITADO = 96;
 // Each song's best accuracy, in a column right of the longest title (49
@@ -55,19 +55,19 @@ constexpr int CANCIONES_VOLVER = CANCIONES_EN_LISTA;
 // draws nothing, which is most of what an idle menu would cost. Whatever
 // draws something else (the pages, a song, the bonus and picture screens)
 // runs on Enter, and Enter forgets the frame.
-struct cuadro_de_menu {
+struct vista_de_menu {
     int pantalla, opcion, volumen;
-    bool operator==(const cuadro_de_menu &o) const
+    bool operator==(const vista_de_menu &o) const
     {
         return pantalla == o.pantalla && opcion == o.opcion && volumen == o.volumen;
     }
 };
-constexpr cuadro_de_menu NINGUNO{-1, -1, -1};
-cuadro_de_menu mostrado = NINGUNO;
+constexpr vista_de_menu NINGUNO{-1, -1, -1};
+vista_de_menu mostrado = NINGUNO;
 
 bool por_dibujar(int pantalla, int opcion)
 {
-    const cuadro_de_menu ahora{pantalla, opcion, volumen};
+    const vista_de_menu ahora{pantalla, opcion, volumen};
     if (ahora == mostrado)
         return false;
     mostrado = ahora;
@@ -88,11 +88,11 @@ void volver_al_principal(int &pantalla, int &opcion)
 // come up.
 void mover_cursor(int &opcion, int ultima)
 {
-    if (pulsada(ARRIBA) && opcion > 0) {
+    if (accionado(ARRIBA) && opcion > 0) {
         --opcion;
         esperar_soltar(ARRIBA);
     }
-    if (pulsada(ABAJO) && opcion < ultima) {
+    if (accionado(ABAJO) && opcion < ultima) {
         ++opcion;
         esperar_soltar(ABAJO);
     }
@@ -128,9 +128,9 @@ void pasada_principal(int &pantalla, int &opcion)
     if (por_dibujar(PANTALLA_PRINCIPAL, opcion))
         dibujar_principal(opcion);
     mover_cursor(opcion, ULTIMA_ENTRADA);
-    if (pulsada(ESCAPE))
+    if (accionado(ESCAPE))
         salir = true;
-    if (!pulsada(ACEPTAR))
+    if (!accionado(ACEPTAR))
         return;
     mostrado = NINGUNO;
     switch (opcion) {
@@ -155,7 +155,7 @@ void pasada_opciones(int &pantalla, int &opcion)
     if (por_dibujar(PANTALLA_OPCIONES, opcion))
         dibujar_opciones(opcion);
     mover_cursor(opcion, ULTIMA_ENTRADA);
-    if (pulsada(ESCAPE)) {
+    if (accionado(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
     }
@@ -164,7 +164,7 @@ void pasada_opciones(int &pantalla, int &opcion)
         tocar_midi(prueba_volumen, 1);
         mostrado = NINGUNO;  // the options screen is drawn again
     }
-    const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
+    const bool izquierda = accionado(IZQUIERDA), derecha = accionado(DERECHA);
     if (opcion == OPCIONES_VOLUMEN) {
         if (izquierda) {
             bajar_volumen();
@@ -175,7 +175,7 @@ void pasada_opciones(int &pantalla, int &opcion)
             guardar_ajustes();
         }
     }
-    if (!pulsada(ACEPTAR))
+    if (!accionado(ACEPTAR))
         return;
     mostrado = NINGUNO;
     switch (opcion) {
@@ -195,19 +195,19 @@ void pasada_canciones(int &pantalla, int &opcion)
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
     mover_cursor(opcion, CANCIONES_VOLVER);
-    if (pulsada(ESCAPE)) {
+    if (accionado(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
     }
     // The song list changes the volume too, but never writes it.
-    const bool izquierda = pulsada(IZQUIERDA), derecha = pulsada(DERECHA);
+    const bool izquierda = accionado(IZQUIERDA), derecha = accionado(DERECHA);
     if (opcion == 0) {
         if (izquierda)
             bajar_volumen();
         if (derecha)
             subir_volumen();
     }
-    if (!pulsada(ACEPTAR))
+    if (!accionado(ACEPTAR))
         return;
     mostrado = NINGUNO;
     if (opcion == CANCIONES_VOLVER) {
@@ -233,7 +233,7 @@ void dibujar_principal(int opcion)
     draw_sprite(buffer,
                 imagen(MENU_CURSOR),
                 CURSOR_PRINCIPAL_X,
-                CURSOR_PRINCIPAL_Y + PASO_PRINCIPAL * opcion);
+                CURSOR_PRINCIPAL_Y + ALTO_FILA_PRINCIPAL * opcion);
     presentar();
 }
 
@@ -241,7 +241,7 @@ void dibujar_opciones(int opcion)
 {
     draw_sprite(buffer, imagen(MENU_FONDO_OPCIONES), 0, 0);
     draw_sprite(
-        buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X, CURSOR_OPCIONES_Y + PASO_OPCIONES * opcion);
+        buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X, CURSOR_OPCIONES_Y + ALTO_FILA_OPCIONES * opcion);
     draw_sprite(buffer, imagen(MENU_MARCO_VOLUMEN), MARCO_X, MARCO_Y);
     for (int i = 0; i <= volumen / VOLUMEN_POR_UNIDAD; ++i)
         draw_sprite(
@@ -270,13 +270,13 @@ void dibujar_canciones(int opcion)
     draw_sprite(buffer,
                 imagen(MENU_CURSOR_CANCIONES),
                 CURSOR_CANCIONES_X,
-                CURSOR_CANCIONES_Y + PASO_CANCIONES * opcion);
+                CURSOR_CANCIONES_Y + ALTO_FILA_CANCIONES * opcion);
     for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
         textprintf_ex(buffer,
                       font,
                       TITULO_X,
-                      TITULO_Y + PASO_CANCIONES * i,
+                      TITULO_Y + ALTO_FILA_CANCIONES * i,
                       makecol(gris, gris, gris),
                       -1,
                       "%s",
@@ -288,7 +288,7 @@ void dibujar_canciones(int opcion)
                        font,
                        cifra,
                        MEJOR_X,
-                       TITULO_Y + PASO_CANCIONES * i,
+                       TITULO_Y + ALTO_FILA_CANCIONES * i,
                        makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR),
                        -1);
         }

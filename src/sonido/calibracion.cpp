@@ -166,7 +166,7 @@ void calibrar()
     for (int codigo : teclas_del_control(RASGUEO))
         if (cuantas_teclas < MAXIMO_DE_TECLAS)
             teclas_de_rasgueo[cuantas_teclas++] = codigo;
-    rasgueo_abajo = pulsado(RASGUEO);
+    rasgueo_abajo = sostenido(RASGUEO);
     keyboard_lowlevel_callback = al_pulsar;
 
     LOCK_FUNCTION(al_tocar);
@@ -179,7 +179,7 @@ void calibrar()
     // little before its click is measured from it.
     const double salida = retraso_de_salida() / 1000.0;
     // Read once: the offset changes only as the screen is left, and the
-    // library's configuration, swapped for each read of the settings file,
+    // library's configuration, swapped for each read of the preferences file,
     // is also read by its own background thread when the keyboard's
     // mapping changes.
     const int en_uso = desfase_del_jugador();
@@ -194,12 +194,12 @@ void calibrar()
             vistos = tocados;
             std::vector<double> inicios;
             for (int n = 0; n < tocados; ++n)
-                inicios.push_back(clicks_tocados[n] - ms_del_golpe(n) / 1000.0);
+                inicios.push_back(clicks_tocados[n] - ms_del_click(n) / 1000.0);
             std::nth_element(
                 inicios.begin(), inicios.begin() + long(inicios.size() / 2), inicios.end());
             clicks_oidos.clear();
             for (int n = 0; n < METRONOMO_GOLPES; ++n)
-                clicks_oidos.push_back(inicios[inicios.size() / 2] + ms_del_golpe(n) / 1000.0 +
+                clicks_oidos.push_back(inicios[inicios.size() / 2] + ms_del_click(n) / 1000.0 +
                                        salida);
         }
         const int hechos = cuantos_toques.load(std::memory_order_acquire);
@@ -212,11 +212,11 @@ void calibrar()
             ahora < 0 ? METRONOMO_GOLPES : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
         dibujar(std::min(clicks, METRONOMO_GOLPES), errores, propuesto, desfase, en_uso);
         leer_mandos();
-        if (pulsado(ESCAPE)) {
+        if (sostenido(ESCAPE)) {
             esperar_soltar(ESCAPE);
             break;
         }
-        if (pulsado(ACEPTAR)) {
+        if (sostenido(ACEPTAR)) {
             if (propuesto)
                 guardar_desfase(desfase);
             esperar_soltar(ACEPTAR);

@@ -14,7 +14,7 @@ constexpr int METRONOMO_CLICK = 37;
 constexpr int METRONOMO_PRIMER_BEAT = 2;
 
 // Milliseconds from the music's start to click n (0..15).
-constexpr int ms_del_golpe(int n)
+constexpr int ms_del_click(int n)
 {
     return (METRONOMO_PRIMER_BEAT - 1 + n) * 60000 / METRONOMO_POR_MINUTO;
 }

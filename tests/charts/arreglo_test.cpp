@@ -38,7 +38,7 @@ cancion_midi cancion_de(std::vector<nota_midi> notas)
 dificultad libre()
 {
     dificultad d;
-    d.paso_minimo = 4, d.cambio_minimo = 4, d.maximo_por_segundo = 40, d.acorde_maximo = 3;
+    d.hueco_minimo = 4, d.cambio_minimo = 4, d.maximo_por_segundo = 40, d.acorde_maximo = 3;
     return d;
 }
 
@@ -127,20 +127,20 @@ TEST(ChartsArreglo, TheDifficultyThinsTheNotes)
     for (int i = 0; i < 200; ++i)
         notas.push_back(nota(5.0 + 0.1 * i, 60 + (i * 7) % 12, i % 4 == 0 ? 120 : 70));
     const struct {
-        int paso, por_segundo;
+        int hueco, por_segundo;
     } casos[] = {{4, 40}, {9, 40}, {20, 40}, {4, 3}};
     for (const auto &c : casos) {
         dificultad d = libre();
-        d.paso_minimo = d.cambio_minimo = c.paso;
+        d.hueco_minimo = d.cambio_minimo = c.hueco;
         d.maximo_por_segundo = c.por_segundo;
         const std::vector<nota_chart> chart = arreglar(cancion_de(notas), d);
         ASSERT_FALSE(chart.empty());
         for (size_t i = 1; i < chart.size(); ++i)
-            EXPECT_GE(chart[i].cuadro_golpe - chart[i - 1].cuadro_golpe, c.paso) << c.paso;
+            EXPECT_GE(chart[i].cuadro_golpe - chart[i - 1].cuadro_golpe, c.hueco) << c.hueco;
         for (size_t i = 0; i + size_t(c.por_segundo) < chart.size(); ++i)
             EXPECT_GE(chart[i + size_t(c.por_segundo)].cuadro_golpe - chart[i].cuadro_golpe, 40)
                 << c.por_segundo;
-        if (c.paso == 4 && c.por_segundo == 40) {
+        if (c.hueco == 4 && c.por_segundo == 40) {
             EXPECT_EQ(chart.size(), notas.size());  // nothing to thin
         }
         if (c.por_segundo == 3) {  // the 50 accented notes, 16 ticks apart, come first
@@ -176,9 +176,9 @@ TEST(ChartsArreglo, SettingsAreReadByName)
     dificultad d;
     std::string error;
     ASSERT_TRUE(poner_ajuste(d, "difficulty", "demanding", error)) << error;
-    EXPECT_EQ(d.paso_minimo, 4);
+    EXPECT_EQ(d.hueco_minimo, 4);
     EXPECT_TRUE(poner_ajuste(d, "min-gap", "12", error));
-    EXPECT_EQ(d.paso_minimo, 12);
+    EXPECT_EQ(d.hueco_minimo, 12);
     EXPECT_TRUE(poner_ajuste(d, "lane-window", "2.5", error));
     EXPECT_DOUBLE_EQ(d.ventana, 2.5);
     const char *malos[][2] = {{"min-gap", "3"},

@@ -75,20 +75,20 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
     cuantas = 0;
     primer_mensaje = 0;
     // As a song starts: the clock, given the sound's delay, then the music.
-    tiempo reloj;
-    reloj.empezar(TICKS_POR_SEGUNDO, 50);
+    tiempo tiempo;
+    tiempo.empezar(TICKS_POR_SEGUNDO, 50);
     midi_msg_callback = al_tocar;
     play_midi(musica, 0);
     const double limite = segundos_ahora() + 2 * SEGUNDOS_DE_PRUEBA;
     // The clock is asked what to do as the play loop asks it, so that it
     // starts counting, and lets the timer thread rest, once the music is heard.
     while (cuantas < int(esperadas.size()) && segundos_ahora() < limite) {
-        reloj.que_hacer();
+        tiempo.que_hacer();
         rest(1);
     }
     midi_msg_callback = nullptr;
     stop_midi();
-    reloj.parar();
+    tiempo.parar();
     destroy_midi(musica);
     allegro_exit();
     ASSERT_EQ(cuantas, int(esperadas.size())) << "the player did not play the lead through";

@@ -20,7 +20,7 @@ double segundos(reloj_de_pared::time_point a, reloj_de_pared::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-class RelojReal : public ::testing::Test {
+class TiempoReal : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -30,21 +30,21 @@ protected:
     }
 };
 
-TEST_F(RelojReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
+TEST_F(TiempoReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
 {
     fixture::directorio aqui;
     fixture::escribir("tune.mid", fixture::smf(4));  // four quarters at 120 per minute: 2 s
     MIDI *musica = load_midi("tune.mid");
     ASSERT_NE(musica, nullptr);
 
-    tiempo reloj;
-    reloj.empezar(TICKS_POR_SEGUNDO);
+    tiempo tiempo;
+    tiempo.empezar(TICKS_POR_SEGUNDO);
     const auto inicio = reloj_de_pared::now();
     play_midi(musica, 0);
 
     reloj_de_pared::time_point primer_tick{}, ultimo_tick{};
     int visto = 0, pasos_de_logica = 0, paso = 0;
-    while ((paso = reloj.que_hacer()) != PASO_FIN && segundos(inicio, reloj_de_pared::now()) < 10) {
+    while ((paso = tiempo.que_hacer()) != PASO_FIN && segundos(inicio, reloj_de_pared::now()) < 10) {
         if (paso == PASO_LOGICA)
             ++pasos_de_logica;
         if (cuadro_actual != visto) {
@@ -77,12 +77,12 @@ TEST_F(RelojReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
 // player by hand): tick k's step falls mid-tick of the heard music, the
 // beat light changes when the beat is heard, and the song ends when the
 // music's end is heard.
-TEST_F(RelojReal, WithADelayTicksCountFromTheHeardFirstBeat)
+TEST_F(TiempoReal, WithADelayTicksCountFromTheHeardFirstBeat)
 {
     constexpr double RETRASO = 0.100, TICK = 1.0 / TICKS_POR_SEGUNDO;
     midi_pos = 0;
-    tiempo reloj;
-    reloj.empezar(TICKS_POR_SEGUNDO, 100);
+    tiempo tiempo;
+    tiempo.empezar(TICKS_POR_SEGUNDO, 100);
     const auto inicio = reloj_de_pared::now();
     std::vector<double> pasos;  // seconds after beat 1 was played, per tick
     double beat_dos = -1, fin = -1;
@@ -90,7 +90,7 @@ TEST_F(RelojReal, WithADelayTicksCountFromTheHeardFirstBeat)
     while (segundos(inicio, reloj_de_pared::now()) < 5) {
         const double t = segundos(inicio, reloj_de_pared::now()) - 0.2;  // beat 1 at 0.2 s
         midi_pos = t < 0 ? 0 : t < 0.5 ? 1 : t < 1 ? 2 : -3;
-        paso = reloj.que_hacer();
+        paso = tiempo.que_hacer();
         if (paso == PASO_FIN) {
             fin = t;
             break;
@@ -99,7 +99,7 @@ TEST_F(RelojReal, WithADelayTicksCountFromTheHeardFirstBeat)
         // busy machine) share the stamp of the later one.
         while (int(pasos.size()) < cuadro_actual)
             pasos.push_back(t);
-        if (paso == PASO_LOGICA && reloj.cambio_de_beat() && reloj.ultimo_beat == 2)
+        if (paso == PASO_LOGICA && tiempo.cambio_de_beat() && tiempo.ultimo_beat == 2)
             beat_dos = t;
         rest(0);
     }
@@ -114,14 +114,14 @@ TEST_F(RelojReal, WithADelayTicksCountFromTheHeardFirstBeat)
     midi_pos = -1;
 }
 
-TEST_F(RelojReal, MissingMusicEndsTheSongAtOnce)
+TEST_F(TiempoReal, MissingMusicEndsTheSongAtOnce)
 {
-    tiempo reloj;
-    reloj.empezar(TICKS_POR_SEGUNDO);
+    tiempo tiempo;
+    tiempo.empezar(TICKS_POR_SEGUNDO);
     play_midi(nullptr, 0);  // what a board with no music starts
     rest(100);
-    EXPECT_EQ(reloj.que_hacer(), PASO_DIBUJO);
-    EXPECT_EQ(reloj.que_hacer(), PASO_FIN);
+    EXPECT_EQ(tiempo.que_hacer(), PASO_DIBUJO);
+    EXPECT_EQ(tiempo.que_hacer(), PASO_FIN);
     EXPECT_EQ(cuadro_actual, 0);
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // What the library would hold before a song: no music, counters at rest.
-class Reloj : public ::testing::Test {
+class Tiempo : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -29,13 +29,13 @@ protected:
     {
         std::vector<int> r;
         for (int i = 0; i < n; ++i)
-            r.push_back(reloj.que_hacer());
+            r.push_back(tiempo.que_hacer());
         return r;
     }
-    tiempo reloj;
+    ::tiempo tiempo;
 };
 
-TEST_F(Reloj, BeforeBeatOneItDrawsOnceThenWaitsAndCountsNothing)
+TEST_F(Tiempo, BeforeBeatOneItDrawsOnceThenWaitsAndCountsNothing)
 {
     midi_pos = 0;  // play_midi has started, its first event is not played yet
     ticks(3);
@@ -50,21 +50,21 @@ TEST_F(Reloj, BeforeBeatOneItDrawsOnceThenWaitsAndCountsNothing)
     EXPECT_EQ(respuestas(3), (std::vector<int>{PASO_LOGICA, PASO_DIBUJO, PASO_ESPERA}));
 }
 
-TEST_F(Reloj, MusicThatNeverStartsFinishesOnTheFirstIdleAnswer)
+TEST_F(Tiempo, MusicThatNeverStartsFinishesOnTheFirstIdleAnswer)
 {
     ticks(5);
     EXPECT_EQ(respuestas(2), (std::vector<int>{PASO_DIBUJO, PASO_FIN}));
     EXPECT_EQ(cuadro_actual, 0);
 }
 
-TEST_F(Reloj, ThreeBatchedTicksGiveThreeLogicStepsThatSeeTheSameTickThenOneFrame)
+TEST_F(Tiempo, ThreeBatchedTicksGiveThreeLogicStepsThatSeeTheSameTickThenOneFrame)
 {
     midi_pos = 3;
     ticks(3);
     std::vector<int> vistos;
     std::vector<int> pasos;
     for (int i = 0; i < 5; ++i) {
-        pasos.push_back(reloj.que_hacer());
+        pasos.push_back(tiempo.que_hacer());
         if (pasos.back() == PASO_LOGICA)
             vistos.push_back(cuadro_actual);
     }
@@ -74,7 +74,7 @@ TEST_F(Reloj, ThreeBatchedTicksGiveThreeLogicStepsThatSeeTheSameTickThenOneFrame
     EXPECT_EQ(vistos, (std::vector<int>{3, 3, 3}));
 }
 
-TEST_F(Reloj, TheEndIsNoticedOnlyAfterOwedStepsAndTheirFrame)
+TEST_F(Tiempo, TheEndIsNoticedOnlyAfterOwedStepsAndTheirFrame)
 {
     midi_pos = 7;
     ticks(2);
@@ -86,7 +86,7 @@ TEST_F(Reloj, TheEndIsNoticedOnlyAfterOwedStepsAndTheirFrame)
 
 // With a delay to the heard sound, the music is heard for that long after
 // its player ended: those ticks count, and only then does the song end.
-TEST_F(Reloj, TheHeardMusicOutlastsItsPlayerByTheEchoTicks)
+TEST_F(Tiempo, TheHeardMusicOutlastsItsPlayerByTheEchoTicks)
 {
     ticks_de_eco = 3;
     midi_pos = 9;
@@ -101,7 +101,7 @@ TEST_F(Reloj, TheHeardMusicOutlastsItsPlayerByTheEchoTicks)
     EXPECT_EQ(respuestas(4), (std::vector<int>{PASO_LOGICA, PASO_LOGICA, PASO_DIBUJO, PASO_FIN}));
 }
 
-TEST_F(Reloj, AStepOwedAfterAFrameClearsTheDrawnMark)
+TEST_F(Tiempo, AStepOwedAfterAFrameClearsTheDrawnMark)
 {
     midi_pos = 1;
     ticks(1);
@@ -131,12 +131,12 @@ TEST(CambioDeBeat, AnswersOnceForEachChangeOfTheBeatNumberIncludingTheEnd)
         {-5, false},
         {-1, true},
     };
-    tiempo reloj;
+    ::tiempo tiempo;
     for (const caso &c : casos) {
         midi_pos = c.midi_pos;
-        EXPECT_EQ(reloj.cambio_de_beat(), c.cambio) << "at midi_pos " << c.midi_pos;
+        EXPECT_EQ(tiempo.cambio_de_beat(), c.cambio) << "at midi_pos " << c.midi_pos;
     }
-    EXPECT_EQ(reloj.ultimo_beat, -1);
+    EXPECT_EQ(tiempo.ultimo_beat, -1);
 }
 
 TEST(Update, CountsOnlyWhileTheMusicIsPastItsFirstBeat)

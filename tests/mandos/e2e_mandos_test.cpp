@@ -42,7 +42,7 @@ protected:
     {
         x = std::make_unique<e2e::servidor_x>();
         datos = std::make_unique<e2e::copia_de_datos>(TRASTES_DATA_DIR);
-        cuadro = std::make_unique<e2e::cuadros>(datos->ruta);
+        esperados = std::make_unique<e2e::fotogramas>(datos->ruta);
     }
     void TearDown() override
     {
@@ -52,7 +52,7 @@ protected:
         j.reset();
         mando.reset();
         unsetenv("ALLEGRO");
-        cuadro.reset();
+        esperados.reset();
         datos.reset();
         x.reset();
     }
@@ -90,7 +90,7 @@ protected:
     void empezar() { j = std::make_unique<e2e::juego>(datos->ruta); }
     void ver(BITMAP *esperado, const std::string &nombre)
     {
-        ASSERT_TRUE(esperar_cuadro(*j, esperado, nombre));
+        ASSERT_TRUE(esperar_fotograma(*j, esperado, nombre));
     }
 
     // The gauge once it has stood still for a moment.
@@ -102,7 +102,7 @@ protected:
 
     std::unique_ptr<e2e::servidor_x> x;
     std::unique_ptr<e2e::copia_de_datos> datos;
-    std::unique_ptr<e2e::cuadros> cuadro;
+    std::unique_ptr<e2e::fotogramas> esperados;
     std::unique_ptr<prueba::mando_virtual> mando;
     std::unique_ptr<e2e::juego> j;
 };
@@ -114,11 +114,11 @@ TEST_F(Mandos, AStrumKeyOfTheirOwnPlaysAndBackspaceNoLonger)
     sin_paginas();
     preferencias("[keys]\nstrum = SPACE\n");
     empezar();
-    ver(cuadro->principal(0), "main");
+    ver(esperados->principal(0), "main");
     j->tecla("Return");
-    ver(cuadro->canciones(0), "songs");
+    ver(esperados->canciones(0), "songs");
     j->tecla("Return");
-    ver(cuadro->tablero_en_juego(), "playing");
+    ver(esperados->tablero_en_juego(), "playing");
 
     const int al_empezar = gauge_quieto();
     ASSERT_GT(al_empezar, 0) << "no gauge found";
@@ -131,7 +131,7 @@ TEST_F(Mandos, AStrumKeyOfTheirOwnPlaysAndBackspaceNoLonger)
     EXPECT_LT(gauge_quieto(), tras_rasgueo) << "a second press of Space did not strum";
 
     j->tecla("Escape");
-    ver(cuadro->principal(0), "main-after-song");
+    ver(esperados->principal(0), "main-after-song");
     j->tecla("Escape");
     EXPECT_EQ(j->esperar_fin(5000), 0);
 }
@@ -142,23 +142,23 @@ TEST_F(Mandos, AControllerTurnsThePagesMovesThroughTheMenusAndStrums)
     empezar();
     // Start is Enter: each page needs a press of its own.
     for (int pagina = 0; pagina < 5; ++pagina) {
-        ver(cuadro->pagina(pagina), "page" + std::to_string(pagina));
+        ver(esperados->pagina(pagina), "page" + std::to_string(pagina));
         boton(7);
     }
-    ver(cuadro->principal(0), "main");
+    ver(esperados->principal(0), "main");
     cruceta_abajo();
-    ver(cuadro->principal(1), "main-1");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(1), "main-1-still"))
+    ver(esperados->principal(1), "main-1");
+    EXPECT_TRUE(sigue(*j, esperados->principal(1), "main-1-still"))
         << "one push of the D-pad moved twice";
     boton(7);
-    ver(cuadro->opciones(0, 128), "options");
+    ver(esperados->opciones(0, 128), "options");
     // Back is Escape.
     boton(6);
-    ver(cuadro->principal(0), "main-back");
+    ver(esperados->principal(0), "main-back");
     boton(7);
-    ver(cuadro->canciones(0), "songs");
+    ver(esperados->canciones(0), "songs");
     boton(7);
-    ver(cuadro->tablero_en_juego(), "playing");
+    ver(esperados->tablero_en_juego(), "playing");
 
     const int al_empezar = gauge_quieto();
     ASSERT_GT(al_empezar, 0) << "no gauge found";
@@ -169,7 +169,7 @@ TEST_F(Mandos, AControllerTurnsThePagesMovesThroughTheMenusAndStrums)
     EXPECT_LT(gauge_quieto(), tras_rasgueo) << "the strum button did not strum";
 
     boton(6);
-    ver(cuadro->principal(0), "main-after-song");
+    ver(esperados->principal(0), "main-after-song");
     boton(6);
     EXPECT_EQ(j->esperar_fin(5000), 0) << "Back on the main menu did not quit";
 }
@@ -205,14 +205,14 @@ TEST_F(Mandos, ThePlayKeysPageShowsTheKeysInForceAndLightsThoseHeld)
 {
     preferencias("[keys]\nstrum = SPACE\n");
     empezar();
-    ver(cuadro->pagina(0), "page0");
+    ver(esperados->pagina(0), "page0");
     j->tecla("Return");
     dormir(500);
     const e2e::captura quieta = j->tomar();
     for (const tapa &t : TAPAS)
         EXPECT_FALSE(encendida(quieta, t)) << t.nombre << " is lit with nothing held";
     // The strum's cap now names Space, not Backspace; the frets' caps are the picture's.
-    BITMAP *pagina = cuadro->pagina(1);
+    BITMAP *pagina = esperados->pagina(1);
     int distintos_rasgueo = 0, distintos_trastes = 0;
     for (int y = 112; y < 162; ++y) {
         for (int x = 40; x < 224; ++x)

@@ -184,7 +184,7 @@ void mando_virtual::encolar(unsigned char tipo, int numero, int valor)
     cola.push_back(e);
 }
 
-void mando_virtual::boton(int numero, bool pulsado) { encolar(JS_EVENT_BUTTON, numero, pulsado); }
+void mando_virtual::boton(int numero, bool sostenido) { encolar(JS_EVENT_BUTTON, numero, sostenido); }
 void mando_virtual::eje(int numero, int valor) { encolar(JS_EVENT_AXIS, numero, valor); }
 
 size_t mando_virtual::pendientes()

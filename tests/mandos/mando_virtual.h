@@ -33,7 +33,7 @@ public:
 
     // Queues the events a real device sends when a button changes or an
     // axis moves (value -32767..32767).
-    void boton(int numero, bool pulsado);
+    void boton(int numero, bool sostenido);
     void eje(int numero, int valor);
 
     // Events queued and not yet read by the driver.

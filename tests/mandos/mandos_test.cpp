@@ -1,4 +1,4 @@
-// The controls: key names and bindings from the settings file, and
+// The controls: key names and bindings from the preferences file, and
 // controllers read through the library's own joystick driver from a device
 // that behaves as Linux's /dev/input/js0 (mando_virtual.h), into the play
 // loop's logic step, the menus' waits and the keyboard together.
@@ -48,7 +48,7 @@ controles sostenidos()
 {
     controles held;
     for (int c = 0; c < CONTROLES; ++c)
-        if (pulsado(control(c)))
+        if (sostenido(control(c)))
             held.insert(control(c));
     return held;
 }
@@ -307,33 +307,33 @@ TEST_F(Mandos, ButtonsOfTheirOwnFromTheSettingsFile)
 TEST_F(Mandos, AChordFromTheControllerAndTheKeyboardIsJudged)
 {
     mando_virtual *m = conectar(8, 11);
-    tiempo reloj;
-    tablero tabla;
-    tabla.cargar(0);  // one chord of lanes 1 and 3 due on tick 100
-    barra marcador;
+    tiempo tiempo;
+    tablero tablero;
+    tablero.cargar(0);  // one chord of lanes 1 and 3 due on tick 100
+    barra barra;
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
-    for (golpe &g : tabla.notas)
+    for (golpe &g : tablero.notas)
         g.activo = true;
     cuadro_actual = 100;
 
     key[KEY_Q] = 1;
     m->boton(3, true);
     m->eje(7, 32767);
-    paso_logico(reloj, tabla, marcador, armado, resultado);
-    EXPECT_EQ(tabla.estado, CARRIL_1 | CARRIL_3);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
+    EXPECT_EQ(tablero.estado, CARRIL_1 | CARRIL_3);
     EXPECT_EQ(resultado, GOLPE_COOL);
-    EXPECT_EQ(marcador.cools, 1);
+    EXPECT_EQ(barra.cools, 1);
 
-    paso_logico(reloj, tabla, marcador, armado, resultado);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
     EXPECT_EQ(resultado, GOLPE_NINGUNO) << "a held strum bar strummed twice";
 
     m->eje(7, 0);
-    paso_logico(reloj, tabla, marcador, armado, resultado);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
     m->eje(7, -32767);
-    paso_logico(reloj, tabla, marcador, armado, resultado);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
     EXPECT_EQ(resultado, GOLPE_ERRADO) << "the strum bar up, with no note left, is a wrong strum";
-    EXPECT_EQ(marcador.cools, 1);
+    EXPECT_EQ(barra.cools, 1);
 }
 
 // The waits of the menus and screens end on the controller's buttons.

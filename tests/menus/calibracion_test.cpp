@@ -27,7 +27,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using reloj = std::chrono::steady_clock;
+using reloj_de_pared = std::chrono::steady_clock;
 
 // Each click's tap, in ms after the click is played (there is no sound
 // device, so played is heard). Their median is +40; the +330 tap is nearer
@@ -122,17 +122,17 @@ protected:
         std::thread jugador([&] {
             long beat = -1;
             int n = 0;
-            const auto limite = reloj::now() + 20s;
-            while (n < METRONOMO_GOLPES && reloj::now() < limite) {
+            const auto limite = reloj_de_pared::now() + 20s;
+            while (n < METRONOMO_GOLPES && reloj_de_pared::now() < limite) {
                 const long ahora = midi_pos;
                 if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
-                    const auto tocado = reloj::now();
+                    const auto tocado = reloj_de_pared::now();
                     std::this_thread::sleep_until(tocado + std::chrono::milliseconds(TOQUES_MS[n]));
                     teclado.tecla(XK_BackSpace, true);
-                    while (!key[KEY_BACKSPACE] && reloj::now() < limite)
+                    while (!key[KEY_BACKSPACE] && reloj_de_pared::now() < limite)
                         std::this_thread::sleep_for(100us);
                     const int visto = int(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - tocado)
+                        std::chrono::duration_cast<std::chrono::milliseconds>(reloj_de_pared::now() - tocado)
                             .count());
                     if (visto <= CALIBRACION_TOLERANCIA_MS)
                         vistos.push_back(visto);

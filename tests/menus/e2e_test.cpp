@@ -58,7 +58,7 @@ protected:
     {
         x = std::make_unique<e2e::servidor_x>();
         datos = std::make_unique<e2e::copia_de_datos>(TRASTES_DATA_DIR);
-        cuadro = std::make_unique<e2e::cuadros>(datos->ruta);
+        esperados = std::make_unique<e2e::fotogramas>(datos->ruta);
         ajustes = datos->archivo("save.dat");
     }
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
         if (HasFailure() && j)
             std::fprintf(stderr, "the game said:\n%s\n", j->salida().c_str());
         j.reset();
-        cuadro.reset();
+        esperados.reset();
         datos.reset();
         x.reset();
     }
@@ -82,9 +82,9 @@ protected:
     {
         for (int i = 0; i < 5; ++i) {
             const std::string nombre = "page" + std::to_string(i);
-            ASSERT_TRUE(esperar_cuadro(*j, cuadro->pagina(i), nombre));
+            ASSERT_TRUE(esperar_fotograma(*j, esperados->pagina(i), nombre));
             j->pulsar("Return");
-            EXPECT_TRUE(sigue(*j, cuadro->pagina(i), nombre + "-held", 300))
+            EXPECT_TRUE(sigue(*j, esperados->pagina(i), nombre + "-held", 300))
                 << "the page changed while Enter was held";
             j->soltar("Return");
         }
@@ -92,12 +92,12 @@ protected:
 
     // One press of Down or Up from `desde`, expecting the cursor at `hasta`
     // and nowhere else afterwards.
-    template <typename Cuadro>
-    void mover(const char *tecla, Cuadro cuadro_en, int hasta, const std::string &nombre)
+    template <typename Fotograma>
+    void mover(const char *tecla, Fotograma fotograma_en, int hasta, const std::string &nombre)
     {
         j->tecla(tecla);
-        ASSERT_TRUE(esperar_cuadro(*j, cuadro_en(hasta), nombre));
-        EXPECT_TRUE(sigue(*j, cuadro_en(hasta), nombre + "-after", 300));
+        ASSERT_TRUE(esperar_fotograma(*j, fotograma_en(hasta), nombre));
+        EXPECT_TRUE(sigue(*j, fotograma_en(hasta), nombre + "-after", 300));
     }
 
     // Units of the options gauge on screen, 1 to 32, found by matching every
@@ -107,7 +107,7 @@ protected:
         for (int t = 0; t < 50; ++t) {
             const e2e::captura c = j->tomar();
             for (int u = 1; u <= 32; ++u)
-                if (e2e::diferencias(cuadro->opciones(0, (u - 1) * 8), c) == 0)
+                if (e2e::diferencias(esperados->opciones(0, (u - 1) * 8), c) == 0)
                     return u;
             dormir(100);
         }
@@ -116,7 +116,7 @@ protected:
 
     void al_principal(int opcion, const std::string &nombre)
     {
-        ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(opcion), nombre));
+        ASSERT_TRUE(esperar_fotograma(*j, esperados->principal(opcion), nombre));
     }
 
     // The loudest sample the game plays in the next milisegundos.
@@ -139,7 +139,7 @@ protected:
 
     std::unique_ptr<e2e::servidor_x> x;
     std::unique_ptr<e2e::copia_de_datos> datos;
-    std::unique_ptr<e2e::cuadros> cuadro;
+    std::unique_ptr<e2e::fotogramas> esperados;
     std::unique_ptr<e2e::juego> j;
     std::string ajustes;
 };
@@ -147,11 +147,11 @@ protected:
 TEST_F(MenuPartida, FirstRunShowsThePagesOnceThenTheMainMenuAndEscapeQuits)
 {
     empezar();
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->pagina(0), "first-page"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->pagina(0), "first-page"));
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00})) << "the file is made before the pages";
     pasar_paginas();
     al_principal(0, "first-main");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "first-main-still"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(0), "first-main-still"));
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00}));
     EXPECT_TRUE(j->vivo());
     salir_con_escape();
@@ -163,27 +163,27 @@ TEST_F(MenuPartida, StoredVolumeSkipsThePagesAndTheCursorMovesOneEntryPerPress)
     escribir(ajustes, {0x2A, 0x00});
     empezar();
     al_principal(0, "main-at-once");
-    auto principal = [&](int o) { return cuadro->principal(o); };
+    auto principal = [&](int o) { return esperados->principal(o); };
     mover("Up", principal, 0, "main-up-at-top");
     for (int o = 1; o <= 3; ++o)
         mover("Down", principal, o, "main-down-" + std::to_string(o));
     mover("Down", principal, 3, "main-down-at-bottom");
     // A press shorter than two passes still moves the cursor, by one.
     j->tecla("Up", 30);
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-short"));
-    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-up-short-after", 300));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->principal(2), "main-up-short"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(2), "main-up-short-after", 300));
     mover("Down", principal, 3, "main-down-after-short");
     // Held far longer than a press: still one entry.
     j->tecla("Up", 600);
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->principal(2), "main-up-held"));
-    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-up-held-after"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->principal(2), "main-up-held"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(2), "main-up-held-after"));
     mover("Down", principal, 3, "main-back-to-quit");
 
     // The options gauge shows the stored 42: 6 units.
     mover("Up", principal, 2, "main-up-2");
     mover("Up", principal, 1, "main-up-1");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 42), "options-42"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, 42), "options-42"));
     j->tecla("Escape");
     al_principal(0, "main-from-options");
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x2A, 0x00}));
@@ -200,12 +200,12 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     escribir(ajustes, {0x80, 0x00});
     empezar();
     al_principal(0, "main");
-    auto principal = [&](int o) { return cuadro->principal(o); };
+    auto principal = [&](int o) { return esperados->principal(o); };
     mover("Down", principal, 1, "main-1");
     EXPECT_EQ(escuchar(500), 0) << "the main menu is not silent";
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "options-128"));
-    EXPECT_TRUE(sigue(*j, cuadro->opciones(0, 128), "options-128-after"))
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, 128), "options-128"));
+    EXPECT_TRUE(sigue(*j, esperados->opciones(0, 128), "options-128-after"))
         << "the entering press acted twice";
     EXPECT_GT(escuchar(800), AUDIBLE) << "the volume-test tune does not play";
 
@@ -215,15 +215,15 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     const int subido = volumen_en(ajustes);
     EXPECT_GT(subido, 128);
     EXPECT_LE(subido, 255);
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, subido), "options-raised"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, subido), "options-raised"));
     // Held long enough to reach the top, where it stays. The passes are
     // paced at 60 a second, so the whole range takes about 4 s.
     j->tecla("Right", 3000);
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0xFF, 0x00}));
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 255), "options-255"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, 255), "options-255"));
     j->tecla("Left", 6000);
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x00, 0x00}));
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 0), "options-0"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, 0), "options-0"));
     dormir(FIN_DE_NOTAS);
     EXPECT_EQ(escuchar(500), 0) << "volume 0 is not applied at once";
     // Two seconds held are 120 passes: a player can stop anywhere between
@@ -237,15 +237,15 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     const int final = volumen_en(ajustes);
     EXPECT_LT(final, dos_segundos) << "a 30 ms press was lost";
     EXPECT_GE(final, dos_segundos - 3);
-    auto opciones = [&](int o) { return cuadro->opciones(o, final); };
+    auto opciones = [&](int o) { return esperados->opciones(o, final); };
 
     // Entry 1: the pages again; the selecting press does not skip page 0.
     mover("Down", opciones, 1, "options-1");
     j->tecla("Return");
     EXPECT_GT(escuchar(500), 0) << "the tune stopped for the pages";
     pasar_paginas();
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(1, final), "options-after-pages"));
-    EXPECT_TRUE(sigue(*j, cuadro->opciones(1, final), "options-after-pages-still"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(1, final), "options-after-pages"));
+    EXPECT_TRUE(sigue(*j, esperados->opciones(1, final), "options-after-pages-still"));
 
     // Left and Right act on the volume entry only.
     j->tecla("Right", 200);
@@ -254,15 +254,15 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     // Entry 2: the picture screen, until Escape.
     mover("Down", opciones, 2, "options-2");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->imagen(), "picture"));
-    EXPECT_TRUE(sigue(*j, cuadro->imagen(), "picture-stays"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->imagen(), "picture"));
+    EXPECT_TRUE(sigue(*j, esperados->imagen(), "picture-stays"));
     j->tecla("Escape");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(2, final), "options-after-picture"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(2, final), "options-after-picture"));
 
     // Escape leaves the options for the main menu and does not quit.
     j->tecla("Escape");
     al_principal(0, "main-after-options");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-after-options-still"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(0), "main-after-options-still"));
     dormir(FIN_DE_NOTAS);
     EXPECT_EQ(escuchar(500), 0) << "the tune plays on outside the options";
     EXPECT_TRUE(j->vivo());
@@ -270,12 +270,12 @@ TEST_F(MenuPartida, OptionsChangeAndStoreTheVolumeShowThePagesAndThePicture)
     // Enter on entry 3 leaves too.
     mover("Down", principal, 1, "main-1-again");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, final), "options-again"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, final), "options-again"));
     for (int o = 1; o <= 3; ++o)
         mover("Down", opciones, o, "options-down-" + std::to_string(o));
     j->tecla("Return");
     al_principal(0, "main-from-return-entry");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-return-entry-still"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(0), "main-from-return-entry-still"));
     EXPECT_EQ(volumen_en(ajustes), final);
     salir_con_escape();
 }
@@ -286,8 +286,8 @@ TEST_F(MenuPartida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
     empezar();
     al_principal(0, "main");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-0"));
-    EXPECT_TRUE(sigue(*j, cuadro->canciones(0), "songs-0-still"))
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->canciones(0), "songs-0"));
+    EXPECT_TRUE(sigue(*j, esperados->canciones(0), "songs-0-still"))
         << "the entering press started a song";
 
     // The song list changes the volume without writing it: the options gauge
@@ -296,8 +296,8 @@ TEST_F(MenuPartida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
     EXPECT_EQ(leer_quieto(ajustes), (bytes{0x80, 0x00}));
     j->tecla("Escape");
     al_principal(0, "main-from-songs");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-songs-still"));
-    auto principal = [&](int o) { return cuadro->principal(o); };
+    EXPECT_TRUE(sigue(*j, esperados->principal(0), "main-from-songs-still"));
+    auto principal = [&](int o) { return esperados->principal(o); };
     mover("Down", principal, 1, "main-1");
     j->tecla("Return");
     EXPECT_GT(unidades_mostradas(), 17) << "the gauge does not show the raised volume";
@@ -309,24 +309,24 @@ TEST_F(MenuPartida, SongListPlaysASongAndEveryWayOutLeadsToTheMainMenu)
 
     // Enter on the return entry: back to the main menu, which stays.
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-again"));
-    auto canciones = [&](int o) { return cuadro->canciones(o); };
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->canciones(0), "songs-again"));
+    auto canciones = [&](int o) { return esperados->canciones(o); };
     for (int o = 1; o <= 3; ++o)
         mover("Down", canciones, o, "songs-down-" + std::to_string(o));
     j->tecla("Return");
     al_principal(0, "main-from-return-entry");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-from-return-entry-still"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(0), "main-from-return-entry-still"));
 
     // A song started from the list and abandoned with Escape.
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs-third"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->canciones(0), "songs-third"));
     mover("Down", canciones, 1, "songs-1");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->tablero_en_juego(), "song-1-playing"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->tablero_en_juego(), "song-1-playing"));
     dormir(500);
     j->tecla("Escape");
     al_principal(0, "main-after-song");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(0), "main-after-song-still"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(0), "main-after-song-still"));
     EXPECT_TRUE(j->vivo()) << "Escape in a song quit the game";
     EXPECT_EQ(volumen_en(ajustes), guardado) << "the song list wrote the volume";
     salir_con_escape();
@@ -343,11 +343,11 @@ TEST_F(MenuPartida, TheSongListShowsTheBestsKeptByAnEarlierRun)
     al_principal(0, "main");
     j->tecla("Return");
     // Right of the longest title a list can hold, in grey.
-    BITMAP *esperado = cuadro->canciones(0);
+    BITMAP *esperado = esperados->canciones(0);
     const int gris = makecol(160, 160, 160);
     textout_ex(esperado, font, "87.5%", 45 + 49 * 8 + 16, 130, gris, -1);
     textout_ex(esperado, font, "100.0%", 45 + 49 * 8 + 16, 155, gris, -1);
-    ASSERT_TRUE(esperar_cuadro(*j, esperado, "songs-with-bests"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperado, "songs-with-bests"));
     j->tecla("Escape");
     al_principal(0, "main-after-songs");
     salir_con_escape();
@@ -365,23 +365,23 @@ TEST_F(MenuPartida, ScaleTwoShowsEveryScreenInTwoByTwoBlocks)
     EXPECT_EQ(primera.ancho, 1280);
     EXPECT_EQ(primera.alto, 960);
     al_principal(0, "scaled-main");
-    auto principal = [&](int o) { return cuadro->principal(o); };
+    auto principal = [&](int o) { return esperados->principal(o); };
     mover("Down", principal, 1, "scaled-main-1");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, 128), "scaled-options"));
-    auto opciones = [&](int o) { return cuadro->opciones(o, 128); };
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, 128), "scaled-options"));
+    auto opciones = [&](int o) { return esperados->opciones(o, 128); };
     mover("Down", opciones, 1, "scaled-options-1");
     mover("Down", opciones, 2, "scaled-options-2");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->imagen(), "scaled-picture"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->imagen(), "scaled-picture"));
     j->tecla("Escape");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(2, 128), "scaled-options-after-picture"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(2, 128), "scaled-options-after-picture"));
     j->tecla("Escape");
     al_principal(0, "scaled-main-again");
     mover("Down", principal, 1, "scaled-main-1-again");
     mover("Down", principal, 2, "scaled-main-2");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->bonus(), "scaled-bonus"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->bonus(), "scaled-bonus"));
     j->tecla("Escape");
     al_principal(2, "scaled-main-after-bonus");
     salir_con_escape();
@@ -404,18 +404,18 @@ TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)
     escribir(ajustes, {0x80, 0x00});
     empezar();
     al_principal(0, "main");
-    auto principal = [&](int o) { return cuadro->principal(o); };
+    auto principal = [&](int o) { return esperados->principal(o); };
     mover("Down", principal, 1, "main-1");
     mover("Down", principal, 2, "main-2");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->bonus(), "bonus"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->bonus(), "bonus"));
     EXPECT_GT(escuchar(800), AUDIBLE) << "the bonus music does not play";
-    EXPECT_TRUE(sigue(*j, cuadro->bonus(), "bonus-stays", 600));
+    EXPECT_TRUE(sigue(*j, esperados->bonus(), "bonus-stays", 600));
     j->tecla("Return");
-    EXPECT_TRUE(sigue(*j, cuadro->bonus(), "bonus-ignores-enter"));
+    EXPECT_TRUE(sigue(*j, esperados->bonus(), "bonus-ignores-enter"));
     j->tecla("Escape");
     al_principal(2, "main-after-bonus");
-    EXPECT_TRUE(sigue(*j, cuadro->principal(2), "main-after-bonus-still"));
+    EXPECT_TRUE(sigue(*j, esperados->principal(2), "main-after-bonus-still"));
     dormir(FIN_DE_NOTAS);
     EXPECT_EQ(escuchar(500), 0) << "the bonus music plays on";
     EXPECT_TRUE(j->vivo()) << "the Escape that closed the bonus screen quit the game";
@@ -460,10 +460,10 @@ TEST_P(MenuArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
         pasar_paginas();
     al_principal(0, "main");
 
-    auto principal = [&](int o) { return cuadro->principal(o); };
+    auto principal = [&](int o) { return esperados->principal(o); };
     mover("Down", principal, 1, "main-1");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, caso.volumen), "options-start"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, caso.volumen), "options-start"));
     j->tecla("Right", 400);
 
     struct stat info;
@@ -473,7 +473,7 @@ TEST_P(MenuArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
         const int v = volumen_en(ajustes);
         EXPECT_GE(v, caso.volumen == 255 ? 255 : caso.volumen + 1);
         EXPECT_LE(v, 255);
-        ASSERT_TRUE(esperar_cuadro(*j, cuadro->opciones(0, v), "options-raised"));
+        ASSERT_TRUE(esperar_fotograma(*j, esperados->opciones(0, v), "options-raised"));
         break;
     }
     case archivo_malo::DIRECTORIO: EXPECT_TRUE(hay && S_ISDIR(info.st_mode)); break;
@@ -494,9 +494,9 @@ TEST_P(MenuArchivoMalo, GameStartsPlaysAndQuitsWithASaneVolume)
     j->tecla("Escape");
     al_principal(0, "main-back");
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->canciones(0), "songs"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->canciones(0), "songs"));
     j->tecla("Return");
-    ASSERT_TRUE(esperar_cuadro(*j, cuadro->tablero_en_juego(), "song-0-playing"));
+    ASSERT_TRUE(esperar_fotograma(*j, esperados->tablero_en_juego(), "song-0-playing"));
     j->tecla("Escape");
     al_principal(0, "main-after-song");
     salir_con_escape();

@@ -26,7 +26,7 @@ uint32_t rgb(int p)
 
 }  // namespace
 
-cuadros::cuadros(const std::string &datos)
+fotogramas::fotogramas(const std::string &datos)
 {
     // Without a graphics mode the library keeps 32-bit colours in BGR order;
     // a 24-bit X screen holds them as 0xRRGGBB.
@@ -38,78 +38,78 @@ cuadros::cuadros(const std::string &datos)
     menu = cargar(datos + "/gfx/menu.dat");
     howto = cargar(datos + "/gfx/howto.dat");
     tablero = cargar(datos + "/gfx/tablero.dat");
-    cuadro = create_bitmap_ex(32, 640, 480);
+    lienzo = create_bitmap_ex(32, 640, 480);
 }
 
-cuadros::~cuadros()
+fotogramas::~fotogramas()
 {
-    destroy_bitmap(cuadro);
+    destroy_bitmap(lienzo);
     unload_datafile(tablero);
     unload_datafile(howto);
     unload_datafile(menu);
 }
 
-BITMAP *cuadros::vacio()
+BITMAP *fotogramas::vacio()
 {
-    clear_to_color(cuadro, bitmap_mask_color(cuadro));
-    return cuadro;
+    clear_to_color(lienzo, bitmap_mask_color(lienzo));
+    return lienzo;
 }
 
-BITMAP *cuadros::principal(int opcion)
+BITMAP *fotogramas::principal(int opcion)
 {
     draw_sprite(vacio(), item(menu, MENU_FONDO_PRINCIPAL), 0, 0);
-    draw_sprite(cuadro, item(menu, MENU_CURSOR), 200, 175 + 37 * opcion);
-    return cuadro;
+    draw_sprite(lienzo, item(menu, MENU_CURSOR), 200, 175 + 37 * opcion);
+    return lienzo;
 }
 
-BITMAP *cuadros::opciones(int opcion, int volumen_)
+BITMAP *fotogramas::opciones(int opcion, int volumen_)
 {
     draw_sprite(vacio(), item(menu, MENU_FONDO_OPCIONES), 0, 0);
-    draw_sprite(cuadro, item(menu, MENU_CURSOR), 10, 110 + 47 * opcion);
-    draw_sprite(cuadro, item(menu, MENU_MARCO_VOLUMEN), 400, 122);
+    draw_sprite(lienzo, item(menu, MENU_CURSOR), 10, 110 + 47 * opcion);
+    draw_sprite(lienzo, item(menu, MENU_MARCO_VOLUMEN), 400, 122);
     for (int i = 0; i <= volumen_ / 8; ++i)
-        draw_sprite(cuadro, item(menu, MENU_UNIDAD_VOLUMEN), 401 + 3 * i, 123);
-    return cuadro;
+        draw_sprite(lienzo, item(menu, MENU_UNIDAD_VOLUMEN), 401 + 3 * i, 123);
+    return lienzo;
 }
 
-BITMAP *cuadros::canciones(int opcion)
+BITMAP *fotogramas::canciones(int opcion)
 {
-    clear_to_color(cuadro, makecol(0, 0, 0));
-    draw_sprite(cuadro, item(menu, MENU_CURSOR_CANCIONES), 20, 95 + 25 * opcion);
+    clear_to_color(lienzo, makecol(0, 0, 0));
+    draw_sprite(lienzo, item(menu, MENU_CURSOR_CANCIONES), 20, 95 + 25 * opcion);
     for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
-        textout_ex(cuadro, font, nombres[i], 45, 105 + 25 * i, makecol(255, 255, 255), -1);
-    return cuadro;
+        textout_ex(lienzo, font, nombres[i], 45, 105 + 25 * i, makecol(255, 255, 255), -1);
+    return lienzo;
 }
 
-BITMAP *cuadros::pagina(int i)
+BITMAP *fotogramas::pagina(int i)
 {
-    clear_to_color(cuadro, makecol(0, 0, 0));
-    draw_sprite(cuadro, item(howto, i), 0, 0);
-    return cuadro;
+    clear_to_color(lienzo, makecol(0, 0, 0));
+    draw_sprite(lienzo, item(howto, i), 0, 0);
+    return lienzo;
 }
 
-BITMAP *cuadros::bonus()
+BITMAP *fotogramas::bonus()
 {
-    clear_to_color(cuadro, makecol(255, 255, 255));
-    textout_centre_ex(cuadro, font, "Letting it be", 320, 120, makecol(0, 0, 0), -1);
-    return cuadro;
+    clear_to_color(lienzo, makecol(255, 255, 255));
+    textout_centre_ex(lienzo, font, "Letting it be", 320, 120, makecol(0, 0, 0), -1);
+    return lienzo;
 }
 
-BITMAP *cuadros::imagen()
+BITMAP *fotogramas::imagen()
 {
-    clear_to_color(cuadro, makecol(0, 0, 0));
-    draw_sprite(cuadro, item(menu, MENU_IMAGEN), 70, 51);
-    return cuadro;
+    clear_to_color(lienzo, makecol(0, 0, 0));
+    draw_sprite(lienzo, item(menu, MENU_IMAGEN), 70, 51);
+    return lienzo;
 }
 
-BITMAP *cuadros::tablero_en_juego()
+BITMAP *fotogramas::tablero_en_juego()
 {
     BITMAP *fondo = item(tablero, TABLERO_FONDO);
     vacio();
-    set_clip_rect(cuadro, 482, 0, 639, 79);
-    draw_sprite(cuadro, fondo, 482, 0);
-    set_clip_rect(cuadro, 0, 0, 639, 479);
-    return cuadro;
+    set_clip_rect(lienzo, 482, 0, 639, 79);
+    draw_sprite(lienzo, fondo, 482, 0);
+    set_clip_rect(lienzo, 0, 0, 639, 479);
+    return lienzo;
 }
 
 int diferencias(BITMAP *esperado, const captura &c)
@@ -134,7 +134,7 @@ int diferencias(BITMAP *esperado, const captura &c)
     return distintos;
 }
 
-bool esperar_cuadro(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos)
+bool esperar_fotograma(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos)
 {
     captura c;
     int distintos = 0;

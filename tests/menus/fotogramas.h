@@ -12,14 +12,14 @@
 
 namespace e2e {
 
-class cuadros {
+class fotogramas {
 public:
     // Loads "gfx/menu.dat", "gfx/howto.dat" and "gfx/tablero.dat" of a data
     // tree, at the 32-bit layout of a 24-bit X screen.
-    explicit cuadros(const std::string &datos);
-    ~cuadros();
-    cuadros(const cuadros &) = delete;
-    cuadros &operator=(const cuadros &) = delete;
+    explicit fotogramas(const std::string &datos);
+    ~fotogramas();
+    fotogramas(const fotogramas &) = delete;
+    fotogramas &operator=(const fotogramas &) = delete;
 
     // Each returns a frame owned by this object, valid until the next call.
     // Pixels the frame leaves unknown (mask colour) are not compared.
@@ -35,7 +35,7 @@ public:
 
 private:
     DATAFILE *menu = nullptr, *howto = nullptr, *tablero = nullptr;
-    BITMAP *cuadro = nullptr;
+    BITMAP *lienzo = nullptr;
     BITMAP *item(DATAFILE *d, int i) { return static_cast<BITMAP *>(d[i].dat); }
     BITMAP *vacio();
 };
@@ -47,7 +47,7 @@ int diferencias(BITMAP *esperado, const captura &c);
 
 // Polls screenshots until one shows the frame; false after milisegundos. On
 // failure the last screenshot is saved for a person to look at, under nombre.
-bool esperar_cuadro(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 5000);
+bool esperar_fotograma(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 5000);
 
 // The frame still shows after a while: one press acted once.
 bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 400);

@@ -123,7 +123,7 @@ TEST_F(MenuPantallas, EachScreenPutsItsCursorOnItsOwnGrid)
         const char *pantalla;
         void (*dibujar)(int);
         int color_cursor;  // an index into colores
-        int x, y, paso;
+        int x, y, alto_fila;
     } casos[] = {
         {"main", dibujar_principal, 1, 200, 175, 37},
         {"options", dibujar_opciones, 1, 10, 110, 47},
@@ -137,7 +137,7 @@ TEST_F(MenuPantallas, EachScreenPutsItsCursorOnItsOwnGrid)
             int x, y;
             ASSERT_TRUE(primero(color, x, y));
             EXPECT_EQ(x, caso.x);
-            EXPECT_EQ(y, caso.y + caso.paso * opcion);
+            EXPECT_EQ(y, caso.y + caso.alto_fila * opcion);
         }
 }
 

@@ -1,4 +1,4 @@
-// The player's settings file "tres-trastes.cfg": what is read from every kind
+// The preferences file "tres-trastes.cfg": what is read from every kind
 // of file a player's machine may hold, and that each write replaces the file
 // whole without losing what the player wrote there. Real files in a scratch
 // working directory, read and written through the library.

@@ -1,4 +1,4 @@
-// The settings file read and written in a real window while the keyboard's
+// The preferences file read and written in a real window while the keyboard's
 // mapping keeps changing, as it does when a player plugs in a second
 // keyboard or switches layouts. The library's own thread then reads its
 // configuration for every key, at the moments the game has the player's

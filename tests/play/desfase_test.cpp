@@ -32,25 +32,25 @@
 namespace {
 
 using namespace std::chrono_literals;
-using reloj = std::chrono::steady_clock;
+using reloj_de_pared = std::chrono::steady_clock;
 
 constexpr int CANCION = 2;  // the shortest song
 constexpr int TARDE_MS = 50;
 constexpr auto LIMITE = 180s;
 
 int cools = 0, goods = 0, misses = 0;
-reloj::time_point inicio;
+reloj_de_pared::time_point inicio;
 
-void mirar_y_descansar(const tablero &tabla, const barra &marcador, int resultado)
+void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
 {
-    cools = marcador.cools;
-    goods = marcador.goods;
-    misses = marcador.misses;
-    if (reloj::now() - inicio > LIMITE && !key[KEY_ESC]) {
+    cools = barra.cools;
+    goods = barra.goods;
+    misses = barra.misses;
+    if (reloj_de_pared::now() - inicio > LIMITE && !key[KEY_ESC]) {
         ADD_FAILURE() << "the song did not end in time";
         key[KEY_ESC] = 1;
     }
-    descansar(tabla, marcador, resultado);
+    descansar(tablero, barra, resultado);
 }
 
 // Strikes each chart note TARDE_MS after the moment the game expects it to
@@ -73,15 +73,15 @@ public:
 private:
     void jugar()
     {
-        const auto limite = reloj::now() + 10s;
-        while (seguir && midi_pos < 1 && reloj::now() < limite)
+        const auto limite = reloj_de_pared::now() + 10s;
+        while (seguir && midi_pos < 1 && reloj_de_pared::now() < limite)
             std::this_thread::sleep_for(200us);
         if (midi_pos < 1) {
             ADD_FAILURE() << "the MIDI player did not reach beat 1";
             key[KEY_ESC] = 1;
             return;
         }
-        const auto comienzo = reloj::now();
+        const auto comienzo = reloj_de_pared::now();
         const double oido = (retraso_de_salida() + TARDE_MS) / 1000.0;
         for (size_t i = 0; seguir && i < notas.size(); ++i) {
             const nota_chart &n = notas[i];
@@ -94,7 +94,7 @@ private:
                     return std::fabs(a - esperado) < std::fabs(b - esperado);
                 });
             std::this_thread::sleep_until(comienzo +
-                                          std::chrono::duration_cast<reloj::duration>(
+                                          std::chrono::duration_cast<reloj_de_pared::duration>(
                                               std::chrono::duration<double>(nota + oido)));
             key[KEY_BACKSPACE] = 1;
             std::this_thread::sleep_for(40ms);
@@ -115,7 +115,7 @@ private:
 };
 
 // The game as it starts, then the player's settings: the sound settings
-// the game hands the library must not keep its settings file from being
+// the game hands the library must not keep its preferences file from being
 // written.
 TEST(AjustesDelJugador, AreWrittenOnceTheGameHasStarted)
 {
@@ -163,7 +163,7 @@ protected:
             momentos.push_back(n.segundos);
         std::sort(momentos.begin(), momentos.end());
         en_espera = mirar_y_descansar;
-        inicio = reloj::now();
+        inicio = reloj_de_pared::now();
         {
             jugador_tardio jugador(chart, momentos);
             play_song(CANCION);

@@ -150,7 +150,7 @@ TEST_F(Dibujo, GaugeShowsOneUnitPerFourPoints)
 }
 
 // Draws one flash frame on a grey field, so that its last, black frame shows.
-caja cuadro_de_flash(int codigo, int c)
+caja caja_de_flash(int codigo, int c)
 {
     clear_to_color(buffer, makecol(90, 90, 90));
     grat(codigo);
@@ -173,7 +173,7 @@ TEST_F(Dibujo, FlashRisesAndFadesForThirtyFrames)
         grat(c.codigo);
         for (int k = 1; k <= 30; ++k) {
             const int tinta = makecol(c.r0 - c.pasos_r * k, c.g0 - c.pasos_g * k, 0);
-            const caja texto = cuadro_de_flash(GOLPE_NINGUNO, tinta);
+            const caja texto = caja_de_flash(GOLPE_NINGUNO, tinta);
             ASSERT_FALSE(texto.vacio) << "code " << c.codigo << " frame " << k;
             EXPECT_EQ(grat_y, 180 - k);
             EXPECT_GE(texto.x0, 400);
@@ -182,7 +182,7 @@ TEST_F(Dibujo, FlashRisesAndFadesForThirtyFrames)
             EXPECT_LT(texto.y1, 180 - k + 8);
         }
         // The flash is over: the next frames draw nothing and grat_y stays.
-        const caja nada = cuadro_de_flash(GOLPE_NINGUNO, makecol(0, 0, 0));
+        const caja nada = caja_de_flash(GOLPE_NINGUNO, makecol(0, 0, 0));
         EXPECT_TRUE(nada.vacio);
         EXPECT_EQ(grat_y, 150);
     }

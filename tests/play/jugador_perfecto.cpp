@@ -26,7 +26,7 @@ void jugador_perfecto::jugar()
 {
     using namespace std::chrono_literals;
     size_t siguiente = 0;
-    bool pulsado = false;
+    bool sostenido = false;
     bool sono = false;  // the music reached its first beat
     while (seguir) {
         std::this_thread::sleep_for(200us);
@@ -40,13 +40,13 @@ void jugador_perfecto::jugar()
             key[KEY_Q] = n.trastes & 1;
             key[KEY_W] = (n.trastes & 2) != 0;
             key[KEY_E] = (n.trastes & 4) != 0;
-            if (!pulsado && ahora >= n.cuadro_golpe - 1) {
+            if (!sostenido && ahora >= n.cuadro_golpe - 1) {
                 key[KEY_BACKSPACE] = 1;
-                pulsado = true;
+                sostenido = true;
                 ++hechos;
-            } else if (pulsado && ahora >= n.cuadro_golpe + 1) {
+            } else if (sostenido && ahora >= n.cuadro_golpe + 1) {
                 key[KEY_BACKSPACE] = 0;
-                pulsado = false;
+                sostenido = false;
                 ++siguiente;
             }
         } else if (sono && midi_pos < 0) {

@@ -163,7 +163,7 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     tecla("p");
     dormir(FIN_DE_NOTAS);
     const int parado = cuadro();
-    const std::vector<int> cuadro_parado = pantalla_actual();
+    const std::vector<int> pantalla_parada = pantalla_actual();
     const double desde = oido->ahora();
     clockid_t del_juego;
     ASSERT_EQ(pthread_getcpuclockid(p.hilo.native_handle(), &del_juego), 0);
@@ -175,7 +175,7 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     EXPECT_LE(cpu, 0.02) << "the paused loop is busy";
     EXPECT_EQ(cuadro(), parado) << "the clock counted ticks while paused";
     EXPECT_LT(parado, 130) << "the pause came late";
-    EXPECT_TRUE(pantalla_actual() == cuadro_parado) << "the paused picture moved";
+    EXPECT_TRUE(pantalla_actual() == pantalla_parada) << "the paused picture moved";
     EXPECT_EQ(oido->pico(desde, oido->ahora()), 0) << "music is heard while paused";
 
     // The words over the frame, on their band, drawn as the game draws them.
@@ -188,7 +188,7 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
             const int esperado = getpixel(palabras, x, y);
             blancos += esperado != 0;
             if (x >= 170 && x < 470)  // the band, not the board beside it
-                diferentes += cuadro_parado[size_t(236 + y) * SCREEN_W + x] != esperado;
+                diferentes += pantalla_parada[size_t(236 + y) * SCREEN_W + x] != esperado;
         }
     destroy_bitmap(palabras);
     EXPECT_GT(blancos, 200);

@@ -1,5 +1,5 @@
 // The results below the three counters, and the bests they leave in the
-// player's settings file: golden replays played through the real loop, in
+// preferences file: golden replays played through the real loop, in
 // the replays' working directory, with the real file read back.
 #include <gtest/gtest.h>
 

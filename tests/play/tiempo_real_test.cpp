@@ -24,17 +24,17 @@ int cools = 0, goods = 0, misses = 0, pasadas = 0;
 constexpr std::chrono::seconds LIMITE{180};
 std::chrono::steady_clock::time_point inicio;
 
-void mirar_y_descansar(const tablero &tabla, const barra &marcador, int resultado)
+void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
 {
-    cools = marcador.cools;
-    goods = marcador.goods;
-    misses = marcador.misses;
+    cools = barra.cools;
+    goods = barra.goods;
+    misses = barra.misses;
     ++pasadas;
     if (std::chrono::steady_clock::now() - inicio > LIMITE && !key[KEY_ESC]) {
         ADD_FAILURE() << "the song did not end within " << LIMITE.count() << " s";
         key[KEY_ESC] = 1;
     }
-    descansar(tabla, marcador, resultado);
+    descansar(tablero, barra, resultado);
 }
 
 TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)

@@ -15,7 +15,7 @@ namespace {
 constexpr int BYTES_POR_FRAME = 4;  // the library writes 16-bit unsigned stereo
 constexpr int PAGINA = 4096;        // the pipe's size is a whole number of pages
 // The converter takes its frames a tenth of a tick at a time.
-constexpr std::chrono::microseconds PASO{2500};
+constexpr std::chrono::microseconds INTERVALO{2500};
 constexpr std::chrono::milliseconds PARADA{5};
 
 }  // namespace
@@ -118,7 +118,7 @@ void tarjeta_pautada::escuchar()
     long tocados = 0;
     auto siguiente = std::chrono::steady_clock::now();
     while (seguir) {
-        siguiente += PASO;
+        siguiente += INTERVALO;
         std::this_thread::sleep_until(siguiente);
         const bool parada = std::chrono::steady_clock::now() - siguiente > PARADA;
         const long debidos = long((segundos_ahora() - inicio) * FRAMES_POR_SEGUNDO) - tocados;

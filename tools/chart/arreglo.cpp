@@ -66,7 +66,7 @@ std::vector<momento> momentos_de(const std::vector<nota_midi> &notas, int divisi
     return momentos;
 }
 
-// Keeps the strongest moments that leave every strum paso_minimo ticks from
+// Keeps the strongest moments that leave every strum hueco_minimo ticks from
 // the others and no second with more than maximo_por_segundo notes.
 std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
 {
@@ -76,15 +76,15 @@ std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
     std::stable_sort(orden.begin(), orden.end(), [&momentos](size_t a, size_t b) {
         return momentos[a].importancia > momentos[b].importancia;
     });
-    const int paso = std::max(d.paso_minimo, PASO_HUMANO);
+    const int hueco = std::max(d.hueco_minimo, HUECO_HUMANO);
     std::multiset<int> elegidos;
     std::vector<bool> queda(momentos.size(), false);
     for (size_t i : orden) {
         const int g = momentos[i].cuadro_golpe;
         if (g - PASOS_HASTA_FRANJA < 1 || g > CUADRO_MAXIMO)
             continue;
-        auto cerca = elegidos.lower_bound(g - paso + 1);
-        if (cerca != elegidos.end() && *cerca < g + paso)
+        auto cerca = elegidos.lower_bound(g - hueco + 1);
+        if (cerca != elegidos.end() && *cerca < g + hueco)
             continue;
         bool cabe = true;
         for (int inicio = g - TICKS_POR_SEGUNDO + 1; inicio <= g && cabe; ++inicio) {
@@ -209,11 +209,11 @@ bool dificultad_por_nombre(const std::string &nombre, dificultad &d)
 {
     // Gaps in ticks: 20 is half a second, 4 is a tenth.
     if (nombre == "gentle") {
-        d.paso_minimo = 20, d.cambio_minimo = 20, d.maximo_por_segundo = 2, d.acorde_maximo = 2;
+        d.hueco_minimo = 20, d.cambio_minimo = 20, d.maximo_por_segundo = 2, d.acorde_maximo = 2;
     } else if (nombre == "medium") {
-        d.paso_minimo = 9, d.cambio_minimo = 9, d.maximo_por_segundo = 4, d.acorde_maximo = 2;
+        d.hueco_minimo = 9, d.cambio_minimo = 9, d.maximo_por_segundo = 4, d.acorde_maximo = 2;
     } else if (nombre == "demanding") {
-        d.paso_minimo = 4, d.cambio_minimo = 6, d.maximo_por_segundo = 8, d.acorde_maximo = 3;
+        d.hueco_minimo = 4, d.cambio_minimo = 6, d.maximo_por_segundo = 8, d.acorde_maximo = 3;
     } else {
         return false;
     }
@@ -233,9 +233,9 @@ bool poner_ajuste(dificultad &d,
     else if (nombre == "channel")
         bien = entero(valor, 0, 16, d.canal);
     else if (nombre == "min-gap")
-        bien = entero(valor, PASO_HUMANO, 1000, d.paso_minimo);
+        bien = entero(valor, HUECO_HUMANO, 1000, d.hueco_minimo);
     else if (nombre == "min-change")
-        bien = entero(valor, PASO_HUMANO, 1000, d.cambio_minimo);
+        bien = entero(valor, HUECO_HUMANO, 1000, d.cambio_minimo);
     else if (nombre == "max-per-second")
         bien = entero(valor, 1, TICKS_POR_SEGUNDO, d.maximo_por_segundo);
     else if (nombre == "max-chord")

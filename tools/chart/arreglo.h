@@ -20,7 +20,7 @@ constexpr int RETRASO_DE_LECTURA = 1;
 // The fastest strumming a chart may ask for, in ticks: ten strums a second.
 // It also keeps two notes of the same frets out of each other's judgement
 // windows, which the board would otherwise let one note steal from the other.
-constexpr int PASO_HUMANO = 4;
+constexpr int HUECO_HUMANO = 4;
 
 // The tick at which a note sounding this many seconds after the song's
 // start is due.
@@ -30,13 +30,13 @@ struct dificultad {
     int pista = 1;  // track chunk of the part, from 0; -1: every track
     int canal = 1;  // MIDI channel 1..16 of the part; 0: every channel
     // The defaults are the "medium" preset.
-    int paso_minimo = 9;         // ticks between any two strums, at least PASO_HUMANO
+    int hueco_minimo = 9;         // ticks between any two strums, at least HUECO_HUMANO
     int cambio_minimo = 9;       // ticks between two strums of different frets
     int maximo_por_segundo = 4;  // most notes due within any second
     int acorde_maximo = 2;       // lanes a chord may take, 1..3 (1: no chords)
     double ventana = 4.0;        // seconds of melody around a note that set its lane
 
-    reglas_de_toque reglas() const { return {paso_minimo, cambio_minimo}; }
+    reglas_de_toque reglas() const { return {hueco_minimo, cambio_minimo}; }
 };
 
 // The presets "gentle", "medium" and "demanding"; false for another name.

@@ -99,8 +99,8 @@ public:
         if (division < 0) {
             // SMPTE: the high byte is minus the frames per second (29 means
             // 29.97), the low byte ticks per frame; tempo plays no part.
-            const int cuadros = -(division >> 8);
-            const double fps = cuadros == 29 ? 29.97 : cuadros;
+            const int por_segundo = -(division >> 8);
+            const double fps = por_segundo == 29 ? 29.97 : por_segundo;
             return tick / (fps * (division & 0xFF));
         }
         auto t = std::upper_bound(

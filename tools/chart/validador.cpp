@@ -133,8 +133,8 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
                     fallas_por_clase &fallas)
 {
     // The strum key must be up for a whole step between two strums.
-    const int paso = std::max(reglas.paso_minimo, 2);
-    const int cambio = std::max(reglas.cambio_minimo, paso);
+    const int minimo = std::max(reglas.hueco_minimo, 2);
+    const int cambio = std::max(reglas.cambio_minimo, minimo);
     for (size_t i = 0; i < notas.size(); ++i) {
         const nota_chart &n = notas[i];
         const int k = int(i);
@@ -164,14 +164,14 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
                                 a,
                                 b,
                                 na.cuadro_golpe));
-        else if (hueco < paso)
+        else if (hueco < minimo)
             fallas.anotar(FALLA_RASGUEOS_CERCA,
                           frase("notes %d and %d are strummed %d ticks apart; a player "
                                 "needs %d",
                                 a,
                                 b,
                                 hueco,
-                                paso));
+                                minimo));
         else if (na.trastes != nb.trastes && hueco < cambio)
             fallas.anotar(FALLA_CAMBIO_RAPIDO,
                           frase("notes %d and %d change frets in %d ticks; a player "
