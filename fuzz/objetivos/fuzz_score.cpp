@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
     const std::string texto(reinterpret_cast<const char *>(datos), largo);
     std::vector<uint8_t> smf;
     std::string error;
-    if (!compile_score(texto, smf, error)) {
+    if (!compilar_partitura(texto, smf, error)) {
         if (error.empty())
             std::abort();
         return 0;

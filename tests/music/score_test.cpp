@@ -12,7 +12,7 @@ smf_file compile(const std::string &text)
 {
     std::vector<uint8_t> smf;
     std::string error;
-    EXPECT_TRUE(compile_score(text, smf, error)) << error;
+    EXPECT_TRUE(compilar_partitura(text, smf, error)) << error;
     return smf_parse(smf);
 }
 
@@ -52,11 +52,11 @@ TEST(score, compiles_notes_chords_rests_repeats_and_drum_grids)
                                      "end\n"
                                      "play a*2\n");
     EXPECT_EQ(file.format, 1);
-    const ScoreTiming timing = score_timing(150);
+    const medida_de_tempo timing = medir_tempo(150);
     EXPECT_EQ(file.division, timing.division);
-    EXPECT_EQ(file.tempo(), long(timing.microseconds));
+    EXPECT_EQ(file.tempo(), long(timing.microsegundos));
     ASSERT_EQ(file.tracks.size(), 3u);
-    const long bar = 4 * timing.division, sixteenth = timing.step();
+    const long bar = 4 * timing.division, sixteenth = timing.semicorchea();
     std::vector<note_on> lead = notes_of(file.tracks[1]);
     std::vector<note_on> one_bar = {{0, 0, 60, 100},
                                     {4 * sixteenth, 0, 64, 100},
@@ -72,8 +72,8 @@ TEST(score, compiles_notes_chords_rests_repeats_and_drum_grids)
     }
     std::vector<note_on> drums = notes_of(file.tracks[2]);
     std::vector<note_on> hits;  // the grid of half a bar, repeated
-    for (long step = 0; step < 32; step += 4)
-        hits.push_back({step * sixteenth, 9, 36, step % 8 ? 120 : 96});
+    for (long semicorchea = 0; semicorchea < 32; semicorchea += 4)
+        hits.push_back({semicorchea * sixteenth, 9, 36, semicorchea % 8 ? 120 : 96});
     // The player would strike the first one at full volume: it is scaled
     // by the drums' volume (100, the default) instead.
     hits[0].velocity = 75;
@@ -127,17 +127,17 @@ TEST(score, writes_a_beat_the_player_plays_in_whole_ticks_of_the_clock)
                   {90, false}};
     for (const auto &t : tempos) {
         SCOPED_TRACE(t.bpm);
-        const ScoreTiming timing = score_timing(t.bpm);
+        const medida_de_tempo timing = medir_tempo(t.bpm);
         EXPECT_EQ(timing.division % 4, 0) << "a sixteenth is a whole number of file ticks";
-        EXPECT_NEAR(double(timing.microseconds), 60e6 / t.bpm, 1000)
+        EXPECT_NEAR(double(timing.microsegundos), 60e6 / t.bpm, 1000)
             << "a millisecond a beat at most";
         const long beat =
-            unidades_por_tick_midi(timing.microseconds, timing.division) * timing.division;
+            unidades_por_tick_midi(timing.microsegundos, timing.division) * timing.division;
         if (t.whole) {
             EXPECT_EQ(beat, 2400 / t.bpm * unidades_del_periodo(40));
         } else {
             EXPECT_EQ(timing.division, 480);
-            EXPECT_EQ(timing.microseconds, uint32_t(60000000 / t.bpm));
+            EXPECT_EQ(timing.microsegundos, uint32_t(60000000 / t.bpm));
         }
     }
 }
@@ -211,7 +211,7 @@ TEST(score, refuses_mistakes_and_names_their_line)
         SCOPED_TRACE(m.body);
         std::vector<uint8_t> smf;
         std::string error;
-        EXPECT_FALSE(compile_score(HEADER + m.body, smf, error));
+        EXPECT_FALSE(compilar_partitura(HEADER + m.body, smf, error));
         EXPECT_EQ(error.rfind("line " + std::to_string(m.line) + ":", 0), 0u) << error;
         EXPECT_NE(error.find(m.says), std::string::npos) << error;
     }

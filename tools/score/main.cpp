@@ -12,22 +12,22 @@ int main(int argc, char **argv)
         std::cerr << "usage: score SOURCE.score OUTPUT.mid\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::ifstream entrada(argv[1], std::ios::binary);
+    if (!entrada) {
         std::cerr << argv[1] << ": cannot read\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream texto;
+    texto << entrada.rdbuf();
     std::vector<uint8_t> smf;
     std::string error;
-    if (!compile_score(text.str(), smf, error)) {
+    if (!compilar_partitura(texto.str(), smf, error)) {
         std::cerr << argv[1] << ":" << error << "\n";
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(smf.data()), static_cast<std::streamsize>(smf.size()));
-    if (!out) {
+    std::ofstream salida(argv[2], std::ios::binary | std::ios::trunc);
+    salida.write(reinterpret_cast<const char *>(smf.data()), static_cast<std::streamsize>(smf.size()));
+    if (!salida) {
         std::cerr << argv[2] << ": cannot write\n";
         std::remove(argv[2]);
         return 1;
