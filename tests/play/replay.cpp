@@ -84,7 +84,7 @@ struct corrida {
     bool por_observar = false;
     bool escape = false;
     bool terminado = false;  // the music was ended: the results come next
-    bool toque_pulsado = false;
+    bool toque_hecho = false;
     int siguiente = 1;  // the next tick to feed
     int ultimo = 0;     // the last tick fed
     int cools = 0, goods = 0, misses = 0, energia = ENERGIA_INICIAL;
@@ -139,12 +139,12 @@ void gancho(const tablero &, const barra &b, int resultado)
         return;
     }
     const bool toque = std::count(e.toques.begin(), e.toques.end(), t) > 0;
-    if (toque && !r.toque_pulsado) {
+    if (toque && !r.toque_hecho) {
         key[KEY_BACKSPACE] = 1;  // pressed on one idle pass, released on the next
-        r.toque_pulsado = true;
+        r.toque_hecho = true;
         return;
     }
-    r.toque_pulsado = false;
+    r.toque_hecho = false;
     for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
         key[k] = 0;
     for (const auto &[desde, teclas] : e.teclas)
