@@ -1,9 +1,9 @@
 // trastes-chart: charts one part of a MIDI song for Tres Trastes, checks the
 // chart with the validator and prints what it found. See docs/charting.md.
-#include "arreglo.h"
+#include "arreglo/arreglo.h"
 #include "datos/chart.h"
-#include "smf.h"
-#include "validador.h"
+#include "arreglo/smf.h"
+#include "arreglo/validador.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "datos/chart.h"
-#include "smf.h"
-#include "validador.h"
+#include "arreglo/smf.h"
+#include "arreglo/validador.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The chart validator (validador.h).
-#include "validador.h"
+#include "arreglo/validador.h"
 
 #include "datos/datafiles.h"
 #include "globals.h"

@@ -1,5 +1,5 @@
 // Making a chart from a MIDI part (arreglo.h).
-#include "arreglo.h"
+#include "arreglo/arreglo.h"
 
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"

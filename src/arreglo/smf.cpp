@@ -1,5 +1,5 @@
 // Standard MIDI File reader (smf.h).
-#include "smf.h"
+#include "arreglo/smf.h"
 
 #include "datos/chart.h"
 #include "sonido/reproductor_midi.h"
