@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/prctl.h>
 
+#include "biblioteca/biblioteca.h"
 #include "datos/datafiles.h"
 #include "globals.h"
 #include "mandos/teclas.h"
@@ -121,6 +122,9 @@ void init(int escala_pedida)
     revisar_datafiles();
     dmenu = cargar_datafile(DATAFILE_MENU);
     set_volume(volumen, volumen);
+    // Before the first frame, so that the song list never waits on a chart:
+    // only a song new since the last start is charted.
+    cargar_biblioteca();
 }
 
 void deinit() { clear_keybuf(); }

@@ -6,6 +6,8 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <deque>
+#include <vector>
 
 #include "canciones.h"
 
@@ -21,9 +23,10 @@ extern bool primeravez;       // no settings file existed at start-up
 extern PACKFILE *salvado;     // "save.dat" while it is read or written
 extern MIDI *prueba_volumen;  // volume-test tune, borrowed from dmenu
 
-// The song list, made by the build from the songs' folders (assets/songs/).
-extern char nombres[CANCIONES_EN_LISTA][50];  // song titles, by song index
-extern bool habilitado[CANCIONES_EN_LISTA];   // song may be started from the song list
+// The song list: the library's songs (biblioteca.h), the built-in ones first,
+// by song index; as long as the library, and written by it alone.
+extern std::vector<const char *> nombres;  // song titles
+extern std::deque<bool> habilitado;        // song may be started from the song list
 
 // Game clock (tiempo.cpp). Shared with the library's timer thread, hence atomic.
 extern std::atomic<int> contador_logico;  // logic steps owed; timer adds, scheduler takes
@@ -35,7 +38,7 @@ extern std::atomic<int> eco_pendiente;  // of those, the ticks still to count; t
 // One song's play (play.cpp, tablero.cpp, barra.cpp, video.cpp).
 extern bool escapo;         // a note left the top of the board this step
 extern bool gameover;       // the performance bar ran empty
-extern int cancion_actual;  // song index being played, 0 to CANCIONES_EN_LISTA - 1
+extern int cancion_actual;  // song index being played: a position in the library
 extern int loop;            // the open animation loops: nonzero restarts it at its end
 
 // Datafiles and surfaces that outlive a song.

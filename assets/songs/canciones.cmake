@@ -143,7 +143,6 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
 ")
 
   # The song table's columns, as wide as their widest entry.
-  set(ancho_titulo 0)
   set(ancho_nombre 0)
   set(ancho_chart 0)
   set(ancho_musica 0)
@@ -152,28 +151,22 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
   foreach(nombre IN LISTS TRASTES_LISTA)
     trastes_leer_titulo(${nombre})
     set(titulo_${indice} "${titulo}")
-    tabla_ampliar(ancho_titulo "\"${titulo}\",")
     tabla_ampliar(ancho_nombre "{\"${nombre}\",")
     tabla_ampliar(ancho_chart "\"songs/${nombre}.dat\",")
-    tabla_ampliar(ancho_musica "\"songs/${nombre}.mid\"},")
+    tabla_ampliar(ancho_musica "\"songs/${nombre}.mid\",")
     tabla_ampliar(ancho_tabla "{senales_${nombre},")
     math(EXPR indice "${indice} + 1")
   endforeach()
 
-  set(nombres_c)
   set(archivos_c)
-  set(habilitados)
   set(tablas)
   set(senales_c)
   set(indice 0)
   foreach(nombre IN LISTS TRASTES_LISTA)
-    tabla_columna(titulo "\"${titulo_${indice}}\"," ${ancho_titulo})
     tabla_columna(carpeta "{\"${nombre}\"," ${ancho_nombre})
     tabla_columna(chart "\"songs/${nombre}.dat\"," ${ancho_chart})
-    string(APPEND nombres_c "    ${titulo}  // ${indice} ${nombre}\n")
-    tabla_columna(musica "\"songs/${nombre}.mid\"}," ${ancho_musica})
-    string(APPEND archivos_c "    ${carpeta} ${chart} ${musica}  // ${indice}\n")
-    list(APPEND habilitados true)
+    tabla_columna(musica "\"songs/${nombre}.mid\"," ${ancho_musica})
+    string(APPEND archivos_c "    ${carpeta} ${chart} ${musica} \"${titulo_${indice}}\"},  // ${indice}\n")
     tabla_columna(tabla "{senales_${nombre}," ${ancho_tabla})
     string(APPEND tablas "    ${tabla} int(std::size(senales_${nombre}))},\n")
 
@@ -197,7 +190,6 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
     string(APPEND senales_c "};\n")
     math(EXPR indice "${indice} + 1")
   endforeach()
-  list(JOIN habilitados ", " habilitados)
 
   tabla_escribir(${dir}/canciones.cpp "${aviso}// The song table and the cue tables, by song index.
 #include <iterator>
@@ -208,11 +200,6 @@ constexpr int CANCIONES_EN_LISTA = ${cuantas};
 
 // The tables keep their columns.
 // clang-format off
-char nombres[CANCIONES_EN_LISTA][50] = {
-${nombres_c}};
-
-bool habilitado[CANCIONES_EN_LISTA] = {${habilitados}};
-
 const archivos_de_cancion CANCIONES[CANCIONES_EN_LISTA] = {
 ${archivos_c}};
 

@@ -2,41 +2,54 @@
 #include "ajustes/mejores.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "ajustes/preferencias.h"
-#include "juego/tablero.h"
+#include "biblioteca/biblioteca.h"
 
 namespace {
 
 constexpr const char *SECCION = "mejores";
 
-int guardados[CANCIONES_EN_LISTA];
+// By the songs' keys: the whole section read at once, however many songs.
+std::unordered_map<std::string, int> guardados;
 bool leidos = false;
 
-bool valida(int indice) { return indice >= 0 && indice < CANCIONES_EN_LISTA; }
+// The entry's value when it is a whole number of 0..PRECISION_MAXIMA.
+int precision_de(const std::string &texto)
+{
+    char *fin = nullptr;
+    const long valor = std::strtol(texto.c_str(), &fin, 10);
+    return *fin || valor < 0 || valor > PRECISION_MAXIMA ? SIN_MEJOR : int(valor);
+}
 
 }  // namespace
 
 int mejor_precision(int indice)
 {
-    if (!valida(indice))
+    const cancion *s = cancion_de(indice);
+    if (!s)
         return SIN_MEJOR;
     if (!leidos) {
-        for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
-            guardados[i] =
-                preferencia_entera(SECCION, CANCIONES[i].nombre, SIN_MEJOR, 0, PRECISION_MAXIMA);
+        guardados.clear();
+        for (const auto &[nombre, valor] : preferencias_de_seccion(SECCION))
+            guardados[nombre] = precision_de(valor);
         leidos = true;
     }
-    return guardados[indice];
+    const auto g = guardados.find(s->clave);
+    return g == guardados.end() ? SIN_MEJOR : g->second;
 }
 
 bool registrar_precision(int indice, int precision)
 {
-    if (!valida(indice) || precision <= mejor_precision(indice))
+    const cancion *s = cancion_de(indice);
+    if (!s || precision <= mejor_precision(indice))
         return false;
     // Beaten even when the file cannot be written: this run remembers it.
-    guardados[indice] = precision;
-    guardar_preferencia_entera(SECCION, CANCIONES[indice].nombre, precision);
+    guardados[s->clave] = precision;
+    guardar_preferencia_entera(SECCION, s->clave.c_str(), precision);
     return true;
 }
 

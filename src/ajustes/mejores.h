@@ -1,6 +1,6 @@
 // The player's best accuracy on each song, kept in the preferences file
 // (preferencias.h) under [mejores], one entry per song named after its
-// folder: "<name> = 875". Only a song played to its end sets a best.
+// key (biblioteca.h): "<key> = 875". Only a song played to its end sets a best.
 #pragma once
 
 // Accuracies are in tenths of a percent, 0 to 1000: what the results screen

@@ -169,6 +169,21 @@ std::string preferencia_texto(const char *seccion, const char *nombre, const cha
     return valor && *valor ? valor : por_defecto;
 }
 
+std::vector<std::pair<std::string, std::string>> preferencias_de_seccion(const char *seccion)
+{
+    con_archivo archivo(ARCHIVO_PREFERENCIAS);
+    std::vector<std::pair<std::string, std::string>> entradas;
+    const char **nombres = nullptr;
+    const int cuantos = list_config_entries(seccion, &nombres);
+    for (int i = 0; i < cuantos; ++i) {
+        const char *valor = get_config_string(seccion, nombres[i], nullptr);
+        if (valor && *valor)
+            entradas.push_back({nombres[i], valor});
+    }
+    free_config_entries(&nombres);
+    return entradas;
+}
+
 int preferencia_entera(
     const char *seccion, const char *nombre, int por_defecto, int minimo, int maximo)
 {

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr const char *ARCHIVO_PREFERENCIAS = "tres-trastes.cfg";
 
@@ -21,6 +23,9 @@ int preferencia_entera(
 
 // The entry's text, or por_defecto when there is none (an empty value is none).
 std::string preferencia_texto(const char *seccion, const char *nombre, const char *por_defecto);
+
+// Every entry of one section with a value, in the file's order: name, text.
+std::vector<std::pair<std::string, std::string>> preferencias_de_seccion(const char *seccion);
 
 // Store one entry; false when the file could not be written, in which case
 // the file on disk is as it was.

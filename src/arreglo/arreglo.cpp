@@ -229,9 +229,9 @@ bool poner_ajuste(dificultad &d,
     if (nombre == "difficulty")
         bien = dificultad_por_nombre(valor, d);
     else if (nombre == "track")
-        bien = entero(valor, -1, 65535, d.pista);
+        bien = d.parte_nombrada = entero(valor, -1, 65535, d.pista);
     else if (nombre == "channel")
-        bien = entero(valor, 0, 16, d.canal);
+        bien = d.parte_nombrada = entero(valor, 0, 16, d.canal);
     else if (nombre == "min-gap")
         bien = entero(valor, HUECO_HUMANO, 1000, d.hueco_minimo);
     else if (nombre == "min-change")

@@ -29,6 +29,9 @@ int cuadro_de_golpe(double segundos);
 struct dificultad {
     int pista = 1;  // track chunk of the part, from 0; -1: every track
     int canal = 1;  // MIDI channel 1..16 of the part; 0: every channel
+    // A track or channel setting named the part; when none did, the part is
+    // picked from the song (parte.h).
+    bool parte_nombrada = false;
     // The defaults are the "medium" preset.
     int hueco_minimo = 9;         // ticks between any two strums, at least HUECO_HUMANO
     int cambio_minimo = 9;       // ticks between two strums of different frets

@@ -320,12 +320,8 @@ void tocar(const std::vector<nota_chart> &notas,
         const int objetivo = siguiente < orden.size() ? orden[siguiente] : -1;
         const bool rasgueo = objetivo >= 0 && notas[size_t(objetivo)].cuadro_golpe == cuadro;
         const int trastes = objetivo >= 0 ? notas[size_t(objetivo)].trastes : 0;
-        key[KEY_Q] = (trastes & CARRIL_1) != 0;
-        key[KEY_W] = (trastes & CARRIL_2) != 0;
-        key[KEY_E] = (trastes & CARRIL_3) != 0;
-        key[KEY_BACKSPACE] = rasgueo;
         const bool armado_antes = armado;
-        const int resultado = paso_del_tablero(vivas.board, armado);
+        const int resultado = paso_con_trastes(vivas.board, trastes, rasgueo, armado);
         const int tomada = vivas.cerrar();
         escapo = false;
         if (!rasgueo)
@@ -366,8 +362,6 @@ void tocar(const std::vector<nota_chart> &notas,
             fallas.anotar(FALLA_GOOD,
                           frase("note %d at tick %d: judged GOOD, not COOL", objetivo, cuadro));
     }
-    for (int k : {KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE})
-        key[k] = 0;
     for (size_t i = 0; i < notas.size(); ++i)
         if (!golpeada[i]) {
             ++inf.escapadas;

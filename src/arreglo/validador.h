@@ -41,7 +41,7 @@ bool preparar_validador(const std::string &datos, std::string &error);
 // on the board and none due, where the keys would all be up) it sets cuadro_actual,
 // holds exactly the frets of the note due next, presses the strum key only
 // on that note's due tick and runs the play loop's own board step
-// (paso_del_tablero). Every note must be struck COOL by its own strum, none may
+// (paso_con_trastes). Every note must be struck COOL by its own strum, none may
 // escape and no strum may be wrong; the rules are checked as well.
 // Time and memory grow as n log n in the notes, whatever their ticks.
 // Needs preparar_validador.

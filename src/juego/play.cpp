@@ -35,7 +35,11 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     leer_mandos();
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) | (sostenido(TRASTE_2) ? CARRIL_2 : 0) |
                         (sostenido(TRASTE_3) ? CARRIL_3 : 0);
-    const bool rasgueo = sostenido(RASGUEO);
+    return paso_con_trastes(tablero, botones, sostenido(RASGUEO), armado);
+}
+
+int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado)
+{
     // A held strum counts once: it arms again only after a step with it up.
     if (!rasgueo)
         armado = true;

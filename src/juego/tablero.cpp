@@ -1,6 +1,7 @@
 // The note board (tablero.h): loading a song's chart and music.
 #include "juego/tablero.h"
 
+#include "biblioteca/biblioteca.h"
 #include "datos/datafiles.h"
 #include "globals.h"
 #include "sonido/musica.h"
@@ -16,11 +17,12 @@ tablero::~tablero()
 
 void tablero::cargar(int indice)
 {
-    if (indice < 0 || indice >= CANCIONES_EN_LISTA)
+    const ::cancion *s = cancion_de(indice);
+    if (!s)
         return;
-    archivo = pack_fopen(CANCIONES[indice].chart, "r");
+    archivo = pack_fopen(s->chart.c_str(), "r");
     // A tune that fails its check is a missing one: the song ends at once.
-    cancion = cargar_midi(CANCIONES[indice].musica);
+    cancion = cargar_midi(s->musica.c_str());
     if (!archivo)
         return;
     // Words are big-endian and unsigned; a read past the end gives -1, so a

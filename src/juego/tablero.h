@@ -50,6 +50,7 @@ public:
     tablero(const tablero &) = delete;
     tablero &operator=(const tablero &) = delete;
 
+    // Song indice of the library (biblioteca.h): its chart and its music.
     void cargar(int indice);
     void reservar_memoria(int n);
     void set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe);
@@ -61,11 +62,13 @@ public:
     void dibujar();
 };
 
-// Chart and music of each song, by song index; the table is made by the
-// build from the songs' folders (assets/songs/).
+// Chart, music and title of each built-in song, by song index; the table is
+// made by the build from the songs' folders (assets/songs/). The song
+// library (biblioteca.h) starts with these.
 struct archivos_de_cancion {
     const char *nombre;  // the song's folder, its files' name and its entry among the bests
     const char *chart;
     const char *musica;
+    const char *titulo;
 };
 extern const archivos_de_cancion CANCIONES[CANCIONES_EN_LISTA];

@@ -3,16 +3,17 @@
 
 #include <allegro.h>
 
+#include "biblioteca/biblioteca.h"
 #include "globals.h"
 
 void video_manager()
 {
-    if (cancion_actual < 0 || cancion_actual >= CANCIONES_EN_LISTA)
+    const cancion *s = cancion_de(cancion_actual);
+    if (!s)
         return;
-    const tabla_de_senales &tabla = SENALES[cancion_actual];
     const int ahora = cuadro_actual;
-    for (int i = 0; i < tabla.cuantas; ++i) {
-        const senal_video &senal = tabla.senales[i];
+    for (size_t i = 0; i < s->senales.size(); ++i) {
+        const senal_video &senal = s->senales[i];
         const bool toca = i == 0 ? ahora <= CUADRO_PRIMERA_SENAL : ahora == senal.cuadro;
         if (!toca)
             continue;

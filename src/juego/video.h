@@ -30,7 +30,8 @@ struct tabla_de_senales {
 extern const tabla_de_senales SENALES[CANCIONES_EN_LISTA];
 
 // Once per logic step: when cuadro_actual is a cue of cancion_actual's
-// table, replaces the open animation and sets loop.
+// cues (the library's song, biblioteca.h), replaces the open animation and
+// sets loop.
 void video_manager();
 
 // Once per drawn frame: advances the open animation by one frame (looping it

@@ -1,6 +1,7 @@
 // trastes-chart: charts one part of a MIDI song for Tres Trastes, checks the
 // chart with the validator and prints what it found. See docs/charting.md.
 #include "arreglo/arreglo.h"
+#include "arreglo/parte.h"
 #include "datos/chart.h"
 #include "arreglo/smf.h"
 #include "arreglo/validador.h"
@@ -22,8 +23,9 @@ const char *const USO =
     "settings:\n"
     "  --source FILE          read settings from a chart source (\"name value\" lines)\n"
     "  --difficulty NAME      gentle, medium or demanding\n"
-    "  --track N              track of the part, from 0; -1 every track (default 1)\n"
-    "  --channel N            MIDI channel of the part, 1..16; 0 every channel (default 1)\n"
+    "  --track N              track of the part, from 0; -1 every track\n"
+    "  --channel N            MIDI channel of the part, 1..16; 0 every channel\n"
+    "                         (with neither, the part that looks most like the melody)\n"
     "  --min-gap TICKS        shortest time between two strums, 1 tick = 1/40 s\n"
     "  --min-change TICKS     shortest time between two strums of different frets\n"
     "  --max-per-second N     most notes within one second\n"
@@ -145,7 +147,19 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "trastes-chart: %s\n", error.c_str());
             return 1;
         }
-        notas = arreglar(cancion, d);
+        notas = arreglar_cancion(cancion, d);
+        if (int(notas.size()) < NOTAS_MINIMAS) {
+            std::fprintf(stderr,
+                         "trastes-chart: %s gives %zu notes in track %d, channel %d; a chart "
+                         "needs %d: name another part with --track and --channel (--list "
+                         "shows them)\n",
+                         midi.c_str(),
+                         notas.size(),
+                         d.pista,
+                         d.canal,
+                         NOTAS_MINIMAS);
+            return 1;
+        }
         if (!escribir_chart(chart, notas, error)) {
             std::fprintf(stderr, "trastes-chart: %s\n", error.c_str());
             return 1;

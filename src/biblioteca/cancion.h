@@ -1,0 +1,40 @@
+// One song of the library: a built-in song of the manifest, or one a player
+// brought. Everything a song's play needs flows from here: its files, its
+// title, its cues and the key its best is kept under.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "juego/video.h"
+
+// The kinds of song the scan knows, each with its recogniser (formatos.h).
+enum tipo_de_cancion {
+    CANCION_DEL_JUEGO,  // one of the manifest's, compiled into the game
+    CANCION_MIDI,       // a Standard MIDI file, alone or in a folder with a song.ini
+};
+
+// The longest title the song list shows: 49 characters of the library's font.
+constexpr int TITULO_MAXIMO = 49;
+
+struct cancion {
+    tipo_de_cancion tipo = CANCION_DEL_JUEGO;
+    std::string titulo;   // printable ASCII, at most TITULO_MAXIMO characters
+    std::string artista;  // "" when unknown
+    std::string lugar;    // where it was found, as the player wrote the folder
+    std::string musica;   // the MIDI file the board plays
+    std::string chart;    // the chart the board loads
+    // The entry of its best in [mejores]: a built-in song's folder name, or
+    // for a song of one's own "song-" and the hash of its music's bytes, so
+    // that renaming or moving the file keeps the best.
+    std::string clave;
+    std::vector<senal_video> senales;  // its animations' cues, by tick
+    bool habilitada = true;            // may be started from the song list
+    std::string motivo;                // why not, when it may not
+    int notas = 0;                     // notes of its chart
+    double segundos = 0;               // length of its music
+    double por_segundo = 0;            // the chart's notes per second, first note to last
+    std::string nivel;                 // its difficulty preset's name, "" when none was named
+    double vista_previa = 0;           // seconds into the music where its preview starts
+    double tempo = 0;                  // its music's beats per minute, on average
+};

@@ -1,0 +1,283 @@
+// Songs that are Standard MIDI files: found alone or in a folder of their own
+// with a song.ini, charted by the game's own arranger (parte.h) unless a chart
+// lies beside them, and proven playable by the validator.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "arreglo/parte.h"
+#include "arreglo/smf.h"
+#include "arreglo/validador.h"
+#include "biblioteca/animaciones.h"
+#include "biblioteca/formatos.h"
+#include "datos/chart.h"
+#include "sonido/revision_midi.h"
+#include "tiempo/tiempo.h"
+
+namespace {
+
+// A bigger file is no song: its reading alone would slow the start.
+constexpr long long BYTES_MAXIMOS = 16LL * 1024 * 1024;
+constexpr long long BYTES_MAXIMOS_INI = 64 * 1024;
+// Changed whenever the charting code makes other charts of the same music,
+// so that every cached chart is made again.
+constexpr uint64_t VERSION_DEL_ARREGLO = 1;
+// A chart that goes on this long after its music's last event is not its chart.
+constexpr double SEGUNDOS_DE_HOLGURA = 2.0;
+
+bool es_midi(const entrada_de_carpeta &e)
+{
+    return !e.carpeta && !e.tomada && con_extension(e.nombre, {".mid", ".midi"});
+}
+
+std::string raiz_de(const std::string &nombre)
+{
+    const size_t punto = nombre.find_last_of('.');
+    return punto == std::string::npos ? nombre : nombre.substr(0, punto);
+}
+
+// The song.ini's [song] entries, as "name = value" lines; false when it is
+// no text file.
+struct ini_de_cancion {
+    std::vector<std::pair<std::string, std::string>> entradas;
+    std::string bytes;
+};
+
+std::string recortado(const std::string &s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    const size_t b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+bool leer_ini(const std::string &ruta, ini_de_cancion &ini, std::string &motivo)
+{
+    const estado_de_archivo estado = estado_de(ruta);
+    if (estado.bytes > BYTES_MAXIMOS_INI) {
+        motivo = "its song.ini is over 64 KB";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!leer_bytes(ruta, bytes, error)) {
+        motivo = "its song.ini cannot be read";
+        return false;
+    }
+    ini.bytes.assign(bytes.begin(), bytes.end());
+    // A UTF-8 byte-order mark, as some editors write it.
+    if (ini.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        ini.bytes.erase(0, 3);
+    for (unsigned char c : ini.bytes)
+        if (c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
+            motivo = "its song.ini is not a text file";
+            return false;
+        }
+    bool en_song = false;
+    size_t desde = 0;
+    while (desde <= ini.bytes.size()) {
+        size_t fin = ini.bytes.find('\n', desde);
+        if (fin == std::string::npos)
+            fin = ini.bytes.size();
+        const std::string linea = recortado(ini.bytes.substr(desde, fin - desde));
+        desde = fin + 1;
+        if (linea.empty() || linea[0] == '#' || linea[0] == ';')
+            continue;
+        if (linea[0] == '[') {
+            en_song = strcasecmp(linea.c_str(), "[song]") == 0;
+            continue;
+        }
+        const size_t igual = linea.find('=');
+        if (en_song && igual != std::string::npos)
+            ini.entradas.push_back(
+                {recortado(linea.substr(0, igual)), recortado(linea.substr(igual + 1))});
+    }
+    return true;
+}
+
+// Printable ASCII for the library's font: anything else shows as '?'.
+std::string presentable(const std::string &texto)
+{
+    std::string s;
+    for (size_t i = 0; i < texto.size() && s.size() < size_t(TITULO_MAXIMO); ++i) {
+        const unsigned char c = static_cast<unsigned char>(texto[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            s += char(c);
+        } else if (c >= 0xC0) {
+            s += '?';  // one mark for a whole UTF-8 character
+        } else if (c < 0x80) {
+            s += ' ';
+        }
+    }
+    return recortado(s);
+}
+
+void rehusar(cancion &s, const std::string &motivo)
+{
+    s.habilitada = false;
+    s.motivo = motivo;
+}
+
+std::string cifra_hex(uint64_t h)
+{
+    char t[20];
+    std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(h));
+    return t;
+}
+
+// Reads, charts and validates; fills s, or refuses it with its reason.
+void hacer(const hallazgo &h,
+           const ini_de_cancion &ini,
+           uint64_t ajustes,
+           cache_de_canciones &cache,
+           cancion &s)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!leer_bytes(h.musica, bytes, error))
+        return rehusar(s, "the file cannot be read");
+    const uint64_t musica = huella_de_bytes(bytes.data(), bytes.size());
+    s.clave = "song-" + cifra_hex(musica);
+    const std::string revision = revisar_midi(bytes.data(), bytes.size());
+    if (!revision.empty())
+        return rehusar(s, "not a MIDI file the game can play: " + revision);
+    cancion_midi midi;
+    if (!leer_smf(bytes, midi, error))
+        return rehusar(s, "not a MIDI file the game can play: " + error);
+    s.segundos = midi.duracion;
+    if (!midi.notas.empty() && midi.division > 0 && midi.notas.back().segundos > 0)
+        s.tempo = 60.0 * double(midi.notas.back().tick) / midi.division / midi.notas.back().segundos;
+    for (const std::string &nombre : midi.nombres_de_pista)
+        if (!presentable(nombre).empty()) {
+            s.titulo = presentable(nombre);
+            break;
+        }
+    dificultad d;
+    for (const auto &[nombre, valor] : ini.entradas) {
+        if (nombre == "name") {
+            if (!presentable(valor).empty())
+                s.titulo = presentable(valor);
+        } else if (nombre == "artist") {
+            s.artista = presentable(valor);
+        } else if (nombre == "difficulty" || nombre == "track" || nombre == "channel" ||
+                   nombre == "min-gap" || nombre == "min-change" || nombre == "max-per-second" ||
+                   nombre == "max-chord" || nombre == "lane-window") {
+            if (!poner_ajuste(d, nombre, valor, error))
+                return rehusar(s, "its song.ini: " + error);
+            if (nombre == "difficulty")
+                s.nivel = valor;
+        }
+    }
+    std::vector<nota_chart> notas;
+    if (!h.chart.empty()) {
+        if (!leer_chart(h.chart, notas, error))
+            return rehusar(s, "its chart: " + error);
+    } else {
+        notas = arreglar_cancion(midi, d);
+    }
+    s.notas = int(notas.size());
+    if (s.notas < NOTAS_MINIMAS) {
+        char motivo[160];
+        std::snprintf(motivo,
+                      sizeof motivo,
+                      "only %d notes to play (track %d, channel %d); a song needs %d",
+                      s.notas,
+                      d.pista,
+                      d.canal,
+                      NOTAS_MINIMAS);
+        return rehusar(s, motivo);
+    }
+    const informe_chart informe = validar_chart(notas, d.reglas());
+    s.por_segundo = informe.densidad_media;
+    if (!informe.aprobado())
+        return rehusar(s, "its chart is not playable: " + informe.fallas.front());
+    if (informe.ultimo_golpe > (midi.duracion + SEGUNDOS_DE_HOLGURA) * TICKS_POR_SEGUNDO)
+        return rehusar(s, "its chart does not match it: the notes go on after the music ends");
+    // Past the introduction: where a quarter of the notes are behind.
+    std::vector<int> golpes;
+    for (const nota_chart &n : notas)
+        golpes.push_back(n.cuadro_golpe);
+    std::nth_element(golpes.begin(), golpes.begin() + golpes.size() / 4, golpes.end());
+    s.vista_previa = double(golpes[golpes.size() / 4]) / TICKS_POR_SEGUNDO;
+    s.chart = cache.ruta_de_chart(musica, ajustes);
+    if (!cache.preparar() || !escribir_chart(s.chart, notas, error))
+        return rehusar(s, "its chart cannot be kept: " + s.chart + " cannot be written");
+    ++cache.charteadas;
+}
+
+}  // namespace
+
+void reconocer_midi(carpeta_leida &carpeta, resultado_de_escaneo &r)
+{
+    std::vector<entrada_de_carpeta *> midis, charts;
+    entrada_de_carpeta *ini = nullptr;
+    for (entrada_de_carpeta &e : carpeta.entradas) {
+        if (es_midi(e))
+            midis.push_back(&e);
+        else if (!e.carpeta && !e.tomada && con_extension(e.nombre, {".dat"}))
+            charts.push_back(&e);
+        else if (!e.carpeta && !e.tomada && strcasecmp(e.nombre.c_str(), "song.ini") == 0)
+            ini = &e;
+    }
+    auto chart_de = [&](const entrada_de_carpeta &midi) -> std::string {
+        for (entrada_de_carpeta *c : charts)
+            if (raiz_de(c->nombre) == raiz_de(midi.nombre) ||
+                (ini && midis.size() == 1 && charts.size() == 1)) {
+                c->tomada = true;
+                return carpeta.ruta + "/" + c->nombre;
+            }
+        return "";
+    };
+    if (ini && midis.size() == 1) {
+        ini->tomada = midis[0]->tomada = true;
+        r.hallazgos.push_back({CANCION_MIDI,
+                               carpeta.ruta,
+                               carpeta.ruta + "/" + midis[0]->nombre,
+                               carpeta.ruta + "/" + ini->nombre,
+                               chart_de(*midis[0])});
+        return;
+    }
+    if (ini && midis.size() > 1) {
+        ini->tomada = true;
+        r.rechazos.push_back({carpeta.ruta + "/" + ini->nombre,
+                              "its folder holds several MIDI files, so it names none of them"});
+    }
+    for (entrada_de_carpeta *m : midis) {
+        m->tomada = true;
+        const std::string ruta = carpeta.ruta + "/" + m->nombre;
+        r.hallazgos.push_back({CANCION_MIDI, ruta, ruta, "", chart_de(*m)});
+    }
+}
+
+void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
+{
+    s.tipo = CANCION_MIDI;
+    s.lugar = h.lugar;
+    s.musica = h.musica;
+    s.titulo = presentable(raiz_de(h.musica.substr(h.musica.find_last_of('/') + 1)));
+    const estado_de_archivo estado = estado_de(h.musica);
+    if (estado.bytes < 0)
+        return rehusar(s, "the file cannot be read");
+    if (estado.bytes > BYTES_MAXIMOS)
+        return rehusar(s, "the file is over 16 MB, too big for a song");
+    ini_de_cancion ini;
+    std::string motivo;
+    if (!h.ini.empty() && !leer_ini(h.ini, ini, motivo))
+        return rehusar(s, motivo);
+    // The settings: the song.ini's bytes, the state of a chart of its own,
+    // the charting code's version.
+    uint64_t ajustes = huella_de_bytes(ini.bytes.data(), ini.bytes.size());
+    const estado_de_archivo chart = estado_de(h.chart);
+    ajustes = huella_de_bytes(&chart, sizeof chart, ajustes);
+    ajustes = huella_de_bytes(&VERSION_DEL_ARREGLO, sizeof VERSION_DEL_ARREGLO, ajustes);
+    if (const cancion *sabida = cache.buscar(h.musica, estado, ajustes)) {
+        s = *sabida;
+        s.lugar = h.lugar;
+        s.musica = h.musica;
+    } else {
+        hacer(h, ini, ajustes, cache, s);
+        cache.guardar(h.musica, estado, ajustes, s);
+    }
+    s.senales = senales_por_tempo(s.tempo, s.segundos);
+}

@@ -1,0 +1,29 @@
+// The kinds of song (formatos.h).
+#include "biblioteca/formatos.h"
+
+#include <strings.h>
+
+// clang-format off
+const formato FORMATOS[1] = {
+    // kind          listed as   recogniser       preparer
+    {CANCION_MIDI,   "MIDI",     reconocer_midi,  preparar_midi},
+};
+// clang-format on
+
+const formato *formato_de(tipo_de_cancion tipo)
+{
+    for (const formato &f : FORMATOS)
+        if (f.tipo == tipo)
+            return &f;
+    return nullptr;
+}
+
+bool con_extension(const std::string &nombre, std::initializer_list<const char *> extensiones)
+{
+    for (const char *ext : extensiones) {
+        const size_t n = std::char_traits<char>::length(ext);
+        if (nombre.size() > n && strcasecmp(nombre.c_str() + nombre.size() - n, ext) == 0)
+            return true;
+    }
+    return false;
+}
