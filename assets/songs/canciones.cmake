@@ -136,10 +136,24 @@ function(trastes_generar_canciones dir)
   list(LENGTH TRASTES_LISTA cuantas)
   set(aviso "// Made by the build from assets/songs/manifest and the song folders it names:\n// edit those, not this.\n")
 
+  # Every background animation, for the songs of one's own to choose from.
+  file(GLOB fuentes_de_video CONFIGURE_DEPENDS ${TRASTES_VIDEO_FUENTES}/fli*.txt)
+  list(SORT fuentes_de_video)
+  set(animaciones_c)
+  foreach(fuente IN LISTS fuentes_de_video)
+    get_filename_component(animacion ${fuente} NAME_WE)
+    string(APPEND animaciones_c "    \"video/${animacion}.fli\",\n")
+  endforeach()
+  list(LENGTH fuentes_de_video animaciones)
+
   tabla_escribir(${dir}/canciones.h "${aviso}#pragma once
 
 // Songs in the song list; the song index runs from 0 to one less.
 constexpr int CANCIONES_EN_LISTA = ${cuantas};
+
+// The background animations of the data tree, by number.
+constexpr int ANIMACIONES = ${animaciones};
+extern const char *const ARCHIVOS_DE_ANIMACION[ANIMACIONES];
 ")
 
   # The song table's columns, as wide as their widest entry.
@@ -209,6 +223,9 @@ ${senales_c}
 
 const tabla_de_senales SENALES[CANCIONES_EN_LISTA] = {
 ${tablas}};
+
+const char *const ARCHIVOS_DE_ANIMACION[ANIMACIONES] = {
+${animaciones_c}};
 // clang-format on
 ")
 endfunction()

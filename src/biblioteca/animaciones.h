@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "canciones.h"
 #include "juego/video.h"
 
-constexpr int ANIMACIONES = 28;        // video/fli00.fli to video/fli27.fli
 constexpr int PULSOS_POR_ANIMACION = 32;  // beats each animation shows: eight bars of four
 
 // The cues of a song of segundos at tempo beats per minute (120 when unknown).

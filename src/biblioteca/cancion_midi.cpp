@@ -18,8 +18,6 @@
 
 namespace {
 
-// A bigger file is no song: its reading alone would slow the start.
-constexpr long long BYTES_MAXIMOS = 16LL * 1024 * 1024;
 constexpr long long BYTES_MAXIMOS_INI = 64 * 1024;
 // Changed whenever the charting code makes other charts of the same music,
 // so that every cached chart is made again.
@@ -61,7 +59,7 @@ bool leer_ini(const std::string &ruta, ini_de_cancion &ini, std::string &motivo)
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!leer_bytes(ruta, bytes, error)) {
+    if (!leer_bytes(ruta, size_t(BYTES_MAXIMOS_INI), bytes, error)) {
         motivo = "its song.ini cannot be read";
         return false;
     }
@@ -135,7 +133,7 @@ void hacer(const hallazgo &h,
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!leer_bytes(h.musica, bytes, error))
+    if (!leer_bytes(h.musica, MIDI_BYTES_MAXIMO, bytes, error))
         return rehusar(s, "the file cannot be read");
     const uint64_t musica = huella_de_bytes(bytes.data(), bytes.size());
     s.clave = "song-" + cifra_hex(musica);
@@ -259,7 +257,7 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     const estado_de_archivo estado = estado_de(h.musica);
     if (estado.bytes < 0)
         return rehusar(s, "the file cannot be read");
-    if (estado.bytes > BYTES_MAXIMOS)
+    if (estado.bytes > static_cast<long long>(MIDI_BYTES_MAXIMO))
         return rehusar(s, "the file is over 16 MB, too big for a song");
     ini_de_cancion ini;
     std::string motivo;

@@ -18,7 +18,7 @@ int paso_del_tablero(tablero &tablero, bool &armado);
 
 // The same step with the frets held (a lane mask) and the strum given, as
 // the validator plays: it needs no keyboard, whatever keys the player bound.
-int paso_con_trastes(tablero &tabla, int botones, bool rasgueo, bool &armado);
+int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado);
 
 // One logic step: frets, strum, board, judgement, scoring, misses, cues and
 // the beat light. armado (the strum was up since the last judged strum) and
