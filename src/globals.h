@@ -20,7 +20,7 @@ extern int last;    // the last judgement code, the one flashing; -1 before any
 extern int volumen;           // master volume 0..255, digital sound and MIDI
 extern bool salir;            // leave the menu loop and the program
 extern bool primeravez;       // no settings file existed at start-up
-extern PACKFILE *salvado;     // "save.dat" while it is read or written
+extern PACKFILE *salvado;     // "save.dat" while it is read
 extern MIDI *prueba_volumen;  // volume-test tune, borrowed from dmenu
 
 // The song list: the library's songs (biblioteca.h), the built-in ones first,

@@ -1,18 +1,18 @@
 // The preferences file (preferencias.h).
 #include "ajustes/preferencias.h"
 
+#include "ajustes/archivo.h"
+
 #include <allegro.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
-
-// The new file is written beside the old one, so the rename stays within
-// one directory and is atomic.
-const std::string ARCHIVO_NUEVO = std::string(ARCHIVO_PREFERENCIAS) + ".new";
 
 // A preferences file is plain text: a tab, a line end or a printable character.
 // Anything else comes from a damaged file, and the library's reader can loop
@@ -26,18 +26,22 @@ bool es_texto(const std::string &bytes)
     return true;
 }
 
-// The whole file, or nothing when it cannot be read (missing, or a directory).
-std::string leer(const char *ruta)
+// Far above any real preferences file (a few hundred bytes), and far below
+// what would keep the game from starting: the cap of a file read.
+constexpr size_t PREFERENCIAS_BYTES_MAXIMO = 1 << 20;
+
+// The whole file, or nothing when it cannot be read (missing, no regular
+// file, or over the cap: said on stderr, once).
+std::string leer(const char *ruta, bool *leido = nullptr)
 {
-    std::string bytes;
-    if (std::FILE *archivo = std::fopen(ruta, "rb")) {
-        char pedazo[4096];
-        size_t n;
-        while ((n = std::fread(pedazo, 1, sizeof pedazo, archivo)) > 0)
-            bytes.append(pedazo, n);
-        if (std::ferror(archivo))
-            bytes.clear();
-        std::fclose(archivo);
+    std::string bytes, error;
+    const bool bien = leer_archivo(ruta, PREFERENCIAS_BYTES_MAXIMO, bytes, error);
+    if (leido)
+        *leido = bien;
+    static std::string dicho;
+    if (!bien && !falta_archivo(ruta) && error != dicho) {
+        std::fprintf(stderr, "tres-trastes: %s; the settings are the game's own\n", error.c_str());
+        dicho = error;
     }
     return bytes;
 }
@@ -86,78 +90,128 @@ private:
     con_configuracion_propia propia;
 };
 
-struct entrada {
-    std::string seccion, nombre, valor;
-};
-
 // Every setting the game reads is plain text; bytes outside it come from a
 // damaged file and are not carried into the new one.
-bool legible(const char *texto)
+bool legible(const std::string &texto)
 {
-    for (; *texto; ++texto)
-        if (*texto < ' ' || *texto > '~')
+    for (const char c : texto)
+        if (c < ' ' || c > '~')
             return false;
     return true;
 }
 
-// Every readable entry of the current configuration, section by section.
-// Lines the library could not read as entries are not among them.
-std::vector<entrada> entradas_actuales()
-{
-    std::vector<entrada> todas;
-    auto copiar = [&todas](const char *seccion) {
-        const char **nombres = nullptr;
-        const int cuantos = list_config_entries(seccion, &nombres);
-        for (int i = 0; i < cuantos; ++i) {
-            const char *valor = get_config_string(seccion, nombres[i], nullptr);
-            // A line such as "[two words]" is read as the entry "[two" and
-            // would be written back as a section header, taking the entries
-            // after it into another section.
-            if (valor && legible(nombres[i]) && nombres[i][0] != '[' && legible(valor) &&
-                (!seccion || legible(seccion)))
-                todas.push_back({seccion ? seccion : "", nombres[i], valor});
+// The file's entries, section by section, read as the library reads them:
+// a line is a name, then blanks and an optional '=', then its value to the
+// line's end less trailing blanks; "[name]" opens a section; '#' starts a
+// comment line. The first of two entries of one name is the one read. Made
+// in one pass with hashed look-ups, so that saving a file of 40,000
+// entries costs milliseconds, where the library's own functions, which
+// search their list for each entry, took most of a minute.
+class entradas {
+public:
+    explicit entradas(const std::string &texto)
+    {
+        std::string seccion;
+        bool en_seccion_legible = true;
+        for (size_t inicio = 0; inicio < texto.size();) {
+            size_t fin = texto.find('\n', inicio);
+            if (fin == std::string::npos)
+                fin = texto.size();
+            std::string linea = texto.substr(inicio, fin - inicio);
+            inicio = fin + 1;
+            const size_t desde = linea.find_first_not_of(" \t\r");
+            if (desde == std::string::npos || linea[desde] == '#')
+                continue;
+            const size_t corte = linea.find_first_of(" \t=", desde);
+            const std::string nombre = linea.substr(desde, corte - desde);
+            if (nombre[0] == '[') {
+                // A line such as "[two words]" is no section, but it closes
+                // the one before: the library reads no entry after it there.
+                const bool cabal = nombre.size() > 2 && nombre.back() == ']';
+                seccion = cabal ? nombre.substr(1, nombre.size() - 2) : "";
+                en_seccion_legible = cabal && legible(seccion);
+                continue;
+            }
+            std::string valor;
+            if (corte != std::string::npos) {
+                size_t v = linea.find_first_not_of(" \t", corte);
+                if (v != std::string::npos && linea[v] == '=')
+                    v = linea.find_first_not_of(" \t", v + 1);
+                const size_t ultimo = linea.find_last_not_of(" \t\r");
+                if (v != std::string::npos && ultimo != std::string::npos && ultimo >= v)
+                    valor = linea.substr(v, ultimo - v + 1);
+            }
+            if (en_seccion_legible && !valor.empty() && legible(nombre) && legible(valor))
+                poner(seccion, nombre, valor, false);
         }
-        free_config_entries(&nombres);
+    }
+
+    // Sets the entry, or adds it at the end of its section.
+    void poner(const std::string &seccion,
+               const std::string &nombre,
+               const std::string &valor,
+               bool reemplazar = true)
+    {
+        auto s = indice.find(seccion);
+        if (s == indice.end()) {
+            s = indice.emplace(seccion, secciones.size()).first;
+            secciones.push_back({seccion, {}, {}});
+        }
+        seccion_ &sec = secciones[s->second];
+        auto e = sec.indice.find(nombre);
+        if (e == sec.indice.end())
+            sec.indice.emplace(nombre, sec.lineas.size()), sec.lineas.push_back({nombre, valor});
+        else if (reemplazar)
+            sec.lineas[e->second].second = valor;
+    }
+
+    // As the library writes its files: the entries of no section first,
+    // then each section after a blank line.
+    std::string texto() const
+    {
+        std::string salida;
+        const auto global = indice.find("");
+        if (global != indice.end())
+            escribir(secciones[global->second], salida);
+        for (const seccion_ &sec : secciones)
+            if (!sec.nombre.empty() && !sec.lineas.empty()) {
+                salida += (salida.empty() ? "[" : "\n[") + sec.nombre + "]\n";
+                escribir(sec, salida);
+            }
+        return salida;
+    }
+
+private:
+    struct seccion_ {
+        std::string nombre;
+        std::vector<std::pair<std::string, std::string>> lineas;
+        std::unordered_map<std::string, size_t> indice;
     };
-    copiar(nullptr);
-    const char **secciones = nullptr;
-    const int cuantas = list_config_sections(&secciones);
-    for (int i = 0; i < cuantas; ++i)
-        copiar(secciones[i]);
-    free_config_entries(&secciones);
-    return todas;
-}
+    std::vector<seccion_> secciones;
+    std::unordered_map<std::string, size_t> indice;
+
+    static void escribir(const seccion_ &sec, std::string &salida)
+    {
+        for (const auto &[nombre, valor] : sec.lineas)
+            salida += nombre + " = " + valor + "\n";
+    }
+};
 
 bool guardar(const char *seccion, const char *nombre, const std::string &valor)
 {
-    std::vector<entrada> todas;
-    {
-        con_archivo viejo(ARCHIVO_PREFERENCIAS);
-        todas = entradas_actuales();
-    }
-    std::remove(ARCHIVO_NUEVO.c_str());
-    {
-        // Made from nothing, so the library is handed no bytes of the old file.
-        con_configuracion_propia nuevo;
-        set_config_file(ARCHIVO_NUEVO.c_str());
-        for (const entrada &e : todas)
-            set_config_string(
-                e.seccion.empty() ? nullptr : e.seccion.c_str(), e.nombre.c_str(), e.valor.c_str());
-        set_config_string(seccion, nombre, valor.c_str());
-        flush_config_file();
-    }
-    // The library does not report a failed write: read the new file back
-    // before it replaces the old one.
-    bool escrito;
-    {
-        con_archivo leido(ARCHIVO_NUEVO.c_str());
-        const char *vuelta = get_config_string(seccion, nombre, nullptr);
-        escrito = vuelta && valor == vuelta;
-    }
-    if (escrito && std::rename(ARCHIVO_NUEVO.c_str(), ARCHIVO_PREFERENCIAS) == 0)
-        return true;
-    std::remove(ARCHIVO_NUEVO.c_str());
-    return false;
+    // A file that cannot be read (no regular file, over the cap) is the
+    // player's, not the game's: it is never replaced. A damaged one, whose
+    // bytes are no text, is, whole.
+    bool leido = false;
+    std::string viejo = leer(ARCHIVO_PREFERENCIAS, &leido);
+    if (!leido && !falta_archivo(ARCHIVO_PREFERENCIAS))
+        return false;
+    if (!es_texto(viejo))
+        viejo.clear();
+    entradas todas(viejo);
+    todas.poner(seccion ? seccion : "", nombre, valor);
+    std::string error;
+    return escribir_archivo(ARCHIVO_PREFERENCIAS, todas.texto(), error);
 }
 
 }  // namespace

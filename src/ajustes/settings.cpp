@@ -3,9 +3,16 @@
 
 #include <allegro.h>
 
+#include "ajustes/archivo.h"
 #include "globals.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
+
+// One word is all the file holds; a larger one is no settings file.
+constexpr size_t AJUSTES_BYTES_MAXIMO = 4096;
 
 void aplicar_volumen() { set_volume(volumen, volumen); }
 
@@ -16,6 +23,12 @@ void cargar_ajustes()
     if (!exists(ARCHIVO_AJUSTES)) {
         guardar_ajustes();
         primeravez = true;
+        return;
+    }
+    // A FIFO would block the open for ever, a device never end.
+    std::string error;
+    if (!archivo_legible(ARCHIVO_AJUSTES, AJUSTES_BYTES_MAXIMO, error)) {
+        std::fprintf(stderr, "tres-trastes: %s; the volume stays at %d\n", error.c_str(), volumen);
         return;
     }
     salvado = pack_fopen(ARCHIVO_AJUSTES, "r");
@@ -36,12 +49,11 @@ void cargar_ajustes()
 
 void guardar_ajustes()
 {
-    salvado = pack_fopen(ARCHIVO_AJUSTES, "w");
-    if (!salvado)
-        return;
-    pack_iputw(volumen, salvado);
-    pack_fclose(salvado);
-    salvado = nullptr;
+    // Replaced whole, never rewritten in place: a kill between the
+    // truncation and the two bytes left an empty file, the volume lost.
+    const char palabra[2] = {char(volumen & 0xFF), char(volumen >> 8 & 0xFF)};
+    std::string error;
+    escribir_archivo(ARCHIVO_AJUSTES, std::string(palabra, 2), error);
 }
 
 void bajar_volumen()

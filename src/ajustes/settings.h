@@ -8,11 +8,13 @@ constexpr int VOLUMEN_MAXIMO = 255;
 
 // At menu start: reads the volume from "save.dat" and applies it, or, when
 // there is no such file, creates it with the current volume and raises
-// primeravez. A file too short to hold a word, or one that cannot be opened,
+// primeravez. A file too short to hold a word, one that cannot be opened,
+// or one that is no regular file or longer than 4 KiB (said on stderr),
 // leaves the volume as it is; a stored value above 255 is taken as 255.
 void cargar_ajustes();
 
-// Writes volumen to "save.dat"; when the file cannot be written nothing is.
+// Writes volumen to "save.dat", replacing the file whole (ajustes/archivo.h);
+// when the file cannot be written it is left as it was.
 void guardar_ajustes();
 
 // One step of the volume, kept within 0..255 and applied to both channels at
