@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -149,6 +150,75 @@ TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
     EXPECT_FALSE(guardar_preferencia_entera("audio", "offset", 50));
     EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS), "[audio]\noffset = 40\n");
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
+}
+
+// A settings file of 40,000 entries (578 KB) froze the game for most of a
+// minute on each save: a save now reads and writes it in one pass, keeps
+// every entry, and what it writes the library reads back.
+TEST_F(Preferencias, ALargeSettingsFileIsSavedAtOnceWhole)
+{
+    std::string grande = "[audio]\noffset = 40\n\n[mejores]\n";
+    for (int i = 0; i < 40000; ++i)
+        grande += "cancion" + std::to_string(i) + " = " + std::to_string(i % 1000) + "\n";
+    escribir(ARCHIVO_PREFERENCIAS, grande);
+    const auto antes = std::chrono::steady_clock::now();
+    ASSERT_TRUE(guardar_preferencia_entera("video", "scale", 2));
+    const double segundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
+    EXPECT_LT(segundos, 2.0) << "a quadratic save takes about 50 s here";
+    EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS), grande + "\n[video]\nscale = 2\n");
+    for (int i : {0, 20000, 39999})
+        EXPECT_EQ(preferencia_entera("mejores", ("cancion" + std::to_string(i)).c_str(), -1, 0, 999),
+                  i % 1000);
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
+}
+
+// A settings file that is no regular file, or one too large to be one, is
+// never waited on, never read without limit, and never replaced.
+TEST_F(Preferencias, ASettingsFileThatCannotBeReadIsRefusedAtOnceAndKept)
+{
+    const struct {
+        const char *caso;
+        void (*hacer)();
+    } casos[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo(ARCHIVO_PREFERENCIAS, 0600), 0); }},
+        {"a link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", ARCHIVO_PREFERENCIAS), 0); }},
+        {"a file of 2 MiB",
+         [] { escribir(ARCHIVO_PREFERENCIAS, "[audio]\noffset = 40\n" + std::string(2 << 20, '#')); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        unlink(ARCHIVO_PREFERENCIAS);
+        c.hacer();
+        struct stat antes {};
+        lstat(ARCHIVO_PREFERENCIAS, &antes);
+        alarm(10);
+        EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 0);
+        EXPECT_FALSE(guardar_preferencia_entera("audio", "offset", 50));
+        alarm(0);
+        struct stat despues {};
+        lstat(ARCHIVO_PREFERENCIAS, &despues);
+        EXPECT_EQ(antes.st_mode, despues.st_mode);
+        EXPECT_EQ(antes.st_size, despues.st_size);
+    }
+}
+
+// A read-only settings file is the player's wish: kept; a link to one
+// elsewhere keeps being a link, its target updated.
+TEST_F(Preferencias, AReadOnlyFileIsKeptAndALinkIsWrittenThrough)
+{
+    escribir("guardado.cfg", "[audio]\noffset = 40\n");
+    ASSERT_EQ(symlink("guardado.cfg", ARCHIVO_PREFERENCIAS), 0);
+    ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 50));
+    struct stat enlace {};
+    ASSERT_EQ(lstat(ARCHIVO_PREFERENCIAS, &enlace), 0);
+    EXPECT_TRUE(S_ISLNK(enlace.st_mode));
+    EXPECT_EQ(leer("guardado.cfg"), "[audio]\noffset = 50\n");
+
+    ASSERT_EQ(chmod("guardado.cfg", 0444), 0);
+    EXPECT_FALSE(guardar_preferencia_entera("audio", "offset", 60));
+    EXPECT_EQ(leer("guardado.cfg"), "[audio]\noffset = 50\n");
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 50);
 }
 
 }  // namespace
