@@ -40,7 +40,7 @@ std::string leer(const char *ruta, bool *leido = nullptr)
         *leido = bien;
     static std::string dicho;
     if (!bien && !falta_archivo(ruta) && error != dicho) {
-        std::fprintf(stderr, "tres-trastes: %s; the settings are the game's own\n", error.c_str());
+        std::fprintf(stderr, "tres-trastes: %s; the preferences are the game's own\n", error.c_str());
         dicho = error;
     }
     return bytes;

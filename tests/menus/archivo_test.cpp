@@ -1,5 +1,5 @@
 // A player's files as the game reads and writes them (save.dat and the
-// settings file go through these): what is no regular file or too large is
+// preferences file go through these): what is no regular file or too large is
 // refused at once, a write through a link lands on its target, a read-only
 // file is kept, and a write that fails (a full disk, a killed writer)
 // leaves the old file exactly as it was. Real files in a scratch folder, a
@@ -159,9 +159,9 @@ TEST_F(ArchivoDelJugador, AFileThatMustNotBeWrittenIsKeptAndSaidSoOnce)
     EXPECT_TRUE(S_ISFIFO(modo_de("tubo.cfg")));
 }
 
-// The disk full with 8 KB free while a 22 KB settings file is saved: the
+// The disk full with 8 KB free while a 22 KB preferences file is saved: the
 // cut-off new file must not replace the old one.
-TEST_F(ArchivoDelJugador, AFullDiskLeavesTheOldSettingsFileAsItWas)
+TEST_F(ArchivoDelJugador, AFullDiskLeavesTheOldPreferencesFileAsItWas)
 {
     if (!montar_disco("size=64k"))
         GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";

@@ -152,10 +152,10 @@ TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
 }
 
-// A settings file of 40,000 entries (578 KB) froze the game for most of a
+// A preferences file of 40,000 entries (578 KB) froze the game for most of a
 // minute on each save: a save now reads and writes it in one pass, keeps
 // every entry, and what it writes the library reads back.
-TEST_F(Preferencias, ALargeSettingsFileIsSavedAtOnceWhole)
+TEST_F(Preferencias, ALargePreferencesFileIsSavedAtOnceWhole)
 {
     std::string grande = "[audio]\noffset = 40\n\n[mejores]\n";
     for (int i = 0; i < 40000; ++i)
@@ -173,9 +173,9 @@ TEST_F(Preferencias, ALargeSettingsFileIsSavedAtOnceWhole)
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
 }
 
-// A settings file that is no regular file, or one too large to be one, is
+// A preferences file that is no regular file, or one too large to be one, is
 // never waited on, never read without limit, and never replaced.
-TEST_F(Preferencias, ASettingsFileThatCannotBeReadIsRefusedAtOnceAndKept)
+TEST_F(Preferencias, APreferencesFileThatCannotBeReadIsRefusedAtOnceAndKept)
 {
     const struct {
         const char *caso;
@@ -203,7 +203,7 @@ TEST_F(Preferencias, ASettingsFileThatCannotBeReadIsRefusedAtOnceAndKept)
     }
 }
 
-// A read-only settings file is the player's wish: kept; a link to one
+// A read-only preferences file is the player's wish: kept; a link to one
 // elsewhere keeps being a link, its target updated.
 TEST_F(Preferencias, AReadOnlyFileIsKeptAndALinkIsWrittenThrough)
 {
