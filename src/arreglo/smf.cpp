@@ -287,6 +287,8 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
     // opening with silence but no event at tick 0 starts later than tick 0.
     if (primer_tick == 0x7FFFFFFF)
         primer_tick = 0;
+    for (const cambio_de_tempo &c : tempos)
+        cancion.tempos.push_back({c.tick, c.microsegundos_por_negra});
     const reloj_midi reloj(cancion.division, tempos);
     const double origen = reloj.segundos(primer_tick);
 

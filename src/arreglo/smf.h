@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One sounding note. A note-on of velocity 0 ends a note, as a note-off does.
@@ -30,7 +31,9 @@ struct cancion_midi {
     int pistas = 0;                             // track chunks read
     std::vector<std::string> nombres_de_pista;  // track name meta event, or ""
     std::vector<nota_midi> notas;               // sorted by onset, then track, channel, key
-    double duracion = 0;                        // seconds from the first event to the last
+    // The tempo events as written, in file order: tick, microseconds a quarter.
+    std::vector<std::pair<long, uint32_t>> tempos;
+    double duracion = 0;  // seconds from the first event to the last
 };
 
 // Reads a whole file held in memory. On failure returns false and says why
