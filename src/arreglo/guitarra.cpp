@@ -1,7 +1,7 @@
 // The guitar part of notes.mid (guitarra.h).
-#include "guitarra.h"
+#include "arreglo/guitarra.h"
 
-#include "arreglo.h"
+#include "arreglo/arreglo.h"
 #include "juego/tablero.h"
 #include "sonido/revision_midi.h"
 

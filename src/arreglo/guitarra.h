@@ -20,7 +20,7 @@
 #pragma once
 
 #include "datos/chart.h"
-#include "smf.h"
+#include "arreglo/smf.h"
 
 #include <array>
 #include <cstdint>

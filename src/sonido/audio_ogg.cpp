@@ -1,0 +1,269 @@
+// A song's Ogg Vorbis audio through the library's audio stream (audio_ogg.h).
+#include "sonido/audio_ogg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Frames of each of the stream's buffers: 46 ms at 44.1 kHz, so that the
+// pump, waking every millisecond, keeps far ahead of the mixer. Through the
+// paced card, a tone now and then is heard late by half the stream's
+// looping sample (with 512 frames, ten times in 30 s; with 2,048, once or
+// twice): the fewer its buffers, the less often.
+constexpr int FRAMES_POR_BUFFER = 2048;
+// How often the pump looks at the stream, and how far back the clock's line
+// looks for the most prompt of the mixer's bursts.
+constexpr auto DESVELO_DEL_BOMBEO = std::chrono::milliseconds(1);
+constexpr double SEGUNDOS_DE_OBSERVACION = 1.0;
+// The card's rate, at which the mixer's periods are counted.
+constexpr int FRAMES_DE_SALIDA_POR_SEGUNDO = 44100;
+// A voice sample of 16-bit unsigned samples is silent at this value.
+constexpr int CERO_SIN_SIGNO = 0x8000;
+
+}  // namespace
+
+double segundos_del_reloj()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+archivo_ogg::~archivo_ogg()
+{
+    if (abierto)
+        ov_clear(&vf);
+}
+
+bool archivo_ogg::abrir(const std::string &ruta, std::string &error)
+{
+    FILE *f = std::fopen(ruta.c_str(), "rb");
+    if (!f) {
+        error = ruta + ": cannot be opened";
+        return false;
+    }
+    // On success the decoder owns the file and closes it with ov_clear.
+    if (ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+        std::fclose(f);
+        error = ruta + ": not an Ogg Vorbis file";
+        return false;
+    }
+    abierto = true;
+    const vorbis_info *info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+        error = ruta + ": only mono or stereo audio can be played";
+        return false;
+    }
+    canales = info->channels;
+    frecuencia_ = int(info->rate);
+    return true;
+}
+
+long archivo_ogg::sumar(float *mezcla, long frames, float ganancia)
+{
+    long hechos = 0;
+    while (!acabado && hechos < frames) {
+        float **pcm = nullptr;
+        int seccion = 0;
+        const long n = ov_read_float(&vf, &pcm, int(frames - hechos), &seccion);
+        if (n == OV_HOLE)  // a gap in the data: decoding goes on after it
+            continue;
+        const vorbis_info *info = ov_info(&vf, -1);
+        // The end, a damaged packet, or a chained part of another shape.
+        if (n <= 0 || !info || info->channels != canales || info->rate != frecuencia_) {
+            acabado = true;
+            break;
+        }
+        const float *derecho = pcm[canales - 1];
+        for (long i = 0; i < n; ++i) {
+            mezcla[2 * (hechos + i)] += ganancia * pcm[0][i];
+            mezcla[2 * (hechos + i) + 1] += ganancia * derecho[i];
+        }
+        hechos += n;
+    }
+    return hechos;
+}
+
+bool audio_ogg::abrir(const std::vector<std::string> &rutas, int principal_, std::string &error)
+{
+    parar();
+    archivos.clear();
+    if (rutas.empty()) {
+        error = "no audio file";
+        return false;
+    }
+    for (const std::string &ruta : rutas) {
+        auto a = std::make_unique<archivo_ogg>();
+        if (!a->abrir(ruta, error)) {
+            archivos.clear();
+            return false;
+        }
+        if (!archivos.empty() && a->frecuencia() != archivos[0]->frecuencia()) {
+            error = ruta + ": its rate differs from the song's other audio";
+            archivos.clear();
+            return false;
+        }
+        archivos.push_back(std::move(a));
+    }
+    frecuencia_ = archivos[0]->frecuencia();
+    // With one file it is the whole song, and a miss silences nothing.
+    principal = archivos.size() > 1 ? principal_ : -1;
+    return true;
+}
+
+bool audio_ogg::empezar()
+{
+    if (archivos.empty() || corriente)
+        return false;
+    corriente = play_audio_stream(FRAMES_POR_BUFFER, 16, TRUE, frecuencia_, 255, 128);
+    if (!corriente)
+        return false;
+    // The voice starts at once on a silent sample; held still until the
+    // first buffers hold the song, its position counts the song's frames.
+    voice_stop(corriente->voice);
+    largo_de_muestra = long(corriente->samp->len);
+    vueltas = 0;
+    posicion_previa = 0;
+    mezclados_ = 0;
+    frames_escritos = 0;
+    frames_acabado = -1;
+    ganancia_principal = principal_callado ? 0.0f : 1.0f;
+    mezcla.assign(2 * FRAMES_POR_BUFFER, 0.0f);
+    {
+        std::lock_guard<std::mutex> l(guarda);
+        inicios.clear();
+        pausado = false;
+        ultimo_oido = -1e9;
+    }
+    while (void *buffer = get_audio_stream_buffer(corriente)) {
+        llenar(buffer);
+        free_audio_stream_buffer(corriente);
+    }
+    voice_set_position(corriente->voice, 0);
+    voice_start(corriente->voice);
+    seguir = true;
+    hilo = std::thread(&audio_ogg::bombear, this);
+    return true;
+}
+
+void audio_ogg::parar()
+{
+    seguir = false;
+    if (hilo.joinable())
+        hilo.join();
+    if (corriente) {
+        stop_audio_stream(corriente);
+        corriente = nullptr;
+    }
+}
+
+void audio_ogg::pausar()
+{
+    if (!corriente)
+        return;
+    const double ahora = segundos_del_reloj();
+    std::lock_guard<std::mutex> l(guarda);
+    voice_stop(corriente->voice);
+    pausado = true;
+    pausado_en = ahora;
+}
+
+void audio_ogg::reanudar()
+{
+    if (!corriente)
+        return;
+    std::lock_guard<std::mutex> l(guarda);
+    // The line is drawn afresh from the bursts after the pause; until the
+    // first of them the clock stays where the pause left it.
+    inicios.clear();
+    pausado = false;
+    voice_start(corriente->voice);
+}
+
+void audio_ogg::llenar(void *buffer)
+{
+    std::fill(mezcla.begin(), mezcla.end(), 0.0f);
+    const float ganancia = principal_callado ? 0.0f : 1.0f;
+    long largo = 0;
+    for (size_t i = 0; i < archivos.size(); ++i) {
+        // The lead fades over one buffer, so that silencing it never clicks.
+        float g = 1.0f;
+        if (int(i) == principal)
+            g = ganancia_principal;
+        long n = 0;
+        if (int(i) == principal && ganancia != ganancia_principal) {
+            std::vector<float> propio(mezcla.size(), 0.0f);
+            n = archivos[i]->sumar(propio.data(), FRAMES_POR_BUFFER, 1.0f);
+            for (long f = 0; f < n; ++f) {
+                const float m = g + (ganancia - g) * float(f) / FRAMES_POR_BUFFER;
+                mezcla[size_t(2 * f)] += m * propio[size_t(2 * f)];
+                mezcla[size_t(2 * f + 1)] += m * propio[size_t(2 * f + 1)];
+            }
+            ganancia_principal = ganancia;
+        } else {
+            n = archivos[i]->sumar(mezcla.data(), FRAMES_POR_BUFFER, g);
+        }
+        largo = std::max(largo, n);
+    }
+    uint16_t *muestras = static_cast<uint16_t *>(buffer);
+    for (size_t s = 0; s < mezcla.size(); ++s) {
+        const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
+        muestras[s] = uint16_t(CERO_SIN_SIGNO + std::lround(v * 32767.0f));
+    }
+    if (largo < FRAMES_POR_BUFFER && frames_acabado < 0)
+        frames_acabado = frames_escritos + largo;
+    frames_escritos += FRAMES_POR_BUFFER;
+}
+
+void audio_ogg::observar(double ahora)
+{
+    const long posicion = long(voice_get_position(corriente->voice));
+    if (posicion < 0)
+        return;
+    if (posicion < posicion_previa)
+        ++vueltas;
+    posicion_previa = posicion;
+    const long mezclado = vueltas * largo_de_muestra + posicion;
+    const bool avanzo = mezclado != mezclados_;
+    mezclados_ = mezclado;
+    std::lock_guard<std::mutex> l(guarda);
+    if (pausado || !avanzo)
+        return;
+    // Each burst tells when the stream would have started had it been mixed
+    // at the card's pace; a late wake of the mixer's thread only makes it
+    // later, so the earliest of the last second's is the line.
+    const double inicio = ahora - double(mezclado) / frecuencia_;
+    while (!inicios.empty() && inicios.back().second >= inicio)
+        inicios.pop_back();
+    inicios.push_back({ahora, inicio});
+    while (inicios.front().first < ahora - SEGUNDOS_DE_OBSERVACION)
+        inicios.pop_front();
+}
+
+void audio_ogg::bombear()
+{
+    while (seguir) {
+        observar(segundos_del_reloj());
+        while (void *buffer = get_audio_stream_buffer(corriente)) {
+            llenar(buffer);
+            free_audio_stream_buffer(corriente);
+        }
+        std::this_thread::sleep_for(DESVELO_DEL_BOMBEO);
+    }
+}
+
+double audio_ogg::segundos_oidos(double ahora, double retraso) const
+{
+    // The voice's position moves on as the mixer mixes a period, which then
+    // waits behind the whole buffer: heard one period later than the
+    // buffer alone holds it back (11.6 ms, measured through the paced card).
+    retraso += double(periodo_de_mezcla) / FRAMES_DE_SALIDA_POR_SEGUNDO;
+    std::lock_guard<std::mutex> l(guarda);
+    if (!inicios.empty())
+        ultimo_oido = std::max(ultimo_oido,
+                               (pausado ? pausado_en : ahora) - inicios.front().second - retraso);
+    return ultimo_oido;
+}

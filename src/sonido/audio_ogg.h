@@ -1,0 +1,120 @@
+// A song's own recorded audio: its Ogg Vorbis files (the whole mix, the lead
+// alone, the rhythm alone, as the folder has them) decoded a buffer at a
+// time and mixed into one of the library's audio streams, never held whole
+// in memory. It also says which of its frames is being heard, for the clock
+// of such a song.
+//
+// Every file must have the rate of the first and one or two channels (one
+// is played on both sides); the library's mixer takes the stream at that
+// rate to the card's. Another channel count, or files of different rates,
+// are refused at opening.
+#pragma once
+
+#include <allegro.h>
+#include "arranque.h"
+#include <vorbis/vorbisfile.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// One file read as frames of float samples, left and right.
+class archivo_ogg {
+public:
+    archivo_ogg() = default;
+    ~archivo_ogg();
+    archivo_ogg(const archivo_ogg &) = delete;
+    archivo_ogg &operator=(const archivo_ogg &) = delete;
+
+    // False, with the reason, for a missing, truncated or garbage file, or
+    // one of more than two channels.
+    bool abrir(const std::string &ruta, std::string &error);
+    int frecuencia() const { return frecuencia_; }
+    // Adds up to `frames` frames into `mezcla` (interleaved stereo) at `ganancia`;
+    // returns the frames it had. 0 at the end, and from the first damaged
+    // packet on: a file that breaks mid-song ends there.
+    long sumar(float *mezcla, long frames, float ganancia);
+
+private:
+    OggVorbis_File vf{};
+    bool abierto = false;
+    bool acabado = false;
+    int canales = 0;
+    int frecuencia_ = 0;
+};
+
+class audio_ogg {
+public:
+    audio_ogg() = default;
+    ~audio_ogg() { parar(); }
+    audio_ogg(const audio_ogg &) = delete;
+    audio_ogg &operator=(const audio_ogg &) = delete;
+
+    // The files in the order given; `principal` is the lead's index, the one
+    // a miss silences (-1: none). False, with the reason, when any cannot be
+    // played; nothing is open then.
+    bool abrir(const std::vector<std::string> &rutas, int principal, std::string &error);
+    // Starts the stream from its first frame; false when the library has no
+    // voice for it (no digital sound: the caller times the song otherwise).
+    bool empezar();
+    void parar();
+    // The stream's voice stops and goes on where it stopped.
+    void pausar();
+    void reanudar();
+    // Silences the lead from the next buffer on, or brings it back.
+    void callar_principal(bool callado) { principal_callado = callado; }
+
+    int frecuencia() const { return frecuencia_; }
+    // Frames the library's mixer mixes at a time (the sound settings' period).
+    int periodo_de_mezcla = BUFFER_DE_SONIDO.frames;
+    // Seconds of the audio heard at the steady-clock moment `ahora`
+    // (segundos_del_reloj()), when the output holds back `retraso` seconds:
+    // the mixed position less that delay, on a line drawn through the mixer's
+    // bursts. Below 0 before the first frame is heard; still while paused.
+    double segundos_oidos(double ahora, double retraso) const;
+    // Every file has ended and its last frame has been mixed.
+    bool acabado() const { return frames_acabado >= 0 && mezclados() >= frames_acabado; }
+    // Frames of the stream the mixer has taken so far.
+    long mezclados() const { return mezclados_.load(); }
+
+private:
+    void bombear();
+    void llenar(void *buffer);
+    void observar(double ahora);
+
+    std::vector<std::unique_ptr<archivo_ogg>> archivos;
+    int principal = -1;
+    int frecuencia_ = 0;
+    AUDIOSTREAM *corriente = nullptr;
+    std::thread hilo;
+    std::atomic<bool> seguir{false};
+    std::atomic<bool> principal_callado{false};
+    float ganancia_principal = 1;  // follows principal_callado a buffer at a time
+    std::vector<float> mezcla;
+
+    // The position as mixed: whole turns of the stream's looping sample and
+    // the voice's place in it.
+    long largo_de_muestra = 0;
+    long vueltas = 0;
+    long posicion_previa = 0;
+    std::atomic<long> mezclados_{0};
+    std::atomic<long> frames_escritos{0};
+    std::atomic<long> frames_acabado{-1};
+
+    // The line through the mixer's bursts (audio_ogg.cpp).
+    mutable std::mutex guarda;
+    std::deque<std::pair<double, double>> inicios;  // burst: when seen, the start it implies
+    bool pausado = false;
+    double pausado_en = 0;
+    // The heard position never goes back, and holds while the line is
+    // redrawn after a pause.
+    mutable double ultimo_oido = -1e9;
+};
+
+// Seconds on the steady clock: the clock the stream is timed on.
+double segundos_del_reloj();
