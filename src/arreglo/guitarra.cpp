@@ -91,7 +91,7 @@ nivel_de_guitarra nivel_de(const cancion_midi &cancion, int pista, int verde, do
         if (!nivel.notas.empty()) {
             nota_chart &ultima = nivel.notas.back();
             const int hueco = golpe - ultima.cuadro_golpe;
-            if (hueco < PASO_HUMANO) {
+            if (hueco < HUECO_HUMANO) {
                 if ((carriles & ~ultima.trastes) == 0 || hueco <= 1) {
                     ultima.trastes |= carriles;
                     ++nivel.fundidas;

@@ -266,7 +266,7 @@ TEST_F(ChartsGuitarra, FoldsFiveFretsOntoThreeLanes)
         for (int n = 0; n < NIVELES_DE_GUITARRA; ++n)
             EXPECT_EQ(parte.niveles[size_t(n)].ofrecido(), n == c.nivel)
                 << NOMBRES_DE_NIVEL[size_t(n)];
-        const informe_chart informe = validar_chart(nivel.notas, {PASO_HUMANO, PASO_HUMANO});
+        const informe_chart informe = validar_chart(nivel.notas, {HUECO_HUMANO, HUECO_HUMANO});
         EXPECT_TRUE(informe.aprobado()) << describir(informe);
         EXPECT_EQ(informe.cool, int(esperadas.size()));
     }
