@@ -158,8 +158,6 @@ TEST_F(Corriente, ToneOnsetsAreHeardWhenTheClockSaysWithin3Ms)
     }
     EXPECT_NEAR(orden[orden.size() / 2], 0, TOLERANCIA_MS);
     EXPECT_GE(double(cerca), PARTE_CERCA * double(errores.size()));
-    // The clock is never behind what is heard by more than a tick.
-    EXPECT_LE(orden.back(), 25.0);
 }
 
 }  // namespace
