@@ -2,8 +2,6 @@
 // and a scripted perfect player striking every note on time.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "juego/barra.h"
@@ -13,6 +11,7 @@
 #include "juego/play.h"
 #include "juego/tablero.h"
 #include "allegro_prueba.h"
+#include "carpeta_del_juego.h"
 
 namespace {
 
@@ -46,7 +45,10 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
     install_timer();
     install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
     set_trans_blender(255, 255, 255, 128);
-    ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
+    // A song played to its end writes its best into the settings file: the
+    // game runs in a folder of the test's own, never in the data tree.
+    const carpeta_del_juego carpeta;
+    ASSERT_TRUE(carpeta.lista);
 
     // The shortest of the three songs, about 75 seconds.
     const int cancion = 2;
@@ -78,7 +80,7 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
     textprintf_centre_ex(esperado, font, 320, 100, negro, -1, "Cools : %d", int(chart.size()));
     textprintf_centre_ex(esperado, font, 320, 130, negro, -1, "Goods : %d", 0);
     textprintf_centre_ex(esperado, font, 320, 160, negro, -1, "Misses: %d", 0);
-    // Above the accuracy and run lines, whose best depends on earlier runs.
+    // Above the accuracy and run lines.
     int diferencias = 0;
     for (int y = 0; y < LOGROS_Y; ++y)
         for (int x = 0; x < 640; ++x)
