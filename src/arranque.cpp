@@ -9,6 +9,7 @@
 
 #include "biblioteca/biblioteca.h"
 #include "datos/datafiles.h"
+#include "datos/letras.h"
 #include "globals.h"
 #include "mandos/teclas.h"
 #include "mandos/mandos.h"
@@ -65,7 +66,51 @@ int escala_de_la_linea(int argc, char **argv)
     return 0;
 }
 
-void init(int escala_pedida)
+pantalla_pedida pantalla_de_la_linea(int argc, char **argv)
+{
+    pantalla_pedida pedida = PANTALLA_SIN_PEDIR;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0)
+            pedida = PANTALLA_VENTANA;
+        else if (std::strcmp(argv[i], "--fullscreen") == 0)
+            pedida = PANTALLA_COMPLETA;
+    }
+    return pedida;
+}
+
+namespace {
+
+// The library's driver for each way of showing the game; GFX_AUTODETECT is
+// the game's own choice when the player asks for none.
+int tarjeta_de(pantalla_pedida pantalla)
+{
+    switch (pantalla) {
+    case PANTALLA_VENTANA: return GFX_AUTODETECT_WINDOWED;
+    case PANTALLA_COMPLETA: return GFX_AUTODETECT_FULLSCREEN;
+    case PANTALLA_SIN_PEDIR: break;
+    }
+    return GFX_AUTODETECT;
+}
+
+// The mode asked for, or the library's own choice when that cannot be set.
+int poner_modo(pantalla_pedida pantalla, int ancho, int alto)
+{
+    if (set_gfx_mode(tarjeta_de(pantalla), ancho, alto, 0, 0) == 0)
+        return 0;
+    if (pantalla == PANTALLA_SIN_PEDIR)
+        return -1;
+    std::fprintf(stderr,
+                 "tres-trastes: no %s of %dx%d (%s); the library chooses\n",
+                 pantalla == PANTALLA_VENTANA ? "window" : "full screen",
+                 ancho,
+                 alto,
+                 allegro_error);
+    return set_gfx_mode(GFX_AUTODETECT, ancho, alto, 0, 0);
+}
+
+}  // namespace
+
+void init(int escala_pedida, pantalla_pedida pantalla)
 {
     // A thread starts with its creator's slack: allegro_init starts the
     // background thread, and every thread after it (the timer's, which plays
@@ -88,9 +133,11 @@ void init(int escala_pedida)
     set_color_depth(profundidad_de_color(desktop_color_depth()));
     escala =
         escala_pedida ? escala_pedida : preferencia_entera("video", "scale", 1, 1, ESCALA_MAXIMA);
-    if (escala > 1 && set_gfx_mode(GFX_AUTODETECT, 640 * escala, 480 * escala, 0, 0) != 0)
+    if (pantalla == PANTALLA_SIN_PEDIR && preferencia_entera("video", "window", 0, 0, 1) == 1)
+        pantalla = PANTALLA_VENTANA;
+    if (escala > 1 && poner_modo(pantalla, 640 * escala, 480 * escala) != 0)
         escala = 1;
-    if (escala == 1 && set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0)
+    if (escala == 1 && poner_modo(pantalla, 640, 480) != 0)
         no_puede_empezar(allegro_error);
     set_window_title("Tres Trastes");
 
@@ -121,6 +168,7 @@ void init(int escala_pedida)
     // anything is drawn rather than in the middle of a song.
     revisar_datafiles();
     dmenu = cargar_datafile(DATAFILE_MENU);
+    cargar_letras();
     set_volume(volumen, volumen);
     // Before the first frame, so that the song list never waits on a chart:
     // only a song new since the last start is charted.

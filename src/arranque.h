@@ -56,13 +56,23 @@ constexpr int ESCALA_MAXIMA = 3;
 // value out of range is said on the standard error and taken as none.
 int escala_de_la_linea(int argc, char **argv);
 
+// A window or the whole screen, as the player asks for it; with neither the
+// library chooses, as it always has.
+enum pantalla_pedida { PANTALLA_SIN_PEDIR, PANTALLA_VENTANA, PANTALLA_COMPLETA };
+
+// "--window" or "--fullscreen" on the command line; the last one given wins.
+pantalla_pedida pantalla_de_la_linea(int argc, char **argv);
+
 // Brings up graphics, timer, keyboard and sound, the frame surface and the
 // menu datafile, and applies the volume. The window is 640x480 scaled by
 // escala_pedida, or when that is 0 by the preferences file's [video] scale
 // (1 when there is none); a screen too small for a scaled window gets the
-// 640x480 one. Ends the process with status -1
+// 640x480 one. It is a window or the whole screen as pantalla asks, or when
+// it asks neither as the settings file's [video] window = 1 does; a mode
+// asked for that cannot be set is said on the standard error and left to
+// the library. Ends the process with status -1
 // when there is no display or no 640x480 mode, and with status 1 when a
 // datafile is missing or damaged, before anything is drawn.
-void init(int escala_pedida = 0);
+void init(int escala_pedida = 0, pantalla_pedida pantalla = PANTALLA_SIN_PEDIR);
 
 void deinit();

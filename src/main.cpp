@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--songs") == 0)
             return listar_canciones();
-    init(escala_de_la_linea(argc, argv));
+    init(escala_de_la_linea(argc, argv), pantalla_de_la_linea(argc, argv));
     menu();
     deinit();
     return 0;

@@ -17,12 +17,15 @@ endfunction()
 # caller's scope:
 #   GFX_DATAFILES            the datafiles, in the table's order
 #   GFX_ITEMS_<datafile>     the names of its items, in position order
-#   GFX_<name>_KIND          bitmap or midi
-#   GFX_<name>_SOURCE        the drawing, or the variable that holds the tune
+#   GFX_<name>_KIND          bitmap, font or midi
+#   GFX_<name>_SOURCE        the drawing, the font's rules, or the variable
+#                            that holds the tune
 #                            (set by assets/CMakeLists.txt, not seen from src/)
 #   GFX_<name>_STAGED        the file name it is packed from, NN_<object>.bmp/.mid
+#                            (a font's glyph grid is a .bmp too)
 #   GFX_<name>_PNG2BMP       the converter's options (bitmaps)
-#   GFX_<name>_ANCHO, _ALTO  the size it must have; 0 where the table says -
+#   GFX_<name>_ANCHO, _ALTO  the size it must have (a font: its height); 0
+#                            where the table says -
 #   GFX_<name>_ROLE          what it is for
 function(leer_indice tabla)
   tabla_leer(lineas ${tabla})
@@ -106,6 +109,15 @@ function(leer_indice tabla)
         indice_error("${linea}" "a bitmap's ground is opaque or an RRGGBB colour")
       endif()
       set(preparado ${pos}_${objeto}.bmp)
+    elseif(tipo STREQUAL "font")
+      if(NOT EXISTS ${GFX_DIBUJOS}/${datafile}/${fuente} OR NOT fuente MATCHES "\\.letra$")
+        indice_error("${linea}" "there are no font rules assets/gfx/${datafile}/${fuente} (NAME.letra)")
+      endif()
+      if(NOT fondo STREQUAL "-" OR NOT ancho EQUAL 0)
+        indice_error("${linea}" "a font has no ground and no fixed width: - and -xHEIGHT")
+      endif()
+      set(png2bmp)
+      set(preparado ${pos}_${objeto}.bmp)
     elseif(tipo STREQUAL "midi")
       if(NOT fuente MATCHES "^[A-Z0-9_]+$")
         indice_error("${linea}" "a tune's source is the variable that holds it, in capitals")
@@ -116,7 +128,7 @@ function(leer_indice tabla)
       set(png2bmp)
       set(preparado ${pos}_${objeto}.mid)
     else()
-      indice_error("${linea}" "a kind is bitmap or midi")
+      indice_error("${linea}" "a kind is bitmap, font or midi")
     endif()
 
     list(APPEND items_${datafile} ${nombre})

@@ -40,6 +40,13 @@ struct lector {
         pos += 4;
         return true;
     }
+    bool leer8(uint8_t &v)
+    {
+        if (!cabe(1))
+            return false;
+        v = bytes[pos++];
+        return true;
+    }
     bool leer16(uint16_t &v)
     {
         if (!cabe(2))
@@ -83,6 +90,38 @@ bool muestra_cabal(lector contenido)
     const int16_t b = int16_t(bits);
     const uint64_t canales = b < 0 ? 2 : 1, bytes = (b < 0 ? -b : b) > 8 ? 2 : 1;
     return uint64_t(largo) * canales * bytes == contenido.fin - contenido.pos;
+}
+
+// A font as the library stores it: a zero (older layouts had the glyphs'
+// size there), the number of ranges, then for each a one-colour flag, its
+// first and last character and every glyph: width, height and its rows of
+// whole bytes, one bit a pixel. The game's fonts are of one colour (the
+// library tints them), so a range of coloured glyphs is not trusted.
+constexpr uint32_t CARACTERES_POR_RANGO_MAXIMOS = 0x10000;
+
+bool letra_cabal(lector contenido)
+{
+    uint16_t formato, rangos;
+    if (!contenido.leer16(formato) || formato != 0 || !contenido.leer16(rangos) || rangos == 0)
+        return false;
+    for (int r = 0; r < rangos; ++r) {
+        uint8_t un_color;
+        uint32_t primero, ultimo;
+        if (!contenido.leer8(un_color) || un_color != 1 || !contenido.leer32(primero) ||
+            !contenido.leer32(ultimo) || ultimo < primero ||
+            ultimo - primero >= CARACTERES_POR_RANGO_MAXIMOS)
+            return false;
+        for (uint32_t c = primero; c <= ultimo; ++c) {
+            uint16_t ancho, alto;
+            if (!contenido.leer16(ancho) || !contenido.leer16(alto))
+                return false;
+            const uint64_t filas = (uint64_t(ancho) + 7) / 8 * alto;
+            if (!contenido.cabe(filas))
+                return false;
+            contenido.pos += filas;
+        }
+    }
+    return contenido.pos == contenido.fin;
 }
 
 // The game's own datafiles nest none; the library loads a nested datafile
@@ -133,7 +172,9 @@ resultado_lista leer_objetos(lector &l, int profundidad)
                 r.midi_malo = int(i);
                 return r;
             }
-        } else if (tipo == id("SAMP"))
+        } else if (tipo == id("FONT"))
+            cabal = letra_cabal(contenido);
+        else if (tipo == id("SAMP"))
             cabal = muestra_cabal(contenido);
         else if (tipo == id("PAL "))
             cabal = guardado == 1024;
@@ -142,7 +183,7 @@ resultado_lista leer_objetos(lector &l, int profundidad)
                     leer_objetos(contenido, profundidad + 1).cabal &&
                     contenido.pos == contenido.fin;
         else
-            // Fonts, sprites and the rest are not walked, so they are not
+            // Sprites and the rest are not walked, so they are not
             // trusted; and the library calls through an empty slot of its
             // type table for some unknown types (type 0 crashes it).
             cabal = false;
@@ -155,10 +196,17 @@ resultado_lista leer_objetos(lector &l, int profundidad)
     return r;
 }
 
-const char *nombre_de_tipo(tipo_item tipo)
-{
-    return tipo == ITEM_BITMAP ? "a bitmap" : "a MIDI tune";
-}
+// What each kind of item is called in a message, and its type in a datafile.
+struct tipo_en_datafile {
+    const char *nombre;
+    uint32_t id;
+};
+const tipo_en_datafile TIPOS[] = {
+    // by tipo_item
+    {"a bitmap",    id("BMP ")},
+    {"a MIDI tune", id("MIDI")},
+    {"a font",      id("FONT")},
+};
 
 std::string frase(const char *formato,
                   const char *ruta,
@@ -384,10 +432,9 @@ std::string revisar_bytes(const char *ruta,
         const item_esperado &item = esperado.items[i];
         if (i >= int(lista.tipos.size()))
             return frase("%s holds too few items: item %d (%s) is missing.", ruta, i, item.papel);
-        const uint32_t tipo = item.tipo == ITEM_BITMAP ? id("BMP ") : id("MIDI");
-        if (lista.tipos[i] != tipo)
+        if (lista.tipos[i] != TIPOS[item.tipo].id)
             return frase(
-                "%s: item %d (%s) is not %s.", ruta, i, item.papel, nombre_de_tipo(item.tipo));
+                "%s: item %d (%s) is not %s.", ruta, i, item.papel, TIPOS[item.tipo].nombre);
     }
     return {};
 }

@@ -1,4 +1,4 @@
-// The four datafiles of the game, what each position must hold, and the
+// The datafiles of the game, what each position must hold, and the
 // checked loader that never hands a damaged file to the library.
 //
 // Allegro's load_datafile crashes on a truncated or corrupted file, so every
@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-enum tipo_item { ITEM_BITMAP, ITEM_MIDI };
+enum tipo_item { ITEM_BITMAP, ITEM_MIDI, ITEM_FONT };
 
 struct item_esperado {
     const char *nombre;  // the game's name for its position, as the index writes it
     tipo_item tipo;
-    int ancho, alto;    // pixels the game's layout fixes for a bitmap; 0 where it fixes none
+    int ancho, alto;    // pixels the game's layout fixes for a bitmap (a font: its
+                        // lines' height); 0 where it fixes none
     const char *papel;  // what the item is for, as a player reads it
 };
 

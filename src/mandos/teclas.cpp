@@ -21,6 +21,11 @@ std::atomic<unsigned> en_pasada[KEY_MAX];    // the pass during which its last p
 std::atomic<bool> abajo[KEY_MAX];  // the driver repeats a held key's press; only the first counts
 std::atomic<unsigned> pasada_actual;  // passes begun so far
 
+// The moments of the presses, a ring the keyboard thread fills: it writes an
+// entry, then counts it.
+pulsacion guardadas[PULSACIONES_GUARDADAS];
+std::atomic<unsigned> hechas{0};
+
 // The main thread's own.
 unsigned vistas[KEY_MAX];   // presses of each key already taken by a pass
 reloj_de_pared::time_point proxima;  // when the next pass is due
@@ -32,10 +37,14 @@ void al_teclado(int codigo)
     if (codigo & 0x80) {
         abajo[tecla] = false;
     } else if (!abajo[tecla].exchange(true)) {
+        const unsigned n = hechas.load(std::memory_order_relaxed);
+        guardadas[n % PULSACIONES_GUARDADAS] = {tecla, segundos_de_pulsacion()};
+        hechas.store(n + 1, std::memory_order_release);
         en_pasada[tecla] = pasada_actual.load();  // before the count, which the reader takes first
         ++pulsaciones[tecla];
     }
 }
+END_OF_FUNCTION(al_teclado)
 
 // A press of the key not yet taken, made in this pass or the one before: a
 // press no pass asked about in time (Left on the main menu) is not kept for
@@ -75,7 +84,21 @@ bool accionado(control c)
     return nueva || sostenido(c);
 }
 
-void escuchar_teclado() { keyboard_lowlevel_callback = al_teclado; }
+void escuchar_teclado()
+{
+    LOCK_FUNCTION(al_teclado);
+    LOCK_VARIABLE(guardadas);
+    keyboard_lowlevel_callback = al_teclado;
+}
+
+double segundos_de_pulsacion()
+{
+    return std::chrono::duration<double>(reloj_de_pared::now().time_since_epoch()).count();
+}
+
+unsigned pulsaciones_hechas() { return hechas.load(std::memory_order_acquire); }
+
+pulsacion pulsacion_numero(unsigned n) { return guardadas[n % PULSACIONES_GUARDADAS]; }
 
 void esperar_soltar(control c)
 {

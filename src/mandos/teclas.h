@@ -18,9 +18,26 @@ void esperar_pasada();
 // carried over.
 bool accionado(control c);
 
-// Lets accionado see the presses made between passes; called once the keyboard
-// is installed.
+// Lets accionado see the presses made between passes, and keeps the moment
+// of each press; called once the keyboard is installed.
 void escuchar_teclado();
+
+// Every press of a key as the keyboard driver reported it, the moment it came
+// in (steady clock, seconds): the key array is only looked at between frames
+// or logic steps, the driver's callback is called for every event. A held
+// key's repeats are not presses.
+struct pulsacion {
+    int tecla;
+    double momento;
+};
+// The last this many presses are kept.
+constexpr unsigned PULSACIONES_GUARDADAS = 256;
+// Presses since start-up; the nth (from 0) is kept while n is within the
+// last PULSACIONES_GUARDADAS.
+unsigned pulsaciones_hechas();
+pulsacion pulsacion_numero(unsigned n);
+// The steady clock in seconds, as the presses are timed.
+double segundos_de_pulsacion();
 
 // Waits built on the passes, for a control to come up or to be pressed.
 void esperar_soltar(control c);

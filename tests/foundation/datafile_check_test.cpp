@@ -117,6 +117,46 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
     EXPECT_EQ(revisar_datafile("gfx/absent.dat", DATAFILE_MENU), "gfx/absent.dat is missing.");
 }
 
+// The game's fonts: every glyph's rows must lie within the object, and a
+// font of coloured glyphs (not the game's) is not trusted.
+TEST_F(Revision, FontsAreWalkedGlyphByGlyph)
+{
+    const auto letras = [](fixture::objeto una) {
+        return fixture::datafile({una, fixture::letra(' ', '~', 5, 8), fixture::letra(' ', '~', 9, 12)});
+    };
+    auto corta = fixture::letra(' ', '~', 5, 8);
+    corta.datos.pop_back();
+    auto larga = fixture::letra(' ', '~', 5, 8);
+    larga.datos.push_back(0);
+    auto de_color = fixture::letra(' ', '~', 5, 8);
+    de_color.datos[4] = 0;
+    auto al_reves = fixture::letra('~', ' ', 5, 8);
+    auto vieja = fixture::letra(' ', '~', 5, 8);
+    vieja.datos[1] = 8;  // the fixed 8x8 layout of old files
+    const struct {
+        const char *caso;
+        bytes contenido;
+        const char *motivo;
+    } casos[] = {
+        {"sound", letras(fixture::letra(' ', '~', 10, 18)), ""},
+        {"wide glyphs", letras(fixture::letra(' ', '~', 17, 30)), ""},
+        {"last glyph cut", letras(corta), "gfx/letras.dat is damaged."},
+        {"a byte past the glyphs", letras(larga), "gfx/letras.dat is damaged."},
+        {"coloured glyphs", letras(de_color), "gfx/letras.dat is damaged."},
+        {"range backwards", letras(al_reves), "gfx/letras.dat is damaged."},
+        {"old layout", letras(vieja), "gfx/letras.dat is damaged."},
+        {"a bitmap for a font", letras(fixture::bitmap(3, 2)),
+         "gfx/letras.dat: item 0 (the text font) is not a font."},
+    };
+    for (const auto &c : casos) {
+        fixture::escribir("gfx/letras.dat", c.contenido);
+        EXPECT_EQ(revisar_datafile("gfx/letras.dat", DATAFILE_LETRAS), c.motivo) << c.caso;
+        if (!*c.motivo) {
+            EXPECT_TRUE(carga_sin_romperse("gfx/letras.dat")) << c.caso;
+        }
+    }
+}
+
 // The library's player crashed on the options tune when its track held a
 // note whose key byte is 0xFF, its lengths all correct.
 TEST_F(Revision, ADamagedTuneInsideCorrectLengthsIsNamed)

@@ -41,6 +41,25 @@ objeto bitmap(int ancho, int alto, int bits)
     return o;
 }
 
+objeto letra(uint32_t primero, uint32_t ultimo, int ancho, int alto)
+{
+    objeto o{"FONT", {}};
+    put16(o.datos, 0);  // the library's present layout
+    put16(o.datos, 1);  // one range
+    o.datos.push_back(1);
+    put32(o.datos, primero);
+    put32(o.datos, ultimo);
+    for (uint32_t c = primero; c <= ultimo; ++c) {
+        put16(o.datos, ancho);
+        put16(o.datos, alto);
+        for (int fila = 0; fila < alto; ++fila) {
+            o.datos.push_back(0x80);
+            o.datos.insert(o.datos.end(), size_t((ancho + 7) / 8 - 1), 0);
+        }
+    }
+    return o;
+}
+
 objeto midi()
 {
     objeto o{"MIDI", {}};

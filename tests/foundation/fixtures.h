@@ -22,6 +22,9 @@ struct objeto {
 // pixel in a datafile) or -32 (4 bytes, with alpha).
 objeto bitmap(int ancho, int alto, int bits = 24);
 objeto midi();                                       // one short track
+// A one-colour font of the characters primero to ultimo, every glyph
+// ancho x alto with its left column drawn.
+objeto letra(uint32_t primero, uint32_t ultimo, int ancho, int alto);
 bytes datafile(const std::vector<objeto> &objetos);  // uncompressed, with a NAME on each
 
 // A type-0 Standard MIDI File at 120 beats per minute (a quarter note is

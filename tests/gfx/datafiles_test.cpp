@@ -1,4 +1,4 @@
-// Every item of the four picture datafiles: the index the build writes
+// Every item of the picture and font datafiles: the index the build writes
 // agrees with its table, and each packed file holds at each position the
 // item, kind and size they say, with sizes that fit where the game draws
 // them. Loaded without a display and without colour conversion, so the
@@ -179,7 +179,9 @@ TEST(IndiceDatafiles, HeaderAgreesWithTheTable)
             ASSERT_LT(f.pos, esperado.cuantos);
             const item_esperado &item = esperado.items[f.pos];
             EXPECT_EQ(item.nombre, f.nombre);
-            EXPECT_EQ(item.tipo, f.tipo == "midi" ? ITEM_MIDI : ITEM_BITMAP);
+            EXPECT_EQ(item.tipo, f.tipo == "midi"   ? ITEM_MIDI
+                                 : f.tipo == "font" ? ITEM_FONT
+                                                    : ITEM_BITMAP);
             EXPECT_EQ(std::make_pair(item.ancho, item.alto), tamano(f.tamano));
             EXPECT_EQ(item.papel, f.papel);
         }
@@ -202,6 +204,18 @@ TEST_F(Datafiles, EveryPositionHoldsTheTablesItem)
         EXPECT_EQ(get_datafile_property(&d[f.pos], DAT_ID('N', 'A', 'M', 'E')), nombre_guardado(f));
         if (f.tipo == "midi") {
             EXPECT_EQ(d[f.pos].type, DAT_MIDI);
+            continue;
+        }
+        if (f.tipo == "font") {
+            ASSERT_EQ(d[f.pos].type, DAT_FONT);
+            FONT *letra = static_cast<FONT *>(d[f.pos].dat);
+            EXPECT_EQ(text_height(letra), tamano(f.tamano).second);
+            EXPECT_TRUE(is_mono_font(letra)) << "one colour, which the text is drawn in";
+            // Every printable character is a glyph of its own: none falls
+            // back to the font's stand-in for a missing one.
+            for (int c = ' '; c <= '~'; ++c)
+                EXPECT_TRUE(get_font_range_begin(letra, 0) <= c && c <= get_font_range_end(letra, 0))
+                    << "character " << c;
             continue;
         }
         ASSERT_EQ(d[f.pos].type, DAT_BITMAP);

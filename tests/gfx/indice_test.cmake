@@ -26,7 +26,11 @@ set(casos
   "nombre_doble|datafile menu/ 0 MENU_A ${dibujo} a/ 1 MENU_A ${dibujo} b|the name MENU_A is used twice"
   "sin_papel|datafile menu/ 0 MENU_A ${dibujo}|an item needs pos, name, kind"
   "sin_dibujo|datafile menu/ 0 MENU_A bitmap falta.svg a - opaque a|there is no drawing assets/gfx/menu/falta.svg"
-  "tipo|datafile menu/ 0 MENU_A sample principal.svg a - opaque a|a kind is bitmap or midi"
+  "tipo|datafile menu/ 0 MENU_A sample principal.svg a - opaque a|a kind is bitmap, font or midi"
+  "sin_reglas|datafile letras/ 0 LETRAS_A font falta.letra a -x18 - a|there are no font rules assets/gfx/letras/falta.letra"
+  "letra_svg|datafile menu/ 0 MENU_A font principal.svg a -x18 - a|there are no font rules assets/gfx/menu/principal.svg"
+  "letra_fondo|datafile letras/ 0 LETRAS_A font texto.letra a -x18 000000 a|a font has no ground and no fixed width"
+  "letra_ancho|datafile letras/ 0 LETRAS_A font texto.letra a 9x18 - a|a font has no ground and no fixed width"
   "fondo|datafile menu/ 0 MENU_A bitmap principal.svg a - magenta a|ground is opaque or an RRGGBB colour"
   "tamano|datafile menu/ 0 MENU_A bitmap principal.svg a 640 opaque a|a size is WIDTHxHEIGHT"
   "melodia|datafile menu/ 0 MENU_A midi MENU_TUNE_PRUEBA a 10x10 - a|a tune has no size and no ground"
@@ -59,7 +63,7 @@ foreach(caso IN LISTS casos)
 endforeach()
 
 # A sound table: positions in the order of the lines, a tune among the
-# bitmaps, a second datafile listed after the first.
+# bitmaps, a second and a third datafile (of a font) listed after the first.
 file(WRITE ${SCRATCH}/buena.txt
   "datafile menu\n"
   "# pos  name    kind    source             object  size     ground  role\n"
@@ -68,7 +72,10 @@ file(WRITE ${SCRATCH}/buena.txt
   "  2    MENU_B  bitmap  cursor.svg         b       12x-     1a1030  the second picture\n"
   "\n"
   "datafile barra\n"
-  "  0    BARRA_C bitmap  marco.svg          c       -        000000  the third picture\n")
+  "  0    BARRA_C bitmap  marco.svg          c       -        000000  the third picture\n"
+  "\n"
+  "datafile letras\n"
+  "  0    LETRAS_D font   texto.letra        d       -x18     -       a font\n")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DTRASTES_SOURCE_DIR=${TRASTES_SOURCE_DIR}
           -DTABLA=${SCRATCH}/buena.txt -DCABECERA=${SCRATCH}/buena.h -P ${CMAKE_CURRENT_LIST_FILE}
@@ -87,12 +94,14 @@ foreach(esperado
     "MENU_ITEMS = 3\n"
     "BARRA_C = 0,"
     "BARRA_ITEMS = 1\n"
+    "LETRAS_D = 0,"
     "{\"MENU_A\", ITEM_BITMAP, 640, 480, \"the first picture\"},"
     "{\"MENU_T\", ITEM_MIDI, 0, 0, \"a tune\"},"
     "{\"MENU_B\", ITEM_BITMAP, 12, 0, \"the second picture\"},"
+    "{\"LETRAS_D\", ITEM_FONT, 0, 18, \"a font\"},"
     "DATAFILE_MENU = {\"gfx/menu.dat\", MENU_ITEMS, ITEMS_MENU};"
     "DATAFILE_BARRA = {\"gfx/barra.dat\", BARRA_ITEMS, ITEMS_BARRA};"
-    "DATAFILES[] = {\n &DATAFILE_MENU,\n &DATAFILE_BARRA};")
+    "DATAFILES[] = {\n &DATAFILE_MENU,\n &DATAFILE_BARRA,\n &DATAFILE_LETRAS};")
   string(FIND "${cabecera}" "${esperado}" donde)
   if(donde EQUAL -1)
     message(SEND_ERROR "the header of a sound table lacks: ${esperado}\n${cabecera}")

@@ -100,6 +100,8 @@ TEST_F(Mascara, MaskPixelsAndOnlyThoseAreSkipped)
         int i = 0;
         for (; biblioteca[i].type != DAT_END; ++i) {
             ASSERT_EQ(juego[i].type, biblioteca[i].type) << nombre << " item " << i;
+            if (juego[i].type == DAT_FONT)
+                continue;  // no mask: a font's pixels are drawn or not
             if (juego[i].type == DAT_MIDI) {
                 EXPECT_TRUE(iguales(static_cast<MIDI *>(juego[i].dat),
                                     static_cast<MIDI *>(biblioteca[i].dat)))

@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -397,6 +398,43 @@ TEST_F(MenuPartida, TheSettingsFileScalesTheWindowAndTheCommandLineWins)
     j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale=1"}, 1);
     al_principal(0, "cfg-unscaled-main");
     salir_con_escape();
+}
+
+// A window when the player asks for one, on the command line or in the
+// settings file, and the screen-sized one of the library's choice otherwise;
+// the scale applies to either.
+TEST_F(MenuPartida, AWindowOrTheWholeScreenAsAsked)
+{
+    escribir(ajustes, {0x80, 0x00});
+    const struct {
+        const char *caso;
+        const char *ajustes;
+        std::vector<std::string> linea;
+        int escala;
+        const char *arriba;  // the top-level window the game's surface lies in
+    } casos[] = {
+        {"no choice", "", {}, 1, "1280x1024"},
+        {"--window", "", {"--window"}, 1, "640x480"},
+        {"--window --scale 2", "", {"--window", "--scale", "2"}, 2, "1280x960"},
+        {"window = 1", "[video]\nwindow = 1\n", {}, 1, "640x480"},
+        {"--fullscreen over window = 1", "[video]\nwindow = 1\n", {"--fullscreen"}, 1, "1280x1024"},
+        {"window = 0", "[video]\nwindow = 0\n", {}, 1, "1280x1024"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::ofstream(datos->archivo("tres-trastes.cfg")) << c.ajustes;
+        j = std::make_unique<e2e::juego>(datos->ruta, false, c.linea, c.escala);
+        j->enfocar();
+        al_principal(0, std::string("window-") + c.caso);
+        const std::vector<std::string> arriba = e2e::ventanas_de_primer_nivel();
+        EXPECT_NE(std::find(arriba.begin(), arriba.end(), c.arriba), arriba.end())
+            << "top-level windows: " << ::testing::PrintToString(arriba);
+        if (std::string(c.arriba) != "1280x1024") {
+            EXPECT_EQ(std::find(arriba.begin(), arriba.end(), "1280x1024"), arriba.end())
+                << "a screen-sized window as well";
+        }
+        salir_con_escape();
+    }
 }
 
 TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)

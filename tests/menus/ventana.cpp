@@ -126,6 +126,23 @@ std::string buscar_ventana(int escala = 1)
 
 }  // namespace
 
+std::vector<std::string> ventanas_de_primer_nivel()
+{
+    // xwininfo indents each level of the tree by three more spaces: the
+    // root's children by five.
+    std::istringstream arbol(ejecutar("xwininfo -root -tree 2>/dev/null"));
+    std::vector<std::string> tamanos;
+    for (std::string linea; std::getline(arbol, linea);) {
+        if (linea.compare(0, 7, "     0x") != 0)
+            continue;
+        std::istringstream campos(linea.substr(linea.rfind(')') + 1));
+        std::string tamano;
+        campos >> tamano;
+        tamanos.push_back(tamano.substr(0, tamano.find('+')));
+    }
+    return tamanos;
+}
+
 servidor_x::servidor_x()
 {
     int tubo[2];
@@ -265,6 +282,8 @@ void juego::tecla(const char *nombre, int milisegundos)
                   nombre);
     orden(orden_entera);
 }
+
+void juego::enfocar() { orden("xdotool mousemove --window " + ventana + " 320 240"); }
 
 captura juego::tomar() { return leer_xwd(ejecutar("xwd -silent -id " + ventana + " 2>/dev/null")); }
 

@@ -61,6 +61,9 @@ public:
     void soltar(const char *nombre);  // keyup only
 
     captura tomar();  // a screenshot of the game's window, at its scale
+    // With no window manager the keys go to the window under the pointer: a
+    // game in a window of its own gets them once the pointer is moved there.
+    void enfocar();
 
     // The game's sound goes to a file through ALSA's file plugin (16-bit
     // stereo, silence 0x8000), written faster than real time but at the true
@@ -87,5 +90,9 @@ private:
 std::string guardar(const captura &c, const std::string &nombre);
 
 void dormir(int milisegundos);
+
+// The sizes, as "WIDTHxHEIGHT", of the windows right under the X server's
+// root, the top-level windows a window manager would frame.
+std::vector<std::string> ventanas_de_primer_nivel();
 
 }  // namespace e2e

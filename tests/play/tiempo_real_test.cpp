@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "juego/barra.h"
 #include "datos/datafiles.h"
@@ -49,6 +50,10 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
     // game runs in a folder of the test's own, never in the data tree.
     const carpeta_del_juego carpeta;
     ASSERT_TRUE(carpeta.lista);
+    // The synthesiser takes its instruments from the working directory, as
+    // it does in the data tree: without them the song did not keep the
+    // game's time, and a note or two were struck GOOD.
+    std::filesystem::create_symlink(TRASTES_DATA_DIR "/patches.dat", "patches.dat");
 
     // The shortest of the three songs, about 75 seconds.
     const int cancion = 2;
