@@ -14,9 +14,10 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 # The files a game writes in its working directory, as patterns of paths
-# below it: the volume, the settings file and the new one written beside it,
-# and the note kept in git.
-archivos_del_jugador='save.dat tres-trastes.cfg tres-trastes.cfg.new README.md'
+# below it: the settings and preferences files and the new one written
+# beside each as it is replaced, and the note kept in git. (Played from the
+# build tree, the songs of one's own and their cache lie beside data/.)
+archivos_del_jugador='save.dat save.dat.new tres-trastes.cfg tres-trastes.cfg.new README.md'
 
 del_jugador() {
     for patron in $archivos_del_jugador; do
