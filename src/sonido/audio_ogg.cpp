@@ -9,16 +9,19 @@
 
 namespace {
 
-// Frames of each of the stream's buffers: 46 ms at 44.1 kHz, so that the
-// pump, waking every millisecond, keeps far ahead of the mixer. Through the
-// paced card, a tone now and then is heard late by half the stream's
-// looping sample (with 512 frames, ten times in 30 s; with 2,048, once or
-// twice): the fewer its buffers, the less often.
+// Frames of each of the stream's buffers: 46 ms at 44.1 kHz, far ahead of
+// the mixer for a pump that wakes every millisecond. Through the paced card,
+// buffers of 512 frames let a tone now and then be heard two or four of
+// them later than the clock said, for a second or so; with these, none was.
+// The stream's looping sample is then 8,192 frames, so a silenced lead is
+// heard so at most 190 ms later.
 constexpr int FRAMES_POR_BUFFER = 2048;
 // How often the pump looks at the stream, and how far back the clock's line
 // looks for the most prompt of the mixer's bursts.
 constexpr auto DESVELO_DEL_BOMBEO = std::chrono::milliseconds(1);
 constexpr double SEGUNDOS_DE_OBSERVACION = 1.0;
+// The longest a reading of the voice's position may take to be timed.
+constexpr double SEGUNDOS_DE_LECTURA = 0.0002;
 // The card's rate, at which the mixer's periods are counted.
 constexpr int FRAMES_DE_SALIDA_POR_SEGUNDO = 44100;
 // A voice sample of 16-bit unsigned samples is silent at this value.
@@ -218,19 +221,23 @@ void audio_ogg::llenar(void *buffer)
     frames_escritos += FRAMES_POR_BUFFER;
 }
 
-void audio_ogg::observar(double ahora)
+void audio_ogg::observar()
 {
+    // A reading is timed only when nothing held the pump up between the
+    // clock and the voice: preempted there, a position read late would be
+    // taken for a burst come early, and the line would run ahead of the sound.
+    const double ahora = segundos_del_reloj();
     const long posicion = long(voice_get_position(corriente->voice));
+    const bool a_tiempo = segundos_del_reloj() - ahora < SEGUNDOS_DE_LECTURA;
     if (posicion < 0)
         return;
     if (posicion < posicion_previa)
         ++vueltas;
     posicion_previa = posicion;
     const long mezclado = vueltas * largo_de_muestra + posicion;
-    const bool avanzo = mezclado != mezclados_;
     mezclados_ = mezclado;
     std::lock_guard<std::mutex> l(guarda);
-    if (pausado || !avanzo)
+    if (pausado || !a_tiempo)
         return;
     // Each burst tells when the stream would have started had it been mixed
     // at the card's pace; a late wake of the mixer's thread only makes it
@@ -246,7 +253,7 @@ void audio_ogg::observar(double ahora)
 void audio_ogg::bombear()
 {
     while (seguir) {
-        observar(segundos_del_reloj());
+        observar();
         while (void *buffer = get_audio_stream_buffer(corriente)) {
             llenar(buffer);
             free_audio_stream_buffer(corriente);

@@ -85,7 +85,7 @@ public:
 private:
     void bombear();
     void llenar(void *buffer);
-    void observar(double ahora);
+    void observar();
 
     std::vector<std::unique_ptr<archivo_ogg>> archivos;
     int principal = -1;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr long SEGUNDO = FRAMES_POR_SEGUNDO;
 constexpr double TOLERANCIA_MS = 3.0;
-constexpr double PARTE_CERCA = 0.9;  // of the tones, within the tolerance
 
 class Corriente : public ::testing::Test {
 protected:
@@ -146,18 +145,8 @@ TEST_F(Corriente, ToneOnsetsAreHeardWhenTheClockSaysWithin3Ms)
                 orden.back(),
                 s.rellenos,
                 carga());
-    // Now and then a tone is heard later than the clock says by half the
-    // stream's looping sample, for up to a second (audio_ogg.cpp): those
-    // are reported, and must stay few.
-    size_t cerca = 0;
-    for (size_t k = 0; k < errores.size(); ++k) {
-        if (std::fabs(errores[k]) <= TOLERANCIA_MS)
-            ++cerca;
-        else
-            std::printf("tone %zu at frame %ld: %.2f ms\n", k, frames[k], errores[k]);
-    }
-    EXPECT_NEAR(orden[orden.size() / 2], 0, TOLERANCIA_MS);
-    EXPECT_GE(double(cerca), PARTE_CERCA * double(errores.size()));
+    for (size_t k = 0; k < errores.size(); ++k)
+        EXPECT_NEAR(errores[k], 0, TOLERANCIA_MS) << "tone " << k << " at frame " << frames[k];
 }
 
 }  // namespace
