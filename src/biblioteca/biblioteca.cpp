@@ -1,6 +1,7 @@
 // The song library (biblioteca.h).
 #include "biblioteca/biblioteca.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,12 @@
 #include "biblioteca/cache.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/lugares.h"
+#include "biblioteca/medidas.h"
 #include "ajustes/preferencias.h"
 #include "datos/chart.h"
 #include "globals.h"
 #include "juego/tablero.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 
@@ -47,6 +50,29 @@ std::string real(const std::string &ruta)
 {
     char resuelta[PATH_MAX];
     return realpath(ruta.c_str(), resuelta) ? resuelta : "";
+}
+
+// The built-in songs' measures, which only the listing and a list with songs
+// of one's own show; the built-in songs alone start without reading them.
+void medir_las_del_juego()
+{
+    std::string error;
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
+        cancion &s = biblioteca[size_t(i)];
+        std::vector<nota_chart> notas;
+        cancion_midi midi;
+        if (leer_chart(s.chart, notas, error)) {
+            s.notas = int(notas.size());
+            s.vista_previa = inicio_de_vista_previa(notas);
+            if (notas.size() > 1)
+                s.por_segundo = (notas.size() - 1) * double(TICKS_POR_SEGUNDO) /
+                                std::max(1, notas.back().cuadro_golpe - notas.front().cuadro_golpe);
+        }
+        if (leer_smf_archivo(s.musica, midi, error)) {
+            s.segundos = midi.duracion;
+            s.tempo = tempo_medio(midi);
+        }
+    }
 }
 
 }  // namespace
@@ -100,6 +126,8 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol)
     }
     cache.escribir();
     rechazados = std::move(escaneo.rechazos);
+    if (biblioteca.size() > size_t(CANCIONES_EN_LISTA))
+        medir_las_del_juego();
 
     nombres = titulos_de(biblioteca);
     habilitado.resize(CANCIONES_EN_LISTA);
@@ -120,17 +148,8 @@ int listar_canciones(const std::string &datos_del_arbol)
         std::fprintf(stderr, "tres-trastes: %s\n", error.c_str());
         return 1;
     }
-    cargar_biblioteca(datos_del_arbol);
-    // The built-in songs' measures, which the game itself never needs.
-    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
-        cancion &s = biblioteca[size_t(i)];
-        std::vector<nota_chart> notas;
-        cancion_midi midi;
-        if (leer_chart(s.chart, notas, error))
-            s.notas = int(notas.size());
-        if (leer_smf_archivo(s.musica, midi, error))
-            s.segundos = midi.duracion;
-    }
+    if (cargar_biblioteca(datos_del_arbol).encontradas == 0)
+        medir_las_del_juego();
     for (const cancion &s : biblioteca) {
         char dificultad[32];
         if (!s.nivel.empty())

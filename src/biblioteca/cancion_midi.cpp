@@ -12,6 +12,7 @@
 #include "arreglo/validador.h"
 #include "biblioteca/animaciones.h"
 #include "biblioteca/formatos.h"
+#include "biblioteca/medidas.h"
 #include "datos/chart.h"
 #include "sonido/revision_midi.h"
 #include "tiempo/tiempo.h"
@@ -144,8 +145,7 @@ void hacer(const hallazgo &h,
     if (!leer_smf(bytes, midi, error))
         return rehusar(s, "not a MIDI file the game can play: " + error);
     s.segundos = midi.duracion;
-    if (!midi.notas.empty() && midi.division > 0 && midi.notas.back().segundos > 0)
-        s.tempo = 60.0 * double(midi.notas.back().tick) / midi.division / midi.notas.back().segundos;
+    s.tempo = tempo_medio(midi);
     for (const std::string &nombre : midi.nombres_de_pista)
         if (!presentable(nombre).empty()) {
             s.titulo = presentable(nombre);
@@ -192,12 +192,7 @@ void hacer(const hallazgo &h,
         return rehusar(s, "its chart is not playable: " + informe.fallas.front());
     if (informe.ultimo_golpe > (midi.duracion + SEGUNDOS_DE_HOLGURA) * TICKS_POR_SEGUNDO)
         return rehusar(s, "its chart does not match it: the notes go on after the music ends");
-    // Past the introduction: where a quarter of the notes are behind.
-    std::vector<int> golpes;
-    for (const nota_chart &n : notas)
-        golpes.push_back(n.cuadro_golpe);
-    std::nth_element(golpes.begin(), golpes.begin() + golpes.size() / 4, golpes.end());
-    s.vista_previa = double(golpes[golpes.size() / 4]) / TICKS_POR_SEGUNDO;
+    s.vista_previa = inicio_de_vista_previa(notas);
     s.chart = cache.ruta_de_chart(musica, ajustes);
     if (!cache.preparar() || !escribir_chart(s.chart, notas, error))
         return rehusar(s, "its chart cannot be kept: " + s.chart + " cannot be written");

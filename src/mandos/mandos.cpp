@@ -65,7 +65,8 @@ constexpr ligadura LIGADURAS[] = {
     {ESCAPE, "escape", "ESC"},
 };
 
-// The keys in force for each control; the arrows and Enter are fixed.
+// The keys in force for each control; the arrows, Enter and the song list's
+// page keys are fixed.
 std::array<std::vector<int>, CONTROLES> teclas = {{
     {KEY_Q},
     {KEY_W},
@@ -78,6 +79,10 @@ std::array<std::vector<int>, CONTROLES> teclas = {{
     {KEY_LEFT},
     {KEY_RIGHT},
     {KEY_ENTER},
+    {KEY_PGUP},
+    {KEY_PGDN},
+    {KEY_HOME},
+    {KEY_END},
 }};
 std::array<std::string, CONTROLES> nombres;
 

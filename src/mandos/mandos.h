@@ -23,6 +23,11 @@ enum control {
     IZQUIERDA,
     DERECHA,
     ACEPTAR,
+    // Always these keys, on the song list.
+    PAGINA_ARRIBA,  // Page Up
+    PAGINA_ABAJO,   // Page Down
+    INICIO,         // Home
+    FIN,            // End
     CONTROLES
 };
 

@@ -6,10 +6,13 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+
 #include "sonido/calibracion.h"
 #include "datos/datafiles.h"
 #include "globals.h"
 #include "menus/howto.h"
+#include "menus/lista.h"
 #include "ajustes/mejores.h"
 #include "sonido/musica.h"
 #include "mandos/teclas.h"
@@ -48,8 +51,6 @@ constexpr int IMAGEN_X = 70, IMAGEN_Y = 51;
 // Entries of the main menu and of the options menu.
 enum { PRINCIPAL_CANCIONES, PRINCIPAL_OPCIONES, PRINCIPAL_BONUS, PRINCIPAL_SALIR };
 enum { OPCIONES_VOLUMEN, OPCIONES_INSTRUCCIONES, OPCIONES_IMAGEN, OPCIONES_VOLVER };
-// The song list's entries are the songs, then this one: back to the main menu.
-constexpr int CANCIONES_VOLVER = CANCIONES_EN_LISTA;
 
 // The menu frame on the screen now: a pass whose frame would be the same
 // draws nothing, which is most of what an idle menu would cost. Whatever
@@ -194,8 +195,12 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
-    mover_cursor(opcion, CANCIONES_VOLVER);
+    // The song list's entries are the library's songs, then the return entry.
+    mover_cursor(opcion, entrada_volver());
+    mover_por_paginas(opcion);
+    vista_previa(opcion);
     if (accionado(ESCAPE)) {
+        parar_vista_previa();
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
     }
@@ -210,10 +215,12 @@ void pasada_canciones(int &pantalla, int &opcion)
     if (!accionado(ACEPTAR))
         return;
     mostrado = NINGUNO;
-    if (opcion == CANCIONES_VOLVER) {
+    if (opcion == entrada_volver()) {
+        parar_vista_previa();
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ACEPTAR);
     } else if (habilitado[opcion]) {
+        parar_vista_previa();
         play_song(opcion);
         pantalla = PANTALLA_PRINCIPAL;
         opcion = 0;
@@ -267,16 +274,18 @@ void dibujar_opciones(int opcion)
 void dibujar_canciones(int opcion)
 {
     clear_to_color(buffer, 0);
+    const int primera = primera_visible(opcion);
     draw_sprite(buffer,
                 imagen(MENU_CURSOR_CANCIONES),
                 CURSOR_CANCIONES_X,
-                CURSOR_CANCIONES_Y + ALTO_FILA_CANCIONES * opcion);
-    for (int i = 0; i < CANCIONES_EN_LISTA; ++i) {
+                CURSOR_CANCIONES_Y + ALTO_FILA_CANCIONES * (opcion - primera));
+    const int hasta = std::min(int(nombres.size()), primera + FILAS_VISIBLES);
+    for (int i = primera; i < hasta; ++i) {
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
         textprintf_ex(buffer,
                       font,
                       TITULO_X,
-                      TITULO_Y + ALTO_FILA_CANCIONES * i,
+                      TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
                       makecol(gris, gris, gris),
                       -1,
                       "%s",
@@ -288,11 +297,12 @@ void dibujar_canciones(int opcion)
                        font,
                        cifra,
                        MEJOR_X,
-                       TITULO_Y + ALTO_FILA_CANCIONES * i,
+                       TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
                        makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR),
                        -1);
         }
     }
+    dibujar_pie(opcion);
     presentar();
 }
 

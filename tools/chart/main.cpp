@@ -5,6 +5,7 @@
 #include "datos/chart.h"
 #include "arreglo/smf.h"
 #include "arreglo/validador.h"
+#include "biblioteca/lugares.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +33,8 @@ const char *const USO =
     "  --max-chord N          most lanes of a chord, 1..3\n"
     "  --lane-window SECONDS  stretch of melody that sets the lanes around a note\n"
     "  --data DIR             data tree holding gfx/tablero.dat (default: the chart's\n"
-    "                         folder's parent, as in data/songs/NAME.dat)\n"
+    "                         folder's parent, as in data/songs/NAME.dat, else the\n"
+    "                         installed game's data)\n"
     "limits: a song of at most 16 MiB and 4,000,000 note-ons and note-offs; a chart of\n"
     "  at most 65,535 notes (393,212 bytes). Faults are listed five of each kind, then\n"
     "  counted.\n";
@@ -41,6 +43,27 @@ std::string carpeta_de(const std::string &ruta)
 {
     const size_t barra = ruta.find_last_of('/');
     return barra == std::string::npos ? "." : barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+bool existe(const std::string &ruta) { return access(ruta.c_str(), R_OK) == 0; }
+
+// The data tree of a chart in data/songs/, as the build writes them; else,
+// for a player's own chart, the installed game's shared data beside this
+// program; else the build tree's.
+std::string arbol_por_defecto(const std::string &chart)
+{
+    const std::string junto = carpeta_de(carpeta_de(chart));
+    if (existe(junto + "/gfx/tablero.dat"))
+        return junto;
+    char programa[4096];
+    const ssize_t n = readlink("/proc/self/exe", programa, sizeof programa - 1);
+    if (n > 0) {
+        programa[n] = 0;
+        const std::string instalado = carpeta_de(programa) + "/" + TRASTES_DATOS_INSTALADOS;
+        if (existe(instalado + "/gfx/tablero.dat"))
+            return instalado;
+    }
+    return existe(std::string(arbol_de_datos()) + "/gfx/tablero.dat") ? arbol_de_datos() : junto;
 }
 
 int listar(const std::string &ruta)
@@ -124,7 +147,7 @@ int main(int argc, char **argv)
     }
     const std::string chart = archivos.back();
     if (datos.empty())
-        datos = carpeta_de(carpeta_de(chart));
+        datos = arbol_por_defecto(chart);
 
     std::vector<nota_chart> notas;
     if (revisar) {

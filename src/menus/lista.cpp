@@ -1,0 +1,149 @@
+// The long song list (lista.h).
+#include "menus/lista.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "ajustes/preferencias.h"
+#include "biblioteca/biblioteca.h"
+#include "globals.h"
+#include "mandos/teclas.h"
+#include "sonido/musica.h"
+#include "sonido/revision_midi.h"
+
+namespace {
+
+constexpr int PIE_X = 8, PIE_Y = 460;
+constexpr int GRIS_PIE = 160;
+constexpr int CARACTERES_DEL_PIE = 78;  // 8-pixel characters across the screen, with margins
+// The preview plays this much quieter than the song itself.
+constexpr int DIVISOR_DE_VOLUMEN = 3;
+
+int primera = 0;  // the first entry shown
+
+bool con_canciones_propias() { return biblioteca.size() > size_t(CANCIONES_EN_LISTA); }
+
+using reloj = std::chrono::steady_clock;
+
+struct estado_de_vista_previa {
+    int resaltada = -1;
+    reloj::time_point desde;
+    MIDI *musica = nullptr;
+    bool tocada = false;  // started, or tried and failed, for this highlight
+    int encendida = -1;   // [library] preview, read once
+} previa;
+
+void escribir_duracion(char (&texto)[16], double segundos)
+{
+    const int s = int(segundos + 0.5);
+    std::snprintf(texto, sizeof texto, "%d:%02d", s / 60, s % 60);
+}
+
+}  // namespace
+
+int entrada_volver() { return int(biblioteca.size()); }
+
+int primera_visible(int opcion)
+{
+    if (opcion < primera)
+        primera = opcion;
+    if (opcion >= primera + FILAS_VISIBLES)
+        primera = opcion - FILAS_VISIBLES + 1;
+    primera = std::clamp(primera, 0, std::max(0, entrada_volver() + 1 - FILAS_VISIBLES));
+    return primera;
+}
+
+void mover_por_paginas(int &opcion)
+{
+    if (accionado(PAGINA_ABAJO)) {
+        opcion = std::min(opcion + FILAS_VISIBLES, entrada_volver());
+        esperar_soltar(PAGINA_ABAJO);
+    }
+    if (accionado(PAGINA_ARRIBA)) {
+        opcion = std::max(opcion - FILAS_VISIBLES, 0);
+        esperar_soltar(PAGINA_ARRIBA);
+    }
+    if (accionado(INICIO)) {
+        opcion = 0;
+        esperar_soltar(INICIO);
+    }
+    if (accionado(FIN)) {
+        opcion = entrada_volver();
+        esperar_soltar(FIN);
+    }
+}
+
+void dibujar_pie(int opcion)
+{
+    const cancion *s = cancion_de(opcion);
+    if (!con_canciones_propias() || !s)
+        return;
+    char largo[16], dificultad[32];
+    escribir_duracion(largo, s->segundos);
+    if (!s->nivel.empty())
+        std::snprintf(dificultad, sizeof dificultad, "%s", s->nivel.c_str());
+    else
+        std::snprintf(dificultad, sizeof dificultad, "%.1f notes/s", s->por_segundo);
+    std::string linea = (s->artista.empty() ? std::string("Unknown artist") : s->artista) + "  " +
+                        dificultad + "  " + largo + "  ";
+    if (!s->habilitada)
+        linea = "Not playable: " + s->motivo + "  ";
+    // The end of where it was found says most: the file or folder's own name.
+    const size_t sitio = size_t(std::max(0, CARACTERES_DEL_PIE - int(linea.size())));
+    linea += s->lugar.size() <= sitio ? s->lugar
+             : sitio > 3              ? "..." + s->lugar.substr(s->lugar.size() - (sitio - 3))
+                                      : "";
+    for (char &c : linea)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            c = '?';
+    textout_ex(buffer,
+               font,
+               linea.substr(0, CARACTERES_DEL_PIE).c_str(),
+               PIE_X,
+               PIE_Y,
+               makecol(GRIS_PIE, GRIS_PIE, GRIS_PIE),
+               -1);
+}
+
+void parar_vista_previa()
+{
+    if (previa.musica) {
+        stop_midi();
+        destroy_midi(previa.musica);
+        previa.musica = nullptr;
+        set_volume(volumen, volumen);
+    }
+    previa.resaltada = -1;
+    previa.tocada = false;
+}
+
+void vista_previa(int opcion)
+{
+    if (previa.encendida < 0)
+        previa.encendida = preferencia_entera("library", "preview", 1, 0, 1);
+    if (!previa.encendida || !con_canciones_propias())
+        return;
+    if (opcion != previa.resaltada) {
+        parar_vista_previa();
+        previa.resaltada = opcion;
+        previa.desde = reloj::now();
+        return;
+    }
+    const cancion *s = cancion_de(opcion);
+    if (previa.tocada || !s ||
+        reloj::now() - previa.desde < std::chrono::duration<double>(SEGUNDOS_HASTA_VISTA_PREVIA))
+        return;
+    previa.tocada = true;
+    previa.musica = cargar_midi(s->musica.c_str());
+    if (!previa.musica)
+        return;
+    set_volume(volumen, volumen / DIVISOR_DE_VOLUMEN);
+    tocar_midi(previa.musica, 1);
+    // The library seeks by beats: from past the introduction, at the song's tempo.
+    const double tempo = s->tempo > 0 ? s->tempo : 120;
+    midi_seek(int(s->vista_previa * tempo / 60));
+}

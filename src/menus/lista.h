@@ -1,0 +1,33 @@
+// The song list as long as the library: which entries show, the page keys,
+// the line at the foot of the screen and the preview of the highlighted
+// song. With only the built-in songs every entry shows, there is no foot
+// line and the list is silent, as it always was.
+#pragma once
+
+// Entries shown at once: the rows of 25 pixels from y 95 down to the foot line.
+constexpr int FILAS_VISIBLES = 14;
+// How long a song stays highlighted before its preview starts.
+constexpr double SEGUNDOS_HASTA_VISTA_PREVIA = 0.5;
+
+// The last entry of the song list: the return entry after the last song.
+int entrada_volver();
+
+// The first entry shown when the cursor is on opcion: the list scrolls only
+// as far as the cursor needs, from where it was.
+int primera_visible(int opcion);
+
+// Page Up and Page Down move the cursor a page, Home and End to the first
+// song and to the return entry.
+void mover_por_paginas(int &opcion);
+
+// The foot line of the highlighted song: artist, difficulty, length and
+// where it was found. Draws nothing with only the built-in songs.
+void dibujar_pie(int opcion);
+
+// Once per pass of the song list: starts the highlighted song's preview
+// once it has been highlighted long enough, stops it when the cursor
+// moved on. Off with `preview = 0` under [library], and with only the
+// built-in songs.
+void vista_previa(int opcion);
+// Stops the preview and gives the music its volume back.
+void parar_vista_previa();
