@@ -383,6 +383,11 @@ bool preparar_validador(const std::string &datos, std::string &error)
         return false;
     }
     instalado = true;
+    // The board's pictures are loaded with every chart checked; at the
+    // library's first depth, 8 bits, each colour is matched against a
+    // palette, nine tenths of the time of a whole check.
+    if (get_color_depth() == 8)
+        set_color_depth(32);
     if (chdir(datos.c_str()) != 0) {
         error = "the data tree " + datos + " cannot be entered";
         return false;

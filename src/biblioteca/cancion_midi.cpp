@@ -22,7 +22,7 @@ namespace {
 constexpr long long BYTES_MAXIMOS_INI = 64 * 1024;
 // Changed whenever the charting code makes other charts of the same music,
 // so that every cached chart is made again.
-constexpr uint64_t VERSION_DEL_ARREGLO = 1;
+constexpr uint64_t VERSION_DEL_ARREGLO = 2;
 // A chart that goes on this long after its music's last event is not its chart.
 constexpr double SEGUNDOS_DE_HOLGURA = 2.0;
 
@@ -146,11 +146,13 @@ void hacer(const hallazgo &h,
         return rehusar(s, "not a MIDI file the game can play: " + error);
     s.segundos = midi.duracion;
     s.tempo = tempo_medio(midi);
-    for (const std::string &nombre : midi.nombres_de_pista)
-        if (!presentable(nombre).empty()) {
-            s.titulo = presentable(nombre);
-            break;
-        }
+    // The first track's name is the song's (in a file of several tracks the
+    // others name their instruments), unless it is a sequencer's placeholder.
+    if (!midi.nombres_de_pista.empty()) {
+        const std::string nombre = presentable(midi.nombres_de_pista.front());
+        if (!nombre.empty() && strcasecmp(nombre.c_str(), "untitled") != 0)
+            s.titulo = nombre;
+    }
     dificultad d;
     for (const auto &[nombre, valor] : ini.entradas) {
         if (nombre == "name") {

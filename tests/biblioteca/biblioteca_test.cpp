@@ -1,0 +1,280 @@
+// The song library on real files: the layouts a player's songs come in, every
+// kind of bad file a player can bring, the cache that spares a second start
+// its charting, and the key that keeps a best when a file moves.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "ajustes/mejores.h"
+#include "arreglo/validador.h"
+#include "biblioteca/biblioteca.h"
+#include "carpeta_del_juego.h"
+#include "datos/chart.h"
+#include "globals.h"
+#include "juego/tablero.h"
+#include "midi_de_prueba.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A part a player can strum: one note a beat for 40 beats, 20 s at 120 BPM,
+// from 4 s on (a note due before 3.4 s cannot rise the whole board, and is
+// left out).
+const prueba::parte MELODIA{"", 1, 40, 8, 1, 60};
+
+class Biblioteca : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(juego.lista);
+        std::string error;
+        ASSERT_TRUE(preparar_validador(juego.ruta, error)) << error;
+        canciones = juego.ruta + "/mis canciones";
+        fs::create_directory(canciones);
+        std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << canciones << "\n";
+        olvidar_mejores();
+    }
+    void TearDown() override
+    {
+        // The built-in songs alone again, for the next test.
+        std::ofstream("tres-trastes.cfg") << "";
+        cargar_biblioteca("/nonexistent");
+    }
+
+    carga_de_biblioteca cargar() { return cargar_biblioteca("/nonexistent"); }
+
+    // The song found at lugar, or null.
+    static const cancion *hallada(const std::string &lugar)
+    {
+        for (const cancion &s : biblioteca)
+            if (s.lugar == lugar)
+                return &s;
+        return nullptr;
+    }
+    // The reason given for the refused file, "" when it was not refused.
+    static std::string rehusado(const std::string &archivo)
+    {
+        for (const rechazo &r : rechazados)
+            if (r.archivo == archivo)
+                return r.motivo;
+        return "";
+    }
+
+    carpeta_del_juego juego;
+    std::string canciones;
+};
+
+TEST_F(Biblioteca, TheLayoutsOfAPlayersSongsComeAfterTheBuiltInOnesInTheirFoldersOrder)
+{
+    prueba::escribir(canciones + "/solo.mid", prueba::midi({MELODIA}, "Alone Tune"));
+    // A bass on track 1 from beat 8, the melody on track 2 from beat 16: the
+    // song.ini names the bass, which the game would not have picked.
+    fs::create_directory(canciones + "/con ini");
+    prueba::escribir(canciones + "/con ini/tema.mid",
+                     prueba::midi({{"", 1, 40, 8, 2, 36}, {"Lead", 2, 40, 16, 1, 64}}));
+    std::ofstream(canciones + "/con ini/song.ini")
+        << "[song]\nname = Named Part\nartist = Someone\ntrack = 1\nchannel = 1\n";
+    // A chart of its own, of three notes: charted from the music it would have forty.
+    fs::create_directory(canciones + "/con chart");
+    prueba::escribir(canciones + "/con chart/propio.mid", prueba::midi({MELODIA}));
+    std::vector<nota_chart> propio;
+    for (int i = 0; i < 20; ++i)
+        propio.push_back({1 << (i % 3), 200 + 20 * i, 337 + 20 * i});
+    std::string error;
+    ASSERT_TRUE(escribir_chart(canciones + "/con chart/propio.dat", propio, error)) << error;
+    std::ofstream(canciones + "/roto.mid") << "this is no MIDI file\n";
+
+    const carga_de_biblioteca carga = cargar();
+    EXPECT_EQ(carga.encontradas, 4);
+    ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 4));
+    for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
+        EXPECT_EQ(biblioteca[size_t(i)].clave, CANCIONES[i].nombre) << "built-in songs first";
+    // The folder's own files by name, then its folders by name.
+    const std::string orden[] = {canciones + "/roto.mid",
+                                 canciones + "/solo.mid",
+                                 canciones + "/con chart/propio.mid",
+                                 canciones + "/con ini"};
+    for (size_t i = 0; i < std::size(orden); ++i)
+        EXPECT_EQ(biblioteca[CANCIONES_EN_LISTA + i].lugar, orden[i]);
+    ASSERT_EQ(nombres.size(), biblioteca.size());
+    ASSERT_EQ(habilitado.size(), biblioteca.size());
+
+    const cancion *roto = hallada(canciones + "/roto.mid");
+    EXPECT_FALSE(roto->habilitada);
+    EXPECT_NE(roto->motivo.find("not a MIDI file"), std::string::npos) << roto->motivo;
+    EXPECT_FALSE(habilitado[CANCIONES_EN_LISTA]);
+
+    const cancion *solo = hallada(canciones + "/solo.mid");
+    EXPECT_TRUE(solo->habilitada) << solo->motivo;
+    EXPECT_EQ(solo->titulo, "Alone Tune") << "the first track's name";
+    EXPECT_EQ(std::string(nombres[CANCIONES_EN_LISTA + 1]), "Alone Tune");
+    EXPECT_EQ(solo->notas, 40);
+    EXPECT_NEAR(solo->segundos, 23.75, 0.3);
+    EXPECT_EQ(solo->clave.rfind("song-", 0), 0u);
+    EXPECT_FALSE(solo->senales.empty());
+
+    const cancion *con_ini = hallada(canciones + "/con ini");
+    ASSERT_TRUE(con_ini->habilitada) << con_ini->motivo;
+    EXPECT_EQ(con_ini->titulo, "Named Part");
+    EXPECT_EQ(con_ini->artista, "Someone");
+    std::vector<nota_chart> hecho;
+    ASSERT_TRUE(leer_chart(con_ini->chart, hecho, error)) << error;
+    // The bass's first note, at beat 8 (4 s): the melody's would be at 8 s.
+    EXPECT_NEAR(hecho.front().cuadro_golpe, 4 * 40 + 1, 1);
+
+    const cancion *con_chart = hallada(canciones + "/con chart/propio.mid");
+    ASSERT_TRUE(con_chart->habilitada) << con_chart->motivo;
+    ASSERT_TRUE(leer_chart(con_chart->chart, hecho, error)) << error;
+    EXPECT_EQ(hecho, propio) << "its own chart, not one the game made";
+}
+
+// Each file a player might bring that the game cannot use: refused in the
+// walk, or found and greyed, always with its reason; the good song beside
+// them is still there.
+struct caso_malo {
+    const char *nombre;
+    std::function<void(const std::string &carpeta)> hacer;
+    std::string archivo;  // refused in the walk (relative to the folder), or ""
+    std::string lugar;    // found and greyed (relative), or ""
+    const char *motivo;   // words of the reason
+};
+
+TEST_F(Biblioteca, EveryBadFileIsRefusedOrGreyedWithItsReasonAndTheRestStillLoads)
+{
+    const auto midi_bueno = prueba::midi({MELODIA});
+    const caso_malo casos[] = {
+        {"over 16 MB",
+         [](const std::string &c) {
+             std::ofstream(c + "/grande.mid");
+             fs::resize_file(c + "/grande.mid", 17 << 20);
+         },
+         "", "/grande.mid", "over 16 MB"},
+        {"a newline in its name",
+         [&](const std::string &c) { prueba::escribir(c + "/dos\nlineas.mid", midi_bueno); },
+         "/dos\\x0Alineas.mid", "", "control character"},
+        {"a name that is no UTF-8",
+         [&](const std::string &c) { prueba::escribir(c + "/\xff\xfe.mid", midi_bueno); },
+         "/\\xFF\\xFE.mid", "", "not valid UTF-8"},
+        {"a circle of links",
+         [](const std::string &c) {
+             fs::create_directory(c + "/vuelta");
+             fs::create_directory_symlink(c, c + "/vuelta/atras");
+         },
+         "/vuelta/atras", "", "read already"},
+        {"a song.ini of garbage",
+         [&](const std::string &c) {
+             fs::create_directory(c + "/basura");
+             prueba::escribir(c + "/basura/x.mid", midi_bueno);
+             std::ofstream(c + "/basura/song.ini", std::ios::binary)
+                 << std::string("\x01\x02[song]\0name=\xff", 14);
+         },
+         "", "/basura", "not a text file"},
+        {"a song.ini with a bad value",
+         [&](const std::string &c) {
+             fs::create_directory(c + "/mal_valor");
+             prueba::escribir(c + "/mal_valor/x.mid", midi_bueno);
+             std::ofstream(c + "/mal_valor/song.ini") << "[song]\ntrack = banana\n";
+         },
+         "", "/mal_valor", "bad value"},
+        {"a chart that does not match its song",
+         [&](const std::string &c) {
+             prueba::escribir(c + "/ajeno.mid", midi_bueno);
+             std::vector<nota_chart> largo;
+             for (int i = 0; i < 20; ++i)
+                 largo.push_back({1, 2000 + 40 * i, 2137 + 40 * i});  // 53 s on, in a 24 s song
+             std::string error;
+             escribir_chart(c + "/ajeno.dat", largo, error);
+         },
+         "", "/ajeno.mid", "does not match"},
+        {"a part of drums alone",
+         [](const std::string &c) {
+             prueba::escribir(c + "/tambores.mid", prueba::midi({{"Drums", 10, 80, 4, 1, 36}}));
+         },
+         "", "/tambores.mid", "only 0 notes"},
+        {"too few notes to play",
+         [](const std::string &c) {
+             prueba::escribir(c + "/corta.mid", prueba::midi({{"", 1, 6, 8, 1, 60}}));
+         },
+         "", "/corta.mid", "only 6 notes"},
+        {"a folder of 100,000 entries",
+         [](const std::string &c) {
+             fs::create_directory(c + "/enorme");
+             for (int i = 0; i < 100000; ++i)
+                 std::ofstream(c + "/enorme/" + std::to_string(i));
+         },
+         "/enorme", "", "more than 20000 entries"},
+    };
+    prueba::escribir(canciones + "/buena.mid", midi_bueno);
+    for (const caso_malo &caso : casos)
+        caso.hacer(canciones);
+    cargar();
+    const cancion *buena = hallada(canciones + "/buena.mid");
+    ASSERT_NE(buena, nullptr);
+    EXPECT_TRUE(buena->habilitada) << buena->motivo;
+    for (const caso_malo &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        std::string motivo;
+        if (!caso.archivo.empty()) {
+            motivo = rehusado(canciones + caso.archivo);
+        } else {
+            const cancion *s = hallada(canciones + caso.lugar);
+            ASSERT_NE(s, nullptr);
+            EXPECT_FALSE(s->habilitada);
+            motivo = s->motivo;
+        }
+        EXPECT_NE(motivo.find(caso.motivo), std::string::npos) << "reason: \"" << motivo << "\"";
+    }
+}
+
+TEST_F(Biblioteca, ASecondStartChartsNothingAndAChangedFileIsChartedAgain)
+{
+    prueba::escribir(canciones + "/una.mid", prueba::midi({MELODIA}));
+    prueba::escribir(canciones + "/otra.mid", prueba::midi({{"", 1, 30, 8, 1, 62}}));
+    EXPECT_EQ(cargar().charteadas, 2);
+    const std::string chart = hallada(canciones + "/una.mid")->chart;
+    const auto hecho = fs::last_write_time(chart);
+    const auto indice = fs::last_write_time("cache/songs.txt");
+
+    const carga_de_biblioteca segunda = cargar();
+    EXPECT_EQ(segunda.encontradas, 2);
+    EXPECT_EQ(segunda.charteadas, 0);
+    EXPECT_EQ(fs::last_write_time(chart), hecho) << "the chart was not written again";
+    EXPECT_EQ(fs::last_write_time("cache/songs.txt"), indice) << "nor the index";
+    EXPECT_TRUE(hallada(canciones + "/una.mid")->habilitada);
+    EXPECT_EQ(hallada(canciones + "/una.mid")->notas, 40) << "what was learnt is kept";
+
+    // Other music in the same file: charted again, and only that song.
+    prueba::escribir(canciones + "/una.mid", prueba::midi({{"", 1, 24, 8, 1, 60}}));
+    const carga_de_biblioteca tercera = cargar();
+    EXPECT_EQ(tercera.charteadas, 1);
+    EXPECT_EQ(hallada(canciones + "/una.mid")->notas, 24);
+}
+
+TEST_F(Biblioteca, ABestStaysWithItsSongWhenTheFileIsRenamedAndMoved)
+{
+    prueba::escribir(canciones + "/antes.mid", prueba::midi({MELODIA}));
+    cargar();
+    const int indice = int(hallada(canciones + "/antes.mid") - biblioteca.data());
+    ASSERT_TRUE(registrar_precision(indice, 875));
+    const std::string clave = biblioteca[size_t(indice)].clave;
+
+    fs::create_directory(canciones + "/otro sitio");
+    fs::rename(canciones + "/antes.mid", canciones + "/otro sitio/despues.mid");
+    olvidar_mejores();
+    cargar();
+    const cancion *movida = hallada(canciones + "/otro sitio/despues.mid");
+    ASSERT_NE(movida, nullptr);
+    EXPECT_EQ(movida->clave, clave);
+    EXPECT_EQ(mejor_precision(int(movida - biblioteca.data())), 875);
+    std::ifstream archivo("tres-trastes.cfg");
+    const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
+    EXPECT_NE(texto.find(clave + " = 875"), std::string::npos) << texto;
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The library tests' MIDI files (midi_de_prueba.h).
+#include "midi_de_prueba.h"
+
+#include <fstream>
+
+namespace prueba {
+
+namespace {
+
+constexpr int DIVISION = 96;
+
+void variable(std::vector<uint8_t> &b, uint32_t v)
+{
+    uint8_t grupos[5];
+    int n = 0;
+    do {
+        grupos[n++] = uint8_t(v & 0x7F);
+        v >>= 7;
+    } while (v);
+    while (n--)
+        b.push_back(uint8_t(grupos[n] | (n ? 0x80 : 0)));
+}
+
+void nombre(std::vector<uint8_t> &pista, const std::string &texto)
+{
+    if (texto.empty())
+        return;
+    pista.insert(pista.end(), {0x00, 0xFF, 0x03});
+    variable(pista, uint32_t(texto.size()));
+    pista.insert(pista.end(), texto.begin(), texto.end());
+}
+
+void trozo(std::vector<uint8_t> &b, const std::vector<uint8_t> &pista)
+{
+    b.insert(b.end(), {'M', 'T', 'r', 'k'});
+    for (int i = 3; i >= 0; --i)
+        b.push_back(uint8_t(pista.size() >> (8 * i)));
+    b.insert(b.end(), pista.begin(), pista.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> midi(const std::vector<parte> &partes, const std::string &titulo, int tempo)
+{
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(partes.size() + 1),
+                              0, DIVISION};
+    std::vector<uint8_t> director;
+    nombre(director, titulo);
+    const uint32_t microsegundos = uint32_t(60000000 / tempo);
+    director.insert(director.end(),
+                    {0x00, 0xFF, 0x51, 0x03, uint8_t(microsegundos >> 16),
+                     uint8_t(microsegundos >> 8), uint8_t(microsegundos), 0x00, 0xFF, 0x2F, 0x00});
+    trozo(b, director);
+    for (const parte &p : partes) {
+        std::vector<uint8_t> pista;
+        nombre(pista, p.nombre);
+        const uint8_t canal = uint8_t(p.canal - 1);
+        uint32_t espera = uint32_t(p.desde * DIVISION);
+        for (int i = 0; i < p.notas; ++i) {
+            const uint8_t altura = uint8_t(p.grave + 2 * (i % 5));
+            variable(pista, espera);
+            pista.insert(pista.end(), {uint8_t(0x90 | canal), altura, 100});
+            variable(pista, DIVISION / 2);
+            pista.insert(pista.end(), {uint8_t(0x80 | canal), altura, 0});
+            espera = uint32_t(p.cada * DIVISION - DIVISION / 2);
+        }
+        pista.insert(pista.end(), {0x00, 0xFF, 0x2F, 0x00});
+        trozo(b, pista);
+    }
+    return b;
+}
+
+void escribir(const std::string &ruta, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream(ruta, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace prueba
