@@ -1,0 +1,41 @@
+#!/bin/sh
+# `tres-trastes --songs` on real MIDI files that nobody on this team wrote,
+# those of Debian's freedink-data: every one is listed, playable or not
+# playable with its reason, the listing exits 0 without a window, and a second
+# listing charts nothing (the cache's charts keep their times).
+# Usage: listado_test.sh GAME DATA_DIR
+set -u
+game=$1
+data=$2
+songs=/usr/share/games/dink/dink/Sound
+[ -d "$songs" ] || { echo "FAIL: $songs is missing: install freedink-data (tools/debian-packages.txt)"; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fallas=0
+falla() { echo "FAIL: $*"; fallas=$((fallas + 1)); }
+
+for part in gfx songs video; do ln -s "$data/$part" "$tmp/$part"; done
+printf '[library]\nfolder1 = %s\n' "$songs" >"$tmp/tres-trastes.cfg"
+( cd "$tmp" && DISPLAY= "$game" --songs >"$tmp/lista" 2>"$tmp/errores" ) ||
+    falla "the listing did not exit 0: $(cat "$tmp/errores")"
+cat "$tmp/lista"
+find "$songs" -maxdepth 1 -iname '*.mid' | sort >"$tmp/archivos"
+[ -s "$tmp/archivos" ] || falla "no MIDI file in $songs"
+while read -r archivo; do
+    linea=$(grep -F -- "$archivo:" "$tmp/lista")
+    case "$linea" in
+        *", playable") ;;
+        *", not playable: "?*) ;;
+        *": refused: "?*) ;;
+        *) falla "$archivo is not listed as playable or with a reason: '$linea'" ;;
+    esac
+done <"$tmp/archivos"
+[ "$(grep -c '^built-in: ' "$tmp/lista")" -ge 1 ] || falla "the built-in songs are not listed"
+
+ls -l --time-style=+%s.%N "$tmp/cache" >"$tmp/antes"
+( cd "$tmp" && DISPLAY= "$game" --songs >"$tmp/lista2" 2>&1 ) || falla "the second listing failed"
+ls -l --time-style=+%s.%N "$tmp/cache" >"$tmp/despues"
+cmp -s "$tmp/antes" "$tmp/despues" || falla "the second listing wrote the cache again"
+cmp -s "$tmp/lista" "$tmp/lista2" || falla "the second listing says something else"
+[ "$fallas" = 0 ] && echo "every file listed with its state"
+exit "$fallas"
