@@ -14,6 +14,7 @@
 #include "juego/barra.h"
 #include "juego/flash.h"
 #include "globals.h"
+#include "pantalla/presentar.h"
 #include "juego/play.h"
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"

@@ -10,32 +10,13 @@
 #include "biblioteca/biblioteca.h"
 #include "datos/datafiles.h"
 #include "datos/letras.h"
+#include "sonido/salida.h"
 #include "globals.h"
 #include "mandos/teclas.h"
 #include "mandos/mandos.h"
 #include "ajustes/preferencias.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
-
-std::string
-ajustes_de_sonido(const char *instrumentos, const char *dispositivo, buffer_de_sonido buffer)
-{
-    std::string ajustes = "[sound]\n";
-    if (instrumentos)
-        ajustes += std::string("patches = ") + instrumentos + "\n";
-    if (dispositivo)
-        ajustes += std::string("alsa_device = ") + dispositivo + "\n";
-    return ajustes + "alsa_fragsize = " + std::to_string(buffer.frames) +
-           "\nalsa_numfrags = " + std::to_string(buffer.periodos) + "\n";
-}
-
-int retraso_de_salida(buffer_de_sonido buffer)
-{
-    if (!digi_driver || digi_driver->id == DIGI_NONE)
-        return 0;
-    constexpr int FRAMES_POR_SEGUNDO = 44100;
-    return buffer.periodos * buffer.frames * 1000 / FRAMES_POR_SEGUNDO + RETRASO_FIJO_MS;
-}
 
 namespace {
 

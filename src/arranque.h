@@ -7,39 +7,6 @@
 // its own, or 32 when it reports none.
 int profundidad_de_color(int escritorio);
 
-// The sound-card buffer the game asks ALSA for, at 44,100 frames a second.
-// The library's driver writes one period each time its thread runs, about
-// every 10 ms, so a period must exceed 441 frames or the card starves. A
-// sound server (PipeWire, PulseAudio) counts as buffered what it has already
-// passed on to its own graph and what it has asked for and not yet been
-// sent, so what waits in its queue is some two periods less than the
-// buffer: with four periods that queue now and then held less than the one
-// period each of the server's cycles takes, and the music broke. Six keep
-// more than two periods in it at the least (docs/performance.md).
-struct buffer_de_sonido {
-    int periodos;
-    int frames;  // per period
-};
-constexpr buffer_de_sonido BUFFER_DE_SONIDO = {6, 512};
-
-// What a note waits beyond the buffer itself between the MIDI player playing
-// it and the card playing it, in milliseconds. Measured through the paced
-// test card (docs/performance.md): the wait for the synthesiser's next
-// period and the buffer never being quite full when a period is written
-// cancel out, within a few milliseconds.
-constexpr int RETRASO_FIJO_MS = 0;
-
-// The library settings the game's sound runs with, given in memory so that no
-// file is written: the instrument set at `instrumentos` (none when null), the
-// ALSA device by name (ALSA's default when null) and the card's buffer.
-std::string ajustes_de_sonido(const char *instrumentos,
-                              const char *dispositivo = nullptr,
-                              buffer_de_sonido buffer = BUFFER_DE_SONIDO);
-
-// Milliseconds from the MIDI player reaching a note to the note being heard,
-// with the buffer in use: 0 when there is no digital sound to hear.
-int retraso_de_salida(buffer_de_sonido buffer = BUFFER_DE_SONIDO);
-
 // The timer slack of the library's background thread, in nanoseconds. That
 // thread reads the keyboard and feeds the sound card every 10 ms, but wakes
 // every millisecond to look at the time: at an idle menu those wake-ups were

@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "canciones.h"
+#include "datos/tabla_de_canciones.h"
 
 // Judgement flash (flash.cpp).
 extern int grat_x;  // x of the judgement word; always 400
@@ -46,14 +46,3 @@ extern DATAFILE *howto;  // "gfx/howto.dat" while the instructions show
 extern DATAFILE *dmenu;  // "gfx/menu.dat", loaded by init for the whole run
 extern BITMAP *buffer;   // 640x480 surface every frame is composed in
 extern int escala;       // whole pixels of the window per pixel of buffer: 1, 2 or 3; set by init
-
-// Shows the frame composed in buffer: a masked copy, so pixels of the mask
-// colour leave the screen as it was; in a bigger window, stretched by
-// whole pixels on the way.
-void presentar();
-
-// The bonus and picture screens draw straight onto the screen. In a bigger
-// window they draw into buffer instead, and presentar_directa shows it
-// scaled like every other frame; in the 640x480 window it does nothing.
-BITMAP *superficie_directa();
-void presentar_directa();

@@ -208,9 +208,7 @@ extern const char *const ARCHIVOS_DE_ANIMACION[ANIMACIONES];
   tabla_escribir(${dir}/canciones.cpp "${aviso}// The song table and the cue tables, by song index.
 #include <iterator>
 
-#include \"globals.h\"
-#include \"juego/tablero.h\"
-#include \"juego/video.h\"
+#include \"datos/tabla_de_canciones.h\"
 
 // The tables keep their columns.
 // clang-format off

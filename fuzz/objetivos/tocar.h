@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "sonido/musica.h"
+#include "sonido/salida.h"
 
 namespace fuzz {
 

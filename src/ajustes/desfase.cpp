@@ -2,6 +2,7 @@
 #include "ajustes/desfase.h"
 
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "ajustes/preferencias.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "juego/play.h"
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
+#include "pantalla/texto.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -24,13 +25,6 @@ namespace {
 constexpr int HUECO_SIN_ROBO = COOL_VENTANA + GOOD_VENTANA;
 
 int carriles(int trastes) { return (trastes & 1) + (trastes >> 1 & 1) + (trastes >> 2 & 1); }
-
-std::string frase(const char *formato, int a, int b = 0, int c = 0, int d = 0)
-{
-    char texto[200];
-    std::snprintf(texto, sizeof texto, formato, a, b, c, d);
-    return texto;
-}
 
 // Note positions in the order the player meets them: due tick, then file order.
 std::vector<int> orden_de_golpe(const std::vector<nota_chart> &notas)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sonido/revision_midi.h"
+#include "pantalla/texto.h"
 
 namespace {
 
@@ -207,17 +208,6 @@ const tipo_en_datafile TIPOS[] = {
     {"a MIDI tune", id("MIDI")},
     {"a font",      id("FONT")},
 };
-
-std::string frase(const char *formato,
-                  const char *ruta,
-                  int item = 0,
-                  const char *papel = "",
-                  const char *tipo = "")
-{
-    char texto[256];
-    std::snprintf(texto, sizeof texto, formato, ruta, item, papel, tipo);
-    return texto;
-}
 
 // The whole file in one read.
 std::string leer_archivo(const char *ruta, std::vector<uint8_t> &bytes)

@@ -6,6 +6,7 @@
 
 #include "datos/datafiles.h"
 #include "globals.h"
+#include "pantalla/presentar.h"
 #include "ajustes/mejores.h"
 #include "mandos/teclas.h"
 

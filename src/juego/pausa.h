@@ -22,8 +22,3 @@ enum { PAUSA_SEGUIR, PAUSA_SALIR };
 // (PAUSA_SEGUIR, the clock and music running again) or Escape is pressed
 // (PAUSA_SALIR, both left stopped).
 int pausar(tiempo &tiempo);
-
-// Writes texto centred on x in the game's font. The font has no em dash
-// (it would draw "^"), so each one is drawn as a stroke of our own across
-// its whole 8-pixel cell, where a hyphen spans six.
-void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int color);

@@ -10,6 +10,7 @@
 #include "ajustes/desfase.h"
 #include "juego/flash.h"
 #include "globals.h"
+#include "pantalla/presentar.h"
 #include "mandos/mandos.h"
 #include "juego/pausa.h"
 #include "juego/tablero.h"

@@ -4,7 +4,7 @@
 #include "biblioteca/biblioteca.h"
 #include "datos/datafiles.h"
 #include "globals.h"
-#include "sonido/musica.h"
+#include "sonido/salida.h"
 #include "sonido/revision_midi.h"
 
 tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "canciones.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/juicios.h"
 
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
@@ -61,14 +61,3 @@ public:
     int golpeo();
     void dibujar();
 };
-
-// Chart, music and title of each built-in song, by song index; the table is
-// made by the build from the songs' folders (assets/songs/). The song
-// library (biblioteca.h) starts with these.
-struct archivos_de_cancion {
-    const char *nombre;  // the song's folder, its files' name and its entry among the bests
-    const char *chart;
-    const char *musica;
-    const char *titulo;
-};
-extern const archivos_de_cancion CANCIONES[CANCIONES_EN_LISTA];

@@ -7,6 +7,7 @@
 
 #include "datos/datafiles.h"
 #include "globals.h"
+#include "pantalla/presentar.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
 

@@ -10,12 +10,14 @@
 #include <cstdlib>
 
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "ajustes/desfase.h"
 #include "globals.h"
+#include "pantalla/presentar.h"
 #include "mandos/mandos.h"
-#include "sonido/musica.h"
 #include "sonido/metronomo.h"
 #include "mandos/teclas.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 
@@ -23,12 +25,6 @@ namespace {
 constexpr int REGLA_X = 120, REGLA_Y = 260, REGLA_ANCHO = 400, MARCA_ALTO = 16;
 constexpr int TEXTO_X = 320;
 constexpr int MAXIMO_DE_TOQUES = 64;
-
-double segundos()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Strum presses as the keyboard driver reports them, with the moment each
 // came in: the key array is only looked at between frames, the callback is
@@ -63,13 +59,13 @@ END_OF_FUNCTION(al_pulsar)
 
 // The moment each click was played, taken by the MIDI player itself as it
 // plays the note: the screen's own look at the position comes a frame late.
-double clicks_tocados[METRONOMO_GOLPES];
+double clicks_tocados[METRONOMO_CLICKS];
 std::atomic<int> cuantos_clicks{0};
 
 void al_tocar(int mensaje, int nota, int fuerza)
 {
     const int n = cuantos_clicks;
-    if (es_un_click(mensaje, nota, fuerza) && n < METRONOMO_GOLPES) {
+    if (es_un_click(mensaje, nota, fuerza) && n < METRONOMO_CLICKS) {
         clicks_tocados[n] = segundos();
         cuantos_clicks.store(n + 1, std::memory_order_release);
     }
@@ -96,7 +92,7 @@ void dibujar(int clicks, const std::vector<int> &errores, bool propuesto, int de
                          "Strike %s on each click you hear",
                          nombre_de_teclas(RASGUEO).c_str());
     textprintf_centre_ex(
-        buffer, font, TEXTO_X, 140, gris, -1, "Click %d of %d", clicks, METRONOMO_GOLPES);
+        buffer, font, TEXTO_X, 140, gris, -1, "Click %d of %d", clicks, METRONOMO_CLICKS);
     textprintf_centre_ex(buffer, font, TEXTO_X, 160, gris, -1, "Offset now: %+d ms", en_uso);
 
     hline(buffer, REGLA_X, REGLA_Y, REGLA_X + REGLA_ANCHO, gris);
@@ -198,7 +194,7 @@ void calibrar()
             std::nth_element(
                 inicios.begin(), inicios.begin() + long(inicios.size() / 2), inicios.end());
             clicks_oidos.clear();
-            for (int n = 0; n < METRONOMO_GOLPES; ++n)
+            for (int n = 0; n < METRONOMO_CLICKS; ++n)
                 clicks_oidos.push_back(inicios[inicios.size() / 2] + ms_del_click(n) / 1000.0 +
                                        salida);
         }
@@ -209,8 +205,8 @@ void calibrar()
         int desfase = 0;
         const bool propuesto = proponer_desfase(errores, desfase);
         const int clicks =
-            ahora < 0 ? METRONOMO_GOLPES : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
-        dibujar(std::min(clicks, METRONOMO_GOLPES), errores, propuesto, desfase, en_uso);
+            ahora < 0 ? METRONOMO_CLICKS : std::max(0, int(ahora) - METRONOMO_PRIMER_BEAT + 1);
+        dibujar(std::min(clicks, METRONOMO_CLICKS), errores, propuesto, desfase, en_uso);
         leer_mandos();
         if (sostenido(ESCAPE)) {
             esperar_soltar(ESCAPE);

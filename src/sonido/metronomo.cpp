@@ -31,7 +31,7 @@ std::vector<unsigned char> pista()
     // Each click is followed by the delta to the next event; the last one's
     // leads to the end of the track, half a beat after its release.
     p.push_back(0x00);
-    for (int n = 0; n < METRONOMO_GOLPES; ++n)
+    for (int n = 0; n < METRONOMO_CLICKS; ++n)
         p.insert(
             p.end(),
             {nota, METRONOMO_CLICK, FUERZA, DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2});

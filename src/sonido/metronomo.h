@@ -6,7 +6,7 @@
 #include <allegro.h>
 
 constexpr int METRONOMO_POR_MINUTO = 100;
-constexpr int METRONOMO_GOLPES = 16;
+constexpr int METRONOMO_CLICKS = 16;
 // The click: the side stick of the drum channel (10), one of the songs' own drums.
 constexpr int METRONOMO_CANAL = 9;
 constexpr int METRONOMO_CLICK = 37;

@@ -1,5 +1,6 @@
 // The event-by-event check of MIDI tunes (revision_midi.h).
 #include "sonido/revision_midi.h"
+#include "pantalla/texto.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,16 +17,6 @@ constexpr uint32_t TEMPO_INICIAL = 500000;  // microseconds per beat
 // A song at 240 beats a minute and 960 ticks a beat has ticks of 260 us.
 constexpr uint32_t TICK_MINIMO = 100;    // microseconds
 constexpr int DIVISION_MAXIMA = 0x7FFF;  // above, the word means SMPTE frames
-
-std::string frase(const char *formato, ...)
-{
-    char texto[200];
-    va_list args;
-    va_start(args, formato);
-    std::vsnprintf(texto, sizeof texto, formato, args);
-    va_end(args);
-    return texto;
-}
 
 uint32_t be32(const uint8_t *b) { return uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]; }
 uint16_t be16(const uint8_t *b) { return uint16_t(b[0] << 8 | b[1]); }

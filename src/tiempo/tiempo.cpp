@@ -8,13 +8,13 @@
 
 #include "globals.h"
 
-namespace {
-
 double segundos()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+namespace {
 
 // Only counts itself, a thousand times a second, while a delayed clock
 // waits to start: the library's timer thread counts a new callback's first

@@ -24,6 +24,10 @@ enum {
 // Logic steps per second; every chart and cue time is counted in these ticks.
 constexpr int TICKS_POR_SEGUNDO = 40;
 
+// Seconds on the steady clock (the wall clock, never paused): what waits and
+// measurements are timed by.
+double segundos();
+
 // Timer callback, run by the library's timer thread. It must stay this small:
 // a test of the music position and a few atomic counts.
 void update();

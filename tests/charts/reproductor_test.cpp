@@ -29,12 +29,6 @@ namespace {
 constexpr double SEGUNDOS_DE_PRUEBA = 20;
 constexpr int CAPACIDAD = 512;
 
-double segundos_ahora()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 double tocadas[CAPACIDAD];
 std::atomic<int> cuantas{0};
 std::atomic<double> primer_mensaje{0};
@@ -43,11 +37,11 @@ int canal_de_la_parte = 0;
 void al_tocar(int mensaje, int, int fuerza)
 {
     if (primer_mensaje == 0)
-        primer_mensaje = segundos_ahora();
+        primer_mensaje = segundos();
     const int n = cuantas;
     if ((mensaje & 0xF0) == 0x90 && (mensaje & 0x0F) == canal_de_la_parte && fuerza > 0 &&
         n < CAPACIDAD) {
-        tocadas[n] = segundos_ahora();
+        tocadas[n] = segundos();
         cuantas.store(n + 1, std::memory_order_release);
     }
 }
@@ -79,10 +73,10 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
     tiempo.empezar(TICKS_POR_SEGUNDO, 50);
     midi_msg_callback = al_tocar;
     play_midi(musica, 0);
-    const double limite = segundos_ahora() + 2 * SEGUNDOS_DE_PRUEBA;
+    const double limite = segundos() + 2 * SEGUNDOS_DE_PRUEBA;
     // The clock is asked what to do as the play loop asks it, so that it
     // starts counting, and lets the timer thread rest, once the music is heard.
-    while (cuantas < int(esperadas.size()) && segundos_ahora() < limite) {
+    while (cuantas < int(esperadas.size()) && segundos() < limite) {
         tiempo.que_hacer();
         rest(1);
     }

@@ -11,6 +11,7 @@
 #include "smf.h"
 
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "carpeta_de_cancion.h"
 #include "oido.h"
 #include "globals.h"
@@ -187,10 +188,10 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
         std::min(int(SEGUNDOS_DE_PRUEBA * TICKS_POR_SEGUNDO),
                  chart[std::min(chart.size(), size_t(NOTAS_DE_PRUEBA)) - 1].cuadro_golpe + 10);
     // A clock that stops counting fails after twice the run, not at CTest's limit.
-    const double limite = segundos_ahora() + 2 * SEGUNDOS_DE_PRUEBA;
-    while (cuadro_actual < hasta && segundos_ahora() < limite) {
+    const double limite = segundos() + 2 * SEGUNDOS_DE_PRUEBA;
+    while (cuadro_actual < hasta && segundos() < limite) {
         if (clock.que_hacer() == PASO_LOGICA)
-            pasos.push_back({cuadro_actual, segundos_ahora()});
+            pasos.push_back({cuadro_actual, segundos()});
         std::this_thread::sleep_for(std::chrono::microseconds(500));  // as the play loop rests
     }
     stop_midi();

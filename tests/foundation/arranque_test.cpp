@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "arranque.h"
+#include "sonido/salida.h"
 
 namespace {
 

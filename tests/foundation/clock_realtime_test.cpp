@@ -15,7 +15,7 @@ namespace {
 
 using reloj_de_pared = std::chrono::steady_clock;
 
-double segundos(reloj_de_pared::time_point a, reloj_de_pared::time_point b)
+double segundos_entre(reloj_de_pared::time_point a, reloj_de_pared::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
 }
@@ -44,7 +44,7 @@ TEST_F(TiempoReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
 
     reloj_de_pared::time_point primer_tick{}, ultimo_tick{};
     int visto = 0, pasos_de_logica = 0, paso = 0;
-    while ((paso = tiempo.que_hacer()) != PASO_FIN && segundos(inicio, reloj_de_pared::now()) < 10) {
+    while ((paso = tiempo.que_hacer()) != PASO_FIN && segundos_entre(inicio, reloj_de_pared::now()) < 10) {
         if (paso == PASO_LOGICA)
             ++pasos_de_logica;
         if (cuadro_actual != visto) {
@@ -58,12 +58,12 @@ TEST_F(TiempoReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
 
     // The first tick follows the music's first event, itself one MIDI
     // player period after play_midi.
-    EXPECT_LT(segundos(inicio, primer_tick), 0.08);
-    const double rate = (visto - 1) / segundos(primer_tick, ultimo_tick);
+    EXPECT_LT(segundos_entre(inicio, primer_tick), 0.08);
+    const double rate = (visto - 1) / segundos_entre(primer_tick, ultimo_tick);
     EXPECT_NEAR(rate, 40.0, 1.0);
     EXPECT_NEAR(visto, 80, 3) << "two seconds of music";
     EXPECT_EQ(pasos_de_logica, visto) << "a logic step for every tick, none lost";
-    EXPECT_LT(segundos(ultimo_tick, fin), 0.1) << "the end is noticed at the next idle answer";
+    EXPECT_LT(segundos_entre(ultimo_tick, fin), 0.1) << "the end is noticed at the next idle answer";
 
     // Once stopped, the callback is gone: nothing counts any more.
     midi_pos = 1;
@@ -87,8 +87,8 @@ TEST_F(TiempoReal, WithADelayTicksCountFromTheHeardFirstBeat)
     std::vector<double> pasos;  // seconds after beat 1 was played, per tick
     double beat_dos = -1, fin = -1;
     int paso = 0;
-    while (segundos(inicio, reloj_de_pared::now()) < 5) {
-        const double t = segundos(inicio, reloj_de_pared::now()) - 0.2;  // beat 1 at 0.2 s
+    while (segundos_entre(inicio, reloj_de_pared::now()) < 5) {
+        const double t = segundos_entre(inicio, reloj_de_pared::now()) - 0.2;  // beat 1 at 0.2 s
         midi_pos = t < 0 ? 0 : t < 0.5 ? 1 : t < 1 ? 2 : -3;
         paso = tiempo.que_hacer();
         if (paso == PASO_FIN) {

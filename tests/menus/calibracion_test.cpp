@@ -35,7 +35,7 @@ using reloj_de_pared = std::chrono::steady_clock;
 // The game sees each tap a little later than it is sent, after the X server
 // and the library's input thread: the proposal must be the median of the
 // taps as the game sees them, which the test measures too.
-const int TOQUES_MS[METRONOMO_GOLPES] = {
+const int TOQUES_MS[METRONOMO_CLICKS] = {
     30,
     50,
     40,
@@ -123,7 +123,7 @@ protected:
             long beat = -1;
             int n = 0;
             const auto limite = reloj_de_pared::now() + 20s;
-            while (n < METRONOMO_GOLPES && reloj_de_pared::now() < limite) {
+            while (n < METRONOMO_CLICKS && reloj_de_pared::now() < limite) {
                 const long ahora = midi_pos;
                 if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
                     const auto tocado = reloj_de_pared::now();
@@ -150,7 +150,7 @@ protected:
         calibrar();
         jugador.join();
         EXPECT_TRUE(fin);
-        EXPECT_EQ(vistos.size(), size_t(METRONOMO_GOLPES - 1));
+        EXPECT_EQ(vistos.size(), size_t(METRONOMO_CLICKS - 1));
         if (vistos.empty())
             return 0;
         std::sort(vistos.begin(), vistos.end());

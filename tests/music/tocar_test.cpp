@@ -12,7 +12,7 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
-#include "sonido/musica.h"
+#include "sonido/salida.h"
 #include "juego/tablero.h"
 
 namespace {

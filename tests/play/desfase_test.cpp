@@ -19,6 +19,7 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "juego/barra.h"
 #include "carpeta_del_juego.h"
 #include "datos/chart.h"

@@ -7,6 +7,7 @@
 #include "juego/flash.h"
 #include "globals.h"
 #include "juego/pausa.h"
+#include "pantalla/texto.h"
 #include "juego/tablero.h"
 
 using namespace escenario;

@@ -17,10 +17,12 @@
 #include <time.h>
 
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "escenario.h"
 #include "escucha.h"
 #include "globals.h"
 #include "juego/pausa.h"
+#include "pantalla/texto.h"
 #include "juego/play.h"
 
 namespace {

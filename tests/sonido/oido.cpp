@@ -4,6 +4,8 @@
 #include <allegro.h>
 
 #include "sonido/metronomo.h"
+#include "tiempo/tiempo.h"
+#include "sonido/salida.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +30,7 @@ std::vector<double> *clicks_tocados = nullptr;
 void al_tocar_un_click(int mensaje, int nota, int fuerza)
 {
     if (clicks_tocados && es_un_click(mensaje, nota, fuerza))
-        clicks_tocados->push_back(segundos_ahora());
+        clicks_tocados->push_back(segundos());
 }
 
 }  // namespace
@@ -36,12 +38,12 @@ void al_tocar_un_click(int mensaje, int nota, int fuerza)
 std::vector<double> tocar_metronomo()
 {
     std::vector<double> tocados;
-    tocados.reserve(METRONOMO_GOLPES);
+    tocados.reserve(METRONOMO_CLICKS);
     clicks_tocados = &tocados;
     midi_msg_callback = al_tocar_un_click;
     play_midi(metronomo(), 0);
-    const double limite = segundos_ahora() + 15;
-    while (midi_pos >= 0 && segundos_ahora() < limite)
+    const double limite = segundos() + 15;
+    while (midi_pos >= 0 && segundos() < limite)
         rest(10);
     stop_midi();
     midi_msg_callback = nullptr;

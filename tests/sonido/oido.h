@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "tarjeta_pautada.h"
 
 // The sound settings a test measures: the game's own, or those that

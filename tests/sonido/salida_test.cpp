@@ -17,6 +17,7 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "oido.h"
 #include "sonido/metronomo.h"
 #include "juego/tablero.h"
@@ -112,10 +113,10 @@ TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
     const long desde = tarjeta->frames();
     const std::vector<double> tocados = tocar_metronomo();
     rest(400);
-    ASSERT_EQ(tocados.size(), size_t(METRONOMO_GOLPES)) << "the metronome did not play through";
+    ASSERT_EQ(tocados.size(), size_t(METRONOMO_CLICKS)) << "the metronome did not play through";
     std::vector<double> retrasos =
         retrasos_de_los_clicks(tocados, arranques(tarjeta->desde(desde), b.frames), 0.3);
-    ASSERT_GE(retrasos.size(), size_t(METRONOMO_GOLPES - 2)) << "clicks not heard";
+    ASSERT_GE(retrasos.size(), size_t(METRONOMO_CLICKS - 2)) << "clicks not heard";
     std::sort(retrasos.begin(), retrasos.end());
     const double mediana = retrasos[retrasos.size() / 2];
     const double buffer_ms = 1000.0 * b.periodos * b.frames / FRAMES_POR_SEGUNDO;

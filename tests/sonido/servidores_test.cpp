@@ -26,10 +26,12 @@
 
 #include "allegro_prueba.h"
 #include "arranque.h"
+#include "sonido/salida.h"
 #include "sonido/metronomo.h"
 #include "oido.h"
 #include "juego/tablero.h"
 #include "tarjeta_pautada.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 
@@ -140,7 +142,7 @@ private:
         int16_t bloque[2 * 441];
         size_t n;
         while (seguir && (n = fread(bloque, 4, 441, tuberia)) > 0) {
-            const double ahora = segundos_ahora();
+            const double ahora = segundos();
             std::lock_guard<std::mutex> g(guarda);
             for (size_t i = 0; i < n; ++i)
                 muestras.push_back(int16_t((bloque[2 * i] + bloque[2 * i + 1]) / 2));
@@ -280,9 +282,9 @@ TEST_P(Servidores, AClickIsHeardWithinWhatCalibrationCovers)
     const long desde = m.frames();
     const std::vector<double> tocados = tocar_metronomo();
     rest(500);
-    ASSERT_EQ(tocados.size(), size_t(METRONOMO_GOLPES)) << "the metronome did not play through";
+    ASSERT_EQ(tocados.size(), size_t(METRONOMO_CLICKS)) << "the metronome did not play through";
     std::vector<double> retrasos = retrasos_de_los_clicks(tocados, arranques(m.desde(desde)), 0.4);
-    ASSERT_GE(retrasos.size(), size_t(METRONOMO_GOLPES - 2)) << "clicks not heard";
+    ASSERT_GE(retrasos.size(), size_t(METRONOMO_CLICKS - 2)) << "clicks not heard";
     std::sort(retrasos.begin(), retrasos.end());
     const double mediana = retrasos[retrasos.size() / 2];
     std::printf("%s: clicks heard %.0f ms (%.1f ticks) after the MIDI player, %.0f to %.0f; the "

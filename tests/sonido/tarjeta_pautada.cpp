@@ -1,5 +1,6 @@
 // The paced test card (tarjeta_pautada.h).
 #include "tarjeta_pautada.h"
+#include "tiempo/tiempo.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -27,12 +28,6 @@ void como_juego_en_primer_plano()
     sched_setscheduler(0, SCHED_FIFO, &prioridad);
 }
 
-double segundos_ahora()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffer)
     : tuberia(carpeta + "/tarjeta.pipe"), alsa_conf(carpeta + "/tarjeta-alsa.conf")
 {
@@ -47,7 +42,7 @@ tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffe
     const int paginas = (2 * frames_de_buffer * BYTES_POR_FRAME + PAGINA - 1) / PAGINA;
     fcntl(fd, F_SETPIPE_SZ, paginas * PAGINA);
     capacidad = fcntl(fd, F_GETPIPE_SZ) / BYTES_POR_FRAME;
-    inicio = segundos_ahora();
+    inicio = segundos();
     hilo = std::thread(&tarjeta_pautada::escuchar, this);
 }
 
@@ -121,7 +116,7 @@ void tarjeta_pautada::escuchar()
         siguiente += INTERVALO;
         std::this_thread::sleep_until(siguiente);
         const bool parada = std::chrono::steady_clock::now() - siguiente > PARADA;
-        const long debidos = long((segundos_ahora() - inicio) * FRAMES_POR_SEGUNDO) - tocados;
+        const long debidos = long((segundos() - inicio) * FRAMES_POR_SEGUNDO) - tocados;
         if (debidos <= 0)
             continue;
         pedazo.resize(size_t(debidos) * BYTES_POR_FRAME);

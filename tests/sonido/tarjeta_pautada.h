@@ -50,9 +50,6 @@ struct sonido_oido {
 // that starves the card by its own arithmetic still starves it.
 void como_juego_en_primer_plano();
 
-// Seconds on the steady clock, the one the card's frames are timed on.
-double segundos_ahora();
-
 class tarjeta_pautada {
 public:
     // Creates the pipe and the ALSA configuration under `carpeta`, and starts

@@ -1,0 +1,34 @@
+// The sound output (salida.h).
+#include "sonido/salida.h"
+
+#include <allegro.h>
+
+std::string
+ajustes_de_sonido(const char *instrumentos, const char *dispositivo, buffer_de_sonido buffer)
+{
+    std::string ajustes = "[sound]\n";
+    if (instrumentos)
+        ajustes += std::string("patches = ") + instrumentos + "\n";
+    if (dispositivo)
+        ajustes += std::string("alsa_device = ") + dispositivo + "\n";
+    return ajustes + "alsa_fragsize = " + std::to_string(buffer.frames) +
+           "\nalsa_numfrags = " + std::to_string(buffer.periodos) + "\n";
+}
+
+int retraso_de_salida(buffer_de_sonido buffer)
+{
+    if (!digi_driver || digi_driver->id == DIGI_NONE)
+        return 0;
+    constexpr int FRAMES_POR_SEGUNDO = 44100;
+    return buffer.periodos * buffer.frames * 1000 / FRAMES_POR_SEGUNDO + RETRASO_FIJO_MS;
+}
+
+int tocar_midi(MIDI *musica, int bucle)
+{
+    static bool instrumentos_cargados = false;
+    // Only a successful load spares later plays theirs; after a failed one
+    // each play_midi tries on its own.
+    if (!instrumentos_cargados && musica)
+        instrumentos_cargados = load_midi_patches() == 0;
+    return play_midi(musica, bucle);
+}
