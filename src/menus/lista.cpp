@@ -12,7 +12,7 @@
 #include "biblioteca/biblioteca.h"
 #include "globals.h"
 #include "mandos/teclas.h"
-#include "sonido/musica.h"
+#include "sonido/salida.h"
 #include "sonido/revision_midi.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <allegro.h>
-#include "arranque.h"
+#include "sonido/salida.h"
 #include <vorbis/vorbisfile.h>
 
 #include <atomic>

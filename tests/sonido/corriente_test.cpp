@@ -18,6 +18,7 @@
 #include "ogg_prueba.h"
 #include "oido.h"
 #include "sonido/audio_ogg.h"
+#include "sonido/salida.h"
 #include "tarjeta_pautada.h"
 
 namespace {
