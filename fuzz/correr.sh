@@ -18,12 +18,24 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 for target in "$@"; do
     mkdir -p "$scratch/$target"
+    # Files of the built data tree the target also starts from, when they
+    # are built: FUZZ_SEMILLAS_<target> names them, space-separated; each is
+    # fuzzed whole, so the longest input allowed is the longest of them.
+    built="" largest=0
+    eval "built_files=\${FUZZ_SEMILLAS_$target:-}"
+    for file in $built_files; do
+        [ -f "$file" ] || continue
+        built="$scratch/$target-built"
+        mkdir -p "$built" && ln -s "$file" "$built/"
+        size=$(wc -c <"$file")
+        [ "$size" -gt "$largest" ] && largest=$size
+    done
     echo "== $target: $seconds s"
     # -timeout: ten seconds on one input of a few kilobytes is a hang; the
     # outer timeout ends a target that hangs before or after fuzzing.
     if ! timeout -k 10 $((seconds + 120)) "$dir/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -artifact_prefix="$dir/$target-" -print_final_stats=1 \
-            "$scratch/$target" "$seeds/$target" >"$scratch/$target.log" 2>&1; then
+            ${built:+-max_len=$largest} "$scratch/$target" "$seeds/$target" ${built:+"$built"} >"$scratch/$target.log" 2>&1; then
         tail -n 60 "$scratch/$target.log"
         echo "FAIL: $target broke; the input is kept as $dir/$target-*"
         failures=$((failures + 1))

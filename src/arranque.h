@@ -24,7 +24,7 @@ constexpr int ESCALA_MAXIMA = 3;
 int escala_de_la_linea(int argc, char **argv);
 
 // A window or the whole screen, as the player asks for it; with neither the
-// library chooses, as it always has.
+// library chooses.
 enum pantalla_pedida { PANTALLA_SIN_PEDIR, PANTALLA_VENTANA, PANTALLA_COMPLETA };
 
 // "--window" or "--fullscreen" on the command line; the last one given wins.

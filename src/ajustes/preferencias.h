@@ -1,7 +1,7 @@
 // The player's own settings beyond the volume: "tres-trastes.cfg" beside
 // "save.dat" in the working directory, in the library's configuration format
 // (sections in brackets, `name = value` lines), so a player can read and edit
-// it. save.dat keeps the volume alone, as it always has.
+// it. save.dat keeps the volume alone.
 //
 // A missing file, a missing entry or a value that is not what the entry needs
 // gives the caller's default, and so does a file that is no regular file or

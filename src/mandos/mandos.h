@@ -1,6 +1,6 @@
 // The game's controls, answered from the keyboard and from every attached
 // controller together: either can play, and no controller means the keyboard
-// alone, exactly as before. The play keys come from the [keys] section of the
+// alone. The play keys come from the [keys] section of the
 // preferences file, with the game's own keys as defaults; controllers
 // are read through the library's joystick driver with the mapping of the
 // [controller] section.

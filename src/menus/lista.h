@@ -1,7 +1,7 @@
 // The song list as long as the library: which entries show, the page keys,
 // the line at the foot of the screen and the preview of the highlighted
 // song. With only the built-in songs every entry shows, there is no foot
-// line and the list is silent, as it always was.
+// line and the list is silent.
 #pragma once
 
 // Entries shown at once: the rows of 25 pixels from y 95 down to the foot line.

@@ -126,7 +126,7 @@ void tiempo::reanudar()
     if (retraso_de_musica.count() > 0)
         rest(unsigned(retraso_de_musica.count()));
     // The sound still in the card's buffer at the pause was heard during it,
-    // so the heard music comes back as far behind its player as before: the
+    // so the heard music comes back as far behind its player as at the pause: the
     // clock goes on at once. Paused before the first beat was heard, it
     // still waits for it.
     if (contando)

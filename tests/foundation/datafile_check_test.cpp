@@ -242,7 +242,9 @@ TEST_F(Revision, RandomDamageNeverReachesTheLoaderAsACrash)
     corromper_y_cargar(fixture::datafile(items_de_menu()), 300, 1);
 }
 
-TEST_F(Revision, RandomDamageToTheBuiltMenuDatafileNeverCrashesTheLoader)
+// Random damage to the built menu datafile is the datafile fuzzer's work: it
+// starts from this file (fuzz/CMakeLists.txt).
+TEST_F(Revision, TheBuiltMenuDatafilePassesTheCheck)
 {
     const bytes real = fixture::leer(std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat");
     if (real.empty())
@@ -250,7 +252,6 @@ TEST_F(Revision, RandomDamageToTheBuiltMenuDatafileNeverCrashesTheLoader)
     EXPECT_EQ(
         revisar_datafile((std::string(TRASTES_DATA_DIR) + "/gfx/menu.dat").c_str(), DATAFILE_MENU),
         "");
-    corromper_y_cargar(real, 60, 2);
 }
 
 }  // namespace
