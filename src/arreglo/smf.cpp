@@ -4,6 +4,7 @@
 #include "datos/chart.h"
 #include "sonido/reproductor_midi.h"
 #include "sonido/revision_midi.h"
+#include "datos/big_endian.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,9 +32,8 @@ struct lector {
     {
         if (!quedan(size_t(n)))
             return false;
-        v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 8 | bytes[pos++];
+        v = big_endian(&bytes[pos], n);
+        pos += size_t(n);
         return true;
     }
     // Variable-length quantity: 7 bits a byte, high bit set on all but the
@@ -165,8 +165,7 @@ bool leer_pista(lector &r,
             }
             primer_tick = std::min(primer_tick, tick);
             if (tipo == 0x51 && largo == 3) {
-                const uint32_t tempo = uint32_t(r.bytes[datos]) << 16 |
-                                       uint32_t(r.bytes[datos + 1]) << 8 | r.bytes[datos + 2];
+                const uint32_t tempo = big_endian(&r.bytes[datos], 3);
                 if (tempo > 0)
                     tempos.push_back({tick, tempo});
             } else if (tipo == 0x03 && nombre.empty()) {

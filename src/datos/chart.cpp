@@ -2,6 +2,7 @@
 #include "datos/chart.h"
 
 #include "ajustes/archivo.h"
+#include "datos/big_endian.h"
 
 #include <fstream>
 
@@ -75,7 +76,7 @@ bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::st
     std::vector<uint8_t> b;
     if (!leer_bytes(ruta, CHART_BYTES_MAXIMO, b, error))
         return false;
-    auto palabra = [&b](size_t i) { return int(b[i]) << 8 | int(b[i + 1]); };
+    auto palabra = [&b](size_t i) { return int(big_endian(&b[i], 2)); };
     if (b.size() < 2) {
         error = ruta + " is shorter than its note count";
         return false;

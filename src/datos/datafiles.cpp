@@ -16,13 +16,14 @@
 
 #include "sonido/revision_midi.h"
 #include "pantalla/texto.h"
+#include "datos/big_endian.h"
 
 namespace {
 
 constexpr uint32_t id(const char (&s)[5])
 {
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
-           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
+    const uint8_t b[4] = {uint8_t(s[0]), uint8_t(s[1]), uint8_t(s[2]), uint8_t(s[3])};
+    return big_endian(b, 4);
 }
 
 // Reads the big-endian fields of a datafile without ever leaving its bytes.
@@ -36,8 +37,7 @@ struct lector {
     {
         if (!cabe(4))
             return false;
-        v = uint32_t(bytes[pos]) << 24 | uint32_t(bytes[pos + 1]) << 16 |
-            uint32_t(bytes[pos + 2]) << 8 | uint32_t(bytes[pos + 3]);
+        v = big_endian(&bytes[pos], 4);
         pos += 4;
         return true;
     }
@@ -52,7 +52,7 @@ struct lector {
     {
         if (!cabe(2))
             return false;
-        v = uint16_t(bytes[pos] << 8 | bytes[pos + 1]);
+        v = uint16_t(big_endian(&bytes[pos], 2));
         pos += 2;
         return true;
     }

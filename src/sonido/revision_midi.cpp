@@ -1,6 +1,7 @@
 // The event-by-event check of MIDI tunes (revision_midi.h).
 #include "sonido/revision_midi.h"
 #include "pantalla/texto.h"
+#include "datos/big_endian.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -18,8 +19,6 @@ constexpr uint32_t TEMPO_INICIAL = 500000;  // microseconds per beat
 constexpr uint32_t TICK_MINIMO = 100;    // microseconds
 constexpr int DIVISION_MAXIMA = 0x7FFF;  // above, the word means SMPTE frames
 
-uint32_t be32(const uint8_t *b) { return uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]; }
-uint16_t be16(const uint8_t *b) { return uint16_t(b[0] << 8 | b[1]); }
 
 std::string revisar_division(uint32_t division)
 {
@@ -93,7 +92,7 @@ public:
                         return donde(
                             frase("a tempo event holds %u bytes instead of 3.", unsigned(n))
                                 .c_str());
-                    const uint32_t tempo = uint32_t(b[pos]) << 16 | b[pos + 1] << 8 | b[pos + 2];
+                    const uint32_t tempo = big_endian(&b[pos], 3);
                     if (tempo / division < TICK_MINIMO)
                         return donde(frase("a tempo of %u microseconds a beat makes ticks shorter "
                                            "than %u microseconds.",
@@ -144,15 +143,15 @@ std::string revisar_midi(const uint8_t *bytes, size_t largo)
     if (largo < 14 || std::memcmp(bytes, "MThd", 4) != 0)
         return "it is not a Standard MIDI File.";
     // The library takes the header to be 6 bytes whatever it says.
-    if (be32(bytes + 4) != 6)
-        return frase("its header is %u bytes long instead of 6.", unsigned(be32(bytes + 4)));
-    const uint16_t formato = be16(bytes + 8), pistas = be16(bytes + 10);
+    if (big_endian(bytes + 4, 4) != 6)
+        return frase("its header is %u bytes long instead of 6.", unsigned(big_endian(bytes + 4, 4)));
+    const uint16_t formato = uint16_t(big_endian(bytes + 8, 2)), pistas = uint16_t(big_endian(bytes + 10, 2));
     if (formato > 1)
         return frase("it is a MIDI file of type %u; the game plays types 0 and 1.",
                      unsigned(formato));
     if (pistas < 1 || pistas > PISTAS_MIDI)
         return frase("it has %u tracks; the game plays 1 to %d.", unsigned(pistas), PISTAS_MIDI);
-    const uint32_t division = be16(bytes + 12);
+    const uint32_t division = uint16_t(big_endian(bytes + 12, 2));
     std::string motivo = revisar_division(division);
     if (!motivo.empty())
         return motivo;
@@ -161,7 +160,7 @@ std::string revisar_midi(const uint8_t *bytes, size_t largo)
     for (int numero = 1; numero <= pistas; ++numero) {
         if (largo - pos < 8 || std::memcmp(bytes + pos, "MTrk", 4) != 0)
             return frase("track %d is missing.", numero);
-        const uint32_t largo_pista = be32(bytes + pos + 4);
+        const uint32_t largo_pista = big_endian(bytes + pos + 4, 4);
         pos += 8;
         if (largo_pista > largo - pos)
             return frase("track %d runs past the end of the file.", numero);
@@ -177,7 +176,7 @@ std::string revisar_midi_datafile(const uint8_t *bytes, size_t largo)
 {
     if (largo < 2)
         return "it is too short to be a MIDI tune.";
-    const uint32_t division = be16(bytes);
+    const uint32_t division = uint16_t(big_endian(bytes, 2));
     std::string motivo = revisar_division(division);
     if (!motivo.empty())
         return motivo;
@@ -185,7 +184,7 @@ std::string revisar_midi_datafile(const uint8_t *bytes, size_t largo)
     for (int numero = 1; numero <= PISTAS_MIDI; ++numero) {
         if (largo - pos < 4)
             return frase("track %d is missing.", numero);
-        const uint32_t largo_pista = be32(bytes + pos);
+        const uint32_t largo_pista = big_endian(bytes + pos, 4);
         pos += 4;
         if (largo_pista > largo - pos)
             return frase("track %d runs past the end of the tune.", numero);

@@ -1,6 +1,7 @@
 // The game in its own X server, driven by xdotool and watched by xwd
 // (ventana.h).
 #include "ventana.h"
+#include "datos/big_endian.h"
 
 #include <csignal>
 #include <cstdio>
@@ -56,8 +57,7 @@ void orden(const std::string &texto)
 
 uint32_t grande32(const std::string &b, size_t i)
 {
-    return uint32_t(uint8_t(b[i])) << 24 | uint32_t(uint8_t(b[i + 1])) << 16 |
-           uint32_t(uint8_t(b[i + 2])) << 8 | uint32_t(uint8_t(b[i + 3]));
+    return big_endian(reinterpret_cast<const uint8_t *>(b.data()) + i, 4);
 }
 
 int desplazamiento(uint32_t mascara)
