@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "biblioteca/biblioteca.h"
+#include "datos/revision_fli.h"
 #include "globals.h"
 
 void video_manager()
@@ -18,7 +19,7 @@ void video_manager()
         if (!toca)
             continue;
         close_fli();
-        open_fli(senal.archivo);
+        abrir_fli(senal.archivo);
         if (senal.bucle != MANTENER)
             loop = senal.bucle;
     }

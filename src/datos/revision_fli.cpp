@@ -1,0 +1,130 @@
+// The check of the game's animations (revision_fli.h).
+#include "datos/revision_fli.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <set>
+
+#include "ajustes/archivo.h"
+
+namespace {
+
+// Sizes the player reads, in bytes.
+constexpr size_t CABECERA = 128;
+constexpr size_t CABECERA_CUADRO = 16;
+constexpr int64_t CABECERA_TROZO = 6;
+
+// Header and frame types the player knows.
+constexpr unsigned FLI = 0xAF11, FLC = 0xAF12;
+constexpr unsigned CUADRO = 0xF1FA;
+// Frames it skips whole: FLC's prefix and a type some writers leave.
+constexpr unsigned PREFIJO = 0xF100, INUTIL = 0x00A1;
+
+unsigned palabra(const uint8_t *p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+uint32_t doble(const uint8_t *p) { return palabra(p) | uint32_t(palabra(p + 2)) << 16; }
+
+std::string en_cuadro(int cuadro, const std::string &que)
+{
+    return "frame " + std::to_string(cuadro) + " " + que;
+}
+
+// The chunks of one frame, with the player's own arithmetic: it stops at
+// the first chunk that does not fit what is left of the frame, so that is
+// no fault; a padding byte after the frame's last byte is, since the player
+// then counts what is left as a huge unsigned number and reads on.
+std::string revisar_trozos(const uint8_t *datos, int64_t tamano, unsigned trozos, int cuadro)
+{
+    const uint8_t *p = datos;
+    int64_t queda = tamano;
+    for (unsigned c = 0; c < trozos; ++c) {
+        if (queda < 0)
+            return en_cuadro(cuadro, "has a chunk's padding byte past its end");
+        if (queda < CABECERA_TROZO)
+            return "";
+        const int64_t largo = doble(p);
+        if (largo < CABECERA_TROZO || largo > queda)
+            return "";
+        int64_t sz = largo - CABECERA_TROZO;
+        queda -= largo;
+        if (c + 1 == trozos)
+            sz += queda;
+        p += CABECERA_TROZO + sz;
+        if (sz & 1) {
+            ++p;
+            --queda;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string revisar_fli(const uint8_t *bytes, size_t largo)
+{
+    if (largo < CABECERA)
+        return "shorter than the 128 bytes of an animation's header";
+    const unsigned tipo = palabra(bytes + 4), cuadros = palabra(bytes + 6);
+    const unsigned ancho = palabra(bytes + 8), alto = palabra(bytes + 10);
+    const unsigned profundidad = palabra(bytes + 12);
+    if (tipo != FLI && tipo != FLC)
+        return "not an FLI or FLC animation (no 0xAF11 or 0xAF12 in its header)";
+    if (doble(bytes) < CABECERA)
+        return "its header gives a size under its own 128 bytes";
+    if (profundidad != 8 && profundidad != 0)
+        return "not 8 bits a pixel";
+    // The player reads a width or height of 0 as FLI's 320 x 200.
+    if (ancho > unsigned(FLI_LADO_MAXIMO) || alto > unsigned(FLI_LADO_MAXIMO))
+        return "its frames of " + std::to_string(ancho) + " x " + std::to_string(alto) +
+               " pixels are larger than " + std::to_string(FLI_LADO_MAXIMO) + " each way";
+    // With no frames the player still reads one, over and over.
+    if (cuadros == 0)
+        return "it has no frames";
+    size_t pos = CABECERA;
+    for (unsigned f = 1; f <= cuadros; ++f) {
+        const int cuadro = int(f);
+        if (largo - pos < CABECERA_CUADRO)
+            return en_cuadro(cuadro, "is past the end of the file");
+        const uint32_t tamano = doble(bytes + pos);
+        const unsigned clase = palabra(bytes + pos + 4);
+        if (tamano < CABECERA_CUADRO)
+            return en_cuadro(cuadro, "claims fewer bytes than its own header");
+        if (tamano > largo - pos)
+            return en_cuadro(cuadro, "claims " + std::to_string(tamano) + " bytes, past the " +
+                                         std::to_string(largo - pos) + " left in the file");
+        if (clase == CUADRO) {
+            const std::string falla = revisar_trozos(
+                bytes + pos + CABECERA_CUADRO, int64_t(tamano - CABECERA_CUADRO),
+                palabra(bytes + pos + 6), cuadro);
+            if (!falla.empty())
+                return falla;
+        } else if (clase != PREFIJO && clase != INUTIL) {
+            return en_cuadro(cuadro, "is of an unknown type");
+        }
+        pos += tamano;
+    }
+    return "";
+}
+
+int abrir_fli(const char *ruta)
+{
+    // The player reads the animation from here; it is replaced only once the
+    // player has let the last one go.
+    static std::string abierta;
+    close_fli();
+    std::string error;
+    if (!leer_archivo(ruta, FLI_BYTES_MAXIMO, abierta, error)) {
+        abierta.clear();
+        return FLI_ERROR;  // as the library answers for a missing file
+    }
+    const std::string falla =
+        revisar_fli(reinterpret_cast<const uint8_t *>(abierta.data()), abierta.size());
+    if (!falla.empty()) {
+        static std::set<std::string> dichas;
+        if (dichas.insert(ruta).second)
+            std::fprintf(stderr, "tres-trastes: the animation %s is refused: %s\n", ruta, falla.c_str());
+        abierta.clear();
+        return FLI_ERROR;
+    }
+    return open_memory_fli(abierta.data());
+}
