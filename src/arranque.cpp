@@ -116,8 +116,13 @@ void init(int escala_pedida, pantalla_pedida pantalla)
         escala_pedida ? escala_pedida : preferencia_entera("video", "scale", 1, 1, ESCALA_MAXIMA);
     if (pantalla == PANTALLA_SIN_PEDIR && preferencia_entera("video", "window", 0, 0, 1) == 1)
         pantalla = PANTALLA_VENTANA;
-    if (escala > 1 && poner_modo(pantalla, 640 * escala, 480 * escala) != 0)
-        escala = 1;
+    // A window larger than the screen opens all the same, cropped: the
+    // largest scale whose window fits the screen is taken instead.
+    int ancho = 0, alto = 0;
+    const bool pantalla_conocida = get_desktop_resolution(&ancho, &alto) == 0;
+    while (escala > 1 && ((pantalla_conocida && (640 * escala > ancho || 480 * escala > alto)) ||
+                          poner_modo(pantalla, 640 * escala, 480 * escala) != 0))
+        --escala;
     if (escala == 1 && poner_modo(pantalla, 640, 480) != 0)
         no_puede_empezar(allegro_error);
     set_window_title("Tres Trastes");

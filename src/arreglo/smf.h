@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "sonido/revision_midi.h"
+
 // One sounding note. A note-on of velocity 0 ends a note, as a note-off does.
 struct nota_midi {
     long tick;        // onset in the file's own ticks
@@ -20,9 +22,9 @@ struct nota_midi {
     int velocidad;    // 1..127
 };
 
-// Caps on a song to chart, far above any real one: its file's bytes, and
-// its note-ons and note-offs together (two per note).
-constexpr size_t MIDI_BYTES_MAXIMO = 16 << 20;
+// A cap on a song to chart, far above any real one, beside the game's cap
+// on its file's bytes (MIDI_BYTES_MAXIMO): its note-ons and note-offs
+// together (two per note).
 constexpr size_t MIDI_EVENTOS_DE_NOTA_MAXIMO = 4'000'000;
 
 struct cancion_midi {

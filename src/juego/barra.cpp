@@ -56,10 +56,10 @@ int barra::precision() const
     return int((2LL * cools + goods) * PRECISION_MAXIMA / (2LL * notas));
 }
 
-void barra::registrar(int indice)
+void barra::registrar(int indice, bool con_musica)
 {
     mejor = mejor_precision(indice);
-    const int lograda = precision();
+    const int lograda = con_musica ? precision() : -1;
     nuevo_mejor = lograda >= 0 && registrar_precision(indice, lograda);
 }
 

@@ -46,8 +46,9 @@ public:
     // a percent (mejores.h); -1 for a chart without notes, which has none.
     int precision() const;
     // A song played to its end: its accuracy becomes song indice's best when
-    // it beats it; mejor and nuevo_mejor say how it went.
-    void registrar(int indice);
+    // it beats it; mejor and nuevo_mejor say how it went. A song whose music
+    // was refused ended at once, never played (con_musica false): no best.
+    void registrar(int indice, bool con_musica = true);
 
     // Draws the gauge into buffer; raises gameover when the energy is spent,
     // so a song ends on the first frame after that, not in the logic step.

@@ -144,8 +144,9 @@ void play_song(int indice)
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
             close_fli();
-            // Only a song played to its end can set a best.
-            barra.registrar(indice);
+            // Only a song played to its end can set a best; one whose
+            // music was refused or missing ended at once, unplayed.
+            barra.registrar(indice, tablero.cancion != nullptr);
             barra.show_ranking();
             return;
         default: en_espera(tablero, barra, resultado); break;

@@ -3,11 +3,11 @@
 #include "pantalla/texto.h"
 #include "datos/big_endian.h"
 
+#include "ajustes/archivo.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -203,11 +203,11 @@ std::string revisar_midi_datafile(const uint8_t *bytes, size_t largo)
 
 MIDI *cargar_midi(const char *ruta)
 {
-    std::ifstream archivo(ruta, std::ios::binary);
-    if (!archivo)
+    // A folder, a FIFO or a device in the music's place is refused too.
+    std::string bytes, error;
+    if (!leer_archivo(ruta, MIDI_BYTES_MAXIMO, bytes, error))
         return nullptr;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(archivo), {}};
-    if (!revisar_midi(bytes.data(), bytes.size()).empty())
+    if (!revisar_midi(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()).empty())
         return nullptr;
     return load_midi(ruta);
 }

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+// The largest MIDI file read, far above any real song.
+constexpr size_t MIDI_BYTES_MAXIMO = 16 << 20;
+
 // The most tracks the library holds in a tune.
 constexpr int PISTAS_MIDI = 32;
 
@@ -23,6 +26,6 @@ std::string revisar_midi(const uint8_t *bytes, size_t largo);
 std::string revisar_midi_datafile(const uint8_t *bytes, size_t largo);
 
 // A song's music: the file read once, checked, then loaded by the library.
-// Null when the file is missing or refused, as the library gives for a
-// missing one.
+// Null when the file is missing, no regular file, over MIDI_BYTES_MAXIMO
+// or refused, as the library gives for a missing one.
 MIDI *cargar_midi(const char *ruta);

@@ -437,6 +437,20 @@ TEST_F(MenuPartida, AWindowOrTheWholeScreenAsAsked)
     }
 }
 
+// The test's screen is 1280 x 1024: scale 3 would be cropped, so the
+// window is the largest that fits, scale 2.
+TEST_F(MenuPartida, AScaleLargerThanTheScreenFallsBackToTheLargestThatFits)
+{
+    escribir(ajustes, {0x80, 0x00});
+    std::ofstream(datos->archivo("tres-trastes.cfg")) << "[video]\nscale = 3\n";
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--window"}, 2);
+    const e2e::captura primera = j->tomar();
+    EXPECT_EQ(primera.ancho, 1280);
+    EXPECT_EQ(primera.alto, 960);
+    al_principal(0, "fallback-scaled-main");
+    salir_con_escape();
+}
+
 TEST_F(MenuPartida, BonusScreenShowsItsWordsUntilEscape)
 {
     escribir(ajustes, {0x80, 0x00});

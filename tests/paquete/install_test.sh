@@ -193,5 +193,67 @@ grep -q "Tres Trastes cannot start: the player's directory .* cannot be made" "$
 [ -z "$(ls -A "$home")" ] || fail "a read-only home: something was written into it"
 unchanged_prefix "a player's directory that cannot be made"
 
+# The player's own entries beside the launcher's links: a songs folder of
+# theirs, a save.dat link to an unplugged drive, a link of their own that
+# points nowhere, a gfx link to a folder of theirs. The launcher links only
+# what is free and leaves each of these as it was. With no display the game
+# ends at once, before it writes anything.
+home=$scratch/home6
+player=$home/.local/share/tres-trastes
+mkdir -p "$player/songs" "$home/my-gfx"
+echo "my song" >"$player/songs/mine.txt"
+ln -s /media/unplugged/save.dat "$player/save.dat"
+ln -s /nowhere/at/all "$player/my-link"
+ln -s "$home/my-gfx" "$player/gfx"
+start "" -u XDG_DATA_HOME -u DISPLAY HOME="$home"
+wait "$game"
+[ -d "$player/songs" ] && [ ! -L "$player/songs" ] && [ "$(cat "$player/songs/mine.txt")" = "my song" ] ||
+    fail "the player's songs folder was touched"
+[ "$(readlink "$player/save.dat")" = /media/unplugged/save.dat ] || fail "the player's dangling save.dat link was touched"
+[ "$(readlink "$player/my-link")" = /nowhere/at/all ] || fail "the player's own dangling link was touched"
+[ "$(readlink "$player/gfx")" = "$home/my-gfx" ] || fail "the player's gfx link was replaced"
+for entry in "$prefix/share/games/tres-trastes"/*; do
+    name=$(basename "$entry")
+    case "$name" in songs|gfx) continue ;; esac
+    [ "$(readlink "$player/$name")" = "$entry" ] || fail "the shared $name was not linked beside the player's entries"
+done
+# A link of the launcher's own that the player has since pointed elsewhere is theirs.
+ln -sfn "$home/my-gfx" "$player/video"
+start "" -u XDG_DATA_HOME -u DISPLAY HOME="$home"
+wait "$game"
+[ "$(readlink "$player/video")" = "$home/my-gfx" ] || fail "a link the player changed was made the launcher's again"
+
+# HOME or XDG_DATA_HOME that is no absolute path: refused, nothing made.
+mkdir -p "$scratch/cwd"
+for env in "HOME=-rf -u XDG_DATA_HOME" "HOME=$home XDG_DATA_HOME=relative/data"; do
+    (cd "$scratch/cwd" && env -u DISPLAY $env "$launcher" >"$scratch/out" 2>&1)
+    status=$?
+    [ "$status" = 1 ] || fail "$env: status '$status', not 1"
+    grep -q "Tres Trastes cannot start: .* not an absolute path" "$scratch/out" || { fail "$env: no message:"; cat "$scratch/out"; }
+    [ -z "$(ls -A "$scratch/cwd")" ] || fail "$env: made $(ls -A "$scratch/cwd") in the current directory"
+done
+
+# The program missing from an install whose path holds a backslash: the
+# whole message, in a message box too, then status 1.
+broken='back\cslash'
+cp -a "$prefix" "$scratch/$broken"
+find "$scratch/$broken" -type f -name tres-trastes ! -path '*/games/*' -delete
+home=$scratch/home7
+mkdir -p "$home"
+env -u XDG_DATA_HOME HOME="$home" "$scratch/$broken/games/tres-trastes" >"$scratch/out" 2>&1 &
+game=$!
+box=""
+for _ in $(seq 100); do
+    box=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "a missing program: no message box"
+[ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
+ends 10
+[ "$status" = 1 ] || fail "a missing program: status '$status', not 1"
+grep -qF "Tres Trastes cannot start: the program is not found beside $scratch/$broken/games." "$scratch/out" ||
+    { fail "a missing program: the message is not whole:"; cat "$scratch/out"; }
+
 [ "$failures" = 0 ] && echo "all install cases passed"
 exit "$failures"

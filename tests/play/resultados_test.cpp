@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "datos/datafiles.h"
 #include "globals.h"
@@ -151,6 +153,27 @@ TEST(Resultados, AChartWithoutNotesShowsNoAccuracyAndSetsNoBest)
     EXPECT_EQ(s.precision, -1);
     EXPECT_EQ(guardada(), SIN_MEJOR);
     EXPECT_EQ(diferencias_de_logros({"Longest run: 0"}), 0);
+}
+
+// Refused music ends the song at once: the results show, but the song was
+// never played, so its 0.0 % is no best. A folder in the music's place is
+// refused as a damaged file is.
+TEST(Resultados, ASongWhoseMusicIsRefusedSetsNoBest)
+{
+    replay::entrada e;
+    e.chart = {{CARRIL_1, 10, 10 + PASOS_HASTA_FRANJA}, {CARRIL_2, 30, 30 + PASOS_HASTA_FRANJA}};
+    e.fin = 200;
+    replay::correr(e);  // lays the replays' tree out
+    std::remove(ARCHIVO_PREFERENCIAS);
+    olvidar_mejores();
+    ASSERT_EQ(std::remove(CANCIONES[0].musica), 0);
+    ASSERT_EQ(mkdir(CANCIONES[0].musica, 0700), 0);
+    const replay::salida s = replay::correr(e);
+    rmdir(CANCIONES[0].musica);
+    ASSERT_FALSE(s.log.empty());
+    EXPECT_EQ(s.log.back().rfind("fin resultados", 0), 0u) << s.log.back();
+    EXPECT_EQ(guardada(), SIN_MEJOR);
+    EXPECT_EQ(contenido(ARCHIVO_PREFERENCIAS).find("mejores"), std::string::npos);
 }
 
 }  // namespace
