@@ -225,7 +225,7 @@ wait "$game"
 
 # HOME or XDG_DATA_HOME that is no absolute path: refused, nothing made.
 mkdir -p "$scratch/cwd"
-for env in "HOME=-rf -u XDG_DATA_HOME" "HOME=$home XDG_DATA_HOME=relative/data"; do
+for env in "-u XDG_DATA_HOME HOME=-rf" "HOME=$home XDG_DATA_HOME=relative/data"; do
     (cd "$scratch/cwd" && env -u DISPLAY $env "$launcher" >"$scratch/out" 2>&1)
     status=$?
     [ "$status" = 1 ] || fail "$env: status '$status', not 1"
@@ -237,7 +237,8 @@ done
 # whole message, in a message box too, then status 1.
 broken='back\cslash'
 cp -a "$prefix" "$scratch/$broken"
-find "$scratch/$broken" -type f -name tres-trastes ! -path '*/games/*' -delete
+chmod -R u+w "$scratch/$broken"
+rm -- "$scratch/$broken/lib/games/tres-trastes/tres-trastes" || fail "the program is not where the install puts it"
 home=$scratch/home7
 mkdir -p "$home"
 env -u XDG_DATA_HOME HOME="$home" "$scratch/$broken/games/tres-trastes" >"$scratch/out" 2>&1 &
