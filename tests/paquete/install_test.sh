@@ -117,6 +117,18 @@ second_run() {
     [ "$(bytes "$dir/save.dat")" = 2a00 ] || fail "$case: save.dat changed to '$(bytes "$dir/save.dat")'"
 }
 
+# close_box CASE: the launcher's message box appears, and Enter closes it.
+close_box() {
+    box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "$1: no message box"
+    [ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
+}
+
 unchanged_prefix() {
     snapshot | diff "$scratch/prefix.before" - >/dev/null || { fail "$1: the prefix changed:"; snapshot | diff "$scratch/prefix.before" -; }
 }
@@ -166,14 +178,7 @@ home=$scratch/home4
 mkdir -p "$home/.local/share"
 echo "a player's note" >"$home/.local/share/tres-trastes"
 start "" -u XDG_DATA_HOME HOME="$home"
-box=""
-for _ in $(seq 100); do
-    box=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "a file in the way: no message box"
-[ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
+close_box "a file in the way"
 ends 10
 [ "$status" = 1 ] || fail "a file in the way: status '$status', not 1"
 grep -q "Tres Trastes cannot start: the player's directory $home/.local/share/tres-trastes cannot be made" "$scratch/out" ||
@@ -243,14 +248,7 @@ home=$scratch/home7
 mkdir -p "$home"
 env -u XDG_DATA_HOME HOME="$home" "$scratch/$broken/games/tres-trastes" >"$scratch/out" 2>&1 &
 game=$!
-box=""
-for _ in $(seq 100); do
-    box=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "a missing program: no message box"
-[ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
+close_box "a missing program"
 ends 10
 [ "$status" = 1 ] || fail "a missing program: status '$status', not 1"
 grep -qF "Tres Trastes cannot start: the program is not found beside $scratch/$broken/games." "$scratch/out" ||
