@@ -19,6 +19,7 @@
 #include <vector>
 #include <fstream>
 #include "allegro_prueba.h"
+#include "musica_del_juego.h"
 
 namespace {
 
@@ -107,14 +108,7 @@ protected:
 bool capture::ready = false;
 
 // Every song of the list, then the two menu tunes.
-const std::vector<std::string> MUSIC = [] {
-    std::vector<std::string> musica;
-    for (const archivos_de_cancion &cancion : CANCIONES)
-        musica.push_back(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
-    musica.push_back(MENU_TUNE_PRUEBA);
-    musica.push_back(MENU_TUNE_BONUS);
-    return musica;
-}();
+const std::vector<std::string> MUSIC = musica_del_juego();
 
 TEST_F(capture, the_start_of_every_song_and_tune_is_loud_enough_and_never_clips)
 {

@@ -2,6 +2,7 @@
 // data/patches.dat holding every instrument and drum the music plays.
 #include "smf.h"
 #include "juego/tablero.h"
+#include "musica_del_juego.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@
 namespace {
 
 // Every song of the list, then the two menu tunes.
-const std::vector<std::string> MUSIC = [] {
-    std::vector<std::string> musica;
-    for (const archivos_de_cancion &cancion : CANCIONES)
-        musica.push_back(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
-    musica.push_back(MENU_TUNE_PRUEBA);
-    musica.push_back(MENU_TUNE_BONUS);
-    return musica;
-}();
+const std::vector<std::string> MUSIC = musica_del_juego();
 
 std::string run(const std::string &command)
 {

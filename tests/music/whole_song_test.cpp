@@ -32,6 +32,7 @@
 #include <mutex>
 #include <thread>
 #include "allegro_prueba.h"
+#include "musica_del_juego.h"
 
 namespace {
 
@@ -132,14 +133,7 @@ double length_in_seconds(const smf_file &file)
 }
 
 // Every song of the list, then the two menu tunes.
-const std::vector<std::string> MUSIC = [] {
-    std::vector<std::string> musica;
-    for (const archivos_de_cancion &cancion : CANCIONES)
-        musica.push_back(std::string(TRASTES_DATA_DIR "/") + cancion.musica);
-    musica.push_back(MENU_TUNE_PRUEBA);
-    musica.push_back(MENU_TUNE_BONUS);
-    return musica;
-}();
+const std::vector<std::string> MUSIC = musica_del_juego();
 
 TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_never_clips)
 {
