@@ -79,6 +79,12 @@ public:
     double segundos_oidos(double ahora, double retraso) const;
     // Every file has ended and its last frame has been mixed.
     bool acabado() const { return frames_acabado >= 0 && mezclados() >= frames_acabado; }
+    // Seconds of the whole audio once its end has been read; until then more
+    // than any song.
+    double segundos_totales() const
+    {
+        return frames_acabado >= 0 ? double(frames_acabado) / frecuencia_ : 1e9;
+    }
     // Frames of the stream the mixer has taken so far.
     long mezclados() const { return mezclados_.load(); }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "globals.h"
+#include "sonido/audio_ogg.h"
 
 double segundos()
 {
@@ -65,6 +66,7 @@ void update()
 
 void tiempo::empezar(int ritmo_, int retraso_ms)
 {
+    audio = nullptr;
     ritmo = ritmo_;
     midi_msg_callback = al_tocar;
     contador_logico = 0;
@@ -92,6 +94,39 @@ void tiempo::empezar(int ritmo_, int retraso_ms)
     }
 }
 
+void tiempo::empezar_con_audio(audio_ogg &audio_, int retraso_ms, std::vector<int> cuadros_de_beat)
+{
+    parar();
+    audio = &audio_;
+    ritmo = TICKS_POR_SEGUNDO;
+    // The player's offset may make it less than 0: the sound is then heard
+    // before the stream's position says.
+    retraso = retraso_ms;
+    contador_logico = 0;
+    cuadro_actual = 0;
+    beats_de_audio = std::move(cuadros_de_beat);
+    ultimo_beat = 0;
+    dibujado = false;
+}
+
+int tiempo::que_hacer_con_audio()
+{
+    const double oido = audio->segundos_oidos(segundos_del_reloj(), retraso / 1000.0);
+    const int debido = oido < 0 ? 0 : int(oido * ritmo) + 1;
+    if (cuadro_actual < debido) {
+        ++cuadro_actual;
+        dibujado = false;
+        return PASO_LOGICA;
+    }
+    if (!dibujado) {
+        dibujado = true;
+        return PASO_DIBUJO;
+    }
+    if (!audio->acabado() || oido < audio->segundos_totales())
+        return PASO_ESPERA;
+    return PASO_FIN;
+}
+
 void tiempo::parar()
 {
     remove_int(update);
@@ -113,6 +148,10 @@ void tiempo::anotar_beats(double ahora)
 
 void tiempo::pausar()
 {
+    if (audio) {
+        audio->pausar();
+        return;
+    }
     parar();
     midi_pause();
     const reloj_real::duration desde_el_mensaje =
@@ -122,6 +161,10 @@ void tiempo::pausar()
 
 void tiempo::reanudar()
 {
+    if (audio) {
+        audio->reanudar();
+        return;
+    }
     midi_resume();
     if (retraso_de_musica.count() > 0)
         rest(unsigned(retraso_de_musica.count()));
@@ -137,8 +180,10 @@ void tiempo::reanudar()
 
 int tiempo::que_hacer()
 {
+    if (audio)
+        return que_hacer_con_audio();
     if (retraso > 0) {
-        const double ahora = segundos();
+        const double ahora = segundos_del_reloj();
         anotar_beats(ahora);
         if (!contando && primer_beat >= 0 &&
             ahora >= primer_beat + retraso / 1000.0 - 0.5 / ritmo) {
@@ -165,7 +210,11 @@ int tiempo::que_hacer()
 
 bool tiempo::cambio_de_beat()
 {
-    const int beat = retraso > 0 ? beat_oido : int(midi_pos);
+    int beat = retraso > 0 ? beat_oido : int(midi_pos);
+    if (audio)
+        beat = int(
+            std::upper_bound(beats_de_audio.begin(), beats_de_audio.end(), cuadro_actual.load()) -
+            beats_de_audio.begin());
     if (beat == ultimo_beat)
         return false;
     ultimo_beat = beat;

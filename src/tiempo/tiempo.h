@@ -12,6 +12,9 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
+
+class audio_ogg;
 
 // Answers of tiempo::que_hacer.
 enum {
@@ -41,6 +44,10 @@ public:
 
     // retraso_ms below 0 is taken as 0: ticks cannot count before the music plays.
     void empezar(int ritmo, int retraso_ms = 0);
+    // Ticks on the heard position of audio, already started, with the
+    // delay of the output and the player's offset in retraso_ms; the beat
+    // light on the ticks of its tempo map's beats, in order.
+    void empezar_con_audio(audio_ogg &audio, int retraso_ms, std::vector<int> cuadros_de_beat);
     void parar();
     // A paused song: the callback is removed before the music stops, so no
     // tick is counted over silence, and the music goes on before the
@@ -60,4 +67,8 @@ private:
     int beat_oido = 0;
 
     void anotar_beats(double ahora);
+
+    audio_ogg *audio = nullptr;       // the song's own audio; null for a MIDI song
+    std::vector<int> beats_de_audio;  // ticks of its beats
+    int que_hacer_con_audio();
 };
