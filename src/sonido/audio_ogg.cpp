@@ -1,6 +1,8 @@
 // A song's Ogg Vorbis audio through the library's audio stream (audio_ogg.h).
 #include "sonido/audio_ogg.h"
 
+#include "tiempo/tiempo.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,12 +30,6 @@ constexpr int FRAMES_DE_SALIDA_POR_SEGUNDO = 44100;
 constexpr int CERO_SIN_SIGNO = 0x8000;
 
 }  // namespace
-
-double segundos_del_reloj()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 archivo_ogg::~archivo_ogg()
 {
@@ -167,7 +163,7 @@ void audio_ogg::pausar()
 {
     if (!corriente)
         return;
-    const double ahora = segundos_del_reloj();
+    const double ahora = segundos();
     std::lock_guard<std::mutex> l(guarda);
     voice_stop(corriente->voice);
     pausado = true;
@@ -226,9 +222,9 @@ void audio_ogg::observar()
     // A reading is timed only when nothing held the pump up between the
     // clock and the voice: preempted there, a position read late would be
     // taken for a burst come early, and the line would run ahead of the sound.
-    const double ahora = segundos_del_reloj();
+    const double ahora = segundos();
     const long posicion = long(voice_get_position(corriente->voice));
-    const bool a_tiempo = segundos_del_reloj() - ahora < SEGUNDOS_DE_LECTURA;
+    const bool a_tiempo = segundos() - ahora < SEGUNDOS_DE_LECTURA;
     if (posicion < 0)
         return;
     if (posicion < posicion_previa)

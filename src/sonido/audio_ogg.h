@@ -73,7 +73,7 @@ public:
     // Frames the library's mixer mixes at a time (the sound settings' period).
     int periodo_de_mezcla = BUFFER_DE_SONIDO.frames;
     // Seconds of the audio heard at the steady-clock moment `ahora`
-    // (segundos_del_reloj()), when the output holds back `retraso` seconds:
+    // (segundos(), the game clock's seconds), when the output holds back `retraso` seconds:
     // the mixed position less that delay, on a line drawn through the mixer's
     // bursts. Below 0 before the first frame is heard; still while paused.
     double segundos_oidos(double ahora, double retraso) const;
@@ -121,6 +121,3 @@ private:
     // redrawn after a pause.
     mutable double ultimo_oido = -1e9;
 };
-
-// Seconds on the steady clock: the clock the stream is timed on.
-double segundos_del_reloj();

@@ -111,7 +111,7 @@ void tiempo::empezar_con_audio(audio_ogg &audio_, int retraso_ms, std::vector<in
 
 int tiempo::que_hacer_con_audio()
 {
-    const double oido = audio->segundos_oidos(segundos_del_reloj(), retraso / 1000.0);
+    const double oido = audio->segundos_oidos(segundos(), retraso / 1000.0);
     const int debido = oido < 0 ? 0 : int(oido * ritmo) + 1;
     if (cuadro_actual < debido) {
         ++cuadro_actual;
@@ -183,7 +183,7 @@ int tiempo::que_hacer()
     if (audio)
         return que_hacer_con_audio();
     if (retraso > 0) {
-        const double ahora = segundos_del_reloj();
+        const double ahora = segundos();
         anotar_beats(ahora);
         if (!contando && primer_beat >= 0 &&
             ahora >= primer_beat + retraso / 1000.0 - 0.5 / ritmo) {

@@ -20,6 +20,7 @@
 #include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
 #include "tarjeta_pautada.h"
+#include "tiempo/tiempo.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
         como_juego_en_primer_plano();
         const buffer_de_sonido b = buffer_medido();
         tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
-        setenv(
-            "ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
+               1);
         if (allegro_de_prueba() != 0 || install_timer() != 0)
             return;
         static const std::string ajustes = ajustes_de_sonido(nullptr, tarjeta_pautada::PCM, b);
@@ -81,8 +82,8 @@ bool estorbado(const sonido_oido &s)
 {
     if (s.rellenos == 0)
         return false;
-    std::printf(
-        "the card played %ld frames of silence in want of sound; load %.1f\n", s.rellenos, carga());
+    std::printf("the card played %ld frames of silence in want of sound; load %.1f\n", s.rellenos,
+                carga());
     return true;
 }
 
@@ -103,16 +104,13 @@ double momento_de(const std::vector<lectura> &lecturas, double segundos)
     return -1;
 }
 
-// Plays `audio` for `segundos`, reading its clock every 2 ms; `durante` is
-// called with the seconds played on each reading.
-template <typename F>
-std::vector<lectura> tocar(audio_ogg &audio, double segundos, F durante)
+// Plays `audio` for `duracion` seconds, reading its clock every 2 ms.
+std::vector<lectura> tocar(audio_ogg &audio, double duracion)
 {
     std::vector<lectura> lecturas;
     const double retraso = retraso_de_salida() / 1000.0;
-    const double inicio = segundos_del_reloj();
-    for (double ahora = inicio; ahora < inicio + segundos; ahora = segundos_del_reloj()) {
-        durante(ahora - inicio);
+    const double inicio = segundos();
+    for (double ahora = inicio; ahora < inicio + duracion; ahora = segundos()) {
         lecturas.push_back({ahora, audio.segundos_oidos(ahora, retraso)});
         rest(2);
     }
@@ -140,7 +138,7 @@ TEST_F(Corriente, ToneOnsetsAreHeardWhenTheClockSaysWithin3Ms)
         ASSERT_TRUE(audio.abrir({ruta}, -1, error)) << error;
         const long desde = tarjeta->frames();
         ASSERT_TRUE(audio.empezar());
-        lecturas = tocar(audio, 30.5, [](double) {});
+        lecturas = tocar(audio, 30.5);
         audio.parar();
         s = tarjeta->desde(desde);
         if (!estorbado(s))
@@ -158,11 +156,7 @@ TEST_F(Corriente, ToneOnsetsAreHeardWhenTheClockSaysWithin3Ms)
     std::sort(orden.begin(), orden.end());
     std::printf("stream clock less heard onset, %zu tones over 30 s: median %.2f ms, %.2f to "
                 "%.2f ms; %ld frames filled by the card; load %.1f\n",
-                orden.size(),
-                orden[orden.size() / 2],
-                orden.front(),
-                orden.back(),
-                s.rellenos,
+                orden.size(), orden[orden.size() / 2], orden.front(), orden.back(), s.rellenos,
                 carga());
     for (size_t k = 0; k < errores.size(); ++k)
         EXPECT_NEAR(errores[k], 0, TOLERANCIA_MS) << "tone " << k << " at frame " << frames[k];
