@@ -21,7 +21,7 @@ constexpr int FRAMES_POR_BUFFER = 2048;
 // How often the pump looks at the stream, and how far back the clock's line
 // looks for the most prompt of the mixer's bursts.
 constexpr auto DESVELO_DEL_BOMBEO = std::chrono::milliseconds(1);
-constexpr double SEGUNDOS_DE_OBSERVACION = 1.0;
+constexpr double SEGUNDOS_DE_OBSERVACION = 3.0;
 // The longest a reading of the voice's position may take to be timed.
 constexpr double SEGUNDOS_DE_LECTURA = 0.0002;
 // The card's rate, at which the mixer's periods are counted.
@@ -237,7 +237,7 @@ void audio_ogg::observar()
         return;
     // Each burst tells when the stream would have started had it been mixed
     // at the card's pace; a late wake of the mixer's thread only makes it
-    // later, so the earliest of the last second's is the line.
+    // later, so the earliest of the last three seconds' is the line.
     const double inicio = ahora - double(mezclado) / frecuencia_;
     while (!inicios.empty() && inicios.back().second >= inicio)
         inicios.pop_back();
