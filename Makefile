@@ -86,6 +86,7 @@ soak: sanitize-build
 bench: data
 	cd data && ../$(BUILD)/tres-trastes-bench
 	$(BUILD)/trastes-chart-bench
+	$(BUILD)/trastes-biblioteca-bench
 
 # The Debian package, in $(BUILD)/: the installed layout under /usr.
 deb: data

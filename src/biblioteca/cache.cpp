@@ -25,14 +25,14 @@ std::string limpio(std::string s)
     return s;
 }
 
-std::vector<std::string> campos(const std::string &linea)
+// The line's fields into partes, whose strings are reused from line to line.
+void campos(const std::string &linea, std::vector<std::string> &partes)
 {
-    std::vector<std::string> partes;
+    partes.clear();
     size_t desde = 0;
     for (size_t tab; (tab = linea.find('\t', desde)) != std::string::npos; desde = tab + 1)
-        partes.push_back(linea.substr(desde, tab - desde));
-    partes.push_back(linea.substr(desde));
-    return partes;
+        partes.emplace_back(linea, desde, tab - desde);
+    partes.emplace_back(linea, desde);
 }
 
 // Written beside, then renamed over the old file: a crash never leaves half an index.
@@ -79,8 +79,9 @@ cache_de_canciones::cache_de_canciones(std::string carpeta_) : carpeta(std::move
     std::string texto;
     if (!std::getline(indice, texto) || texto != CABECERA)
         return;
+    std::vector<std::string> c;
     while (std::getline(indice, texto)) {
-        const std::vector<std::string> c = campos(texto);
+        campos(texto, c);
         if (c.size() != CAMPOS)
             continue;
         linea l;
@@ -102,7 +103,7 @@ cache_de_canciones::cache_de_canciones(std::string carpeta_) : carpeta(std::move
         s.artista = c[15];
         s.nivel = c[16];
         s.motivo = c[17];
-        lineas[c[0]] = l;
+        lineas[c[0]] = std::move(l);
     }
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "biblioteca/cancion.h"
@@ -60,6 +60,6 @@ private:
         bool vista = false;
     };
     std::string carpeta;
-    mutable std::map<std::string, linea> lineas;
+    mutable std::unordered_map<std::string, linea> lineas;
     bool cambiada = false;
 };

@@ -263,7 +263,7 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     // The settings: the song.ini's bytes, the state of a chart of its own,
     // the charting code's version.
     uint64_t ajustes = huella_de_bytes(ini.bytes.data(), ini.bytes.size());
-    const estado_de_archivo chart = estado_de(h.chart);
+    const estado_de_archivo chart = h.chart.empty() ? estado_de_archivo{} : estado_de(h.chart);
     ajustes = huella_de_bytes(&chart, sizeof chart, ajustes);
     ajustes = huella_de_bytes(&VERSION_DEL_ARREGLO, sizeof VERSION_DEL_ARREGLO, ajustes);
     if (const cancion *sabida = cache.buscar(h.musica, estado, ajustes)) {
