@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string CARPETA = TRASTES_SOURCE_DIR "/tests/play/replays/";
+const std::string CARPETA = TRASTES_SOURCE_DIR "/tests/juego/replays/";
 
 replay::salida jugar(const char *nombre)
 {

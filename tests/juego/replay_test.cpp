@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string CARPETA = TRASTES_SOURCE_DIR "/tests/play/replays/";
+const std::string CARPETA = TRASTES_SOURCE_DIR "/tests/juego/replays/";
 
 std::vector<std::string> replays()
 {
