@@ -91,7 +91,7 @@ std::vector<std::string> carpetas_de_la_configuracion()
     return carpetas;
 }
 
-carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol)
+carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol, double segundos_de_charteo)
 {
     const lugares_de_canciones lugares = lugares_ahora(datos_del_arbol);
     preparar_carpeta_propia(lugares);
@@ -108,6 +108,10 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol)
 
     resultado_de_escaneo escaneo = escanear(carpetas, excluidos);
     cache_de_canciones cache(lugares.cache);
+    if (segundos_de_charteo < SIN_LIMITE)
+        cache.hasta_cuando = std::chrono::steady_clock::now() +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(segundos_de_charteo));
     biblioteca.resize(CANCIONES_EN_LISTA);
     std::unordered_map<std::string, std::string> por_clave;  // key: where it was found first
     for (const cancion &s : biblioteca)
@@ -148,7 +152,7 @@ int listar_canciones(const std::string &datos_del_arbol)
         std::fprintf(stderr, "tres-trastes: %s\n", error.c_str());
         return 1;
     }
-    if (cargar_biblioteca(datos_del_arbol).encontradas == 0)
+    if (cargar_biblioteca(datos_del_arbol, SIN_LIMITE).encontradas == 0)
         medir_las_del_juego();
     for (const cancion &s : biblioteca) {
         char dificultad[32];

@@ -27,7 +27,13 @@ struct carga_de_biblioteca {
 // Scans the folders, charts what is new, and makes the library. datos_del_arbol
 // is the build tree's data tree (lugares.h). Needs the library started, and
 // the note board's pictures at hand for the validator.
-carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol = arbol_de_datos());
+// A start charts for at most SEGUNDOS_DE_CHARTEO: a first start with a
+// great many new songs shows the rest greyed, to be charted at the next.
+// The listing charts them all.
+constexpr double SEGUNDOS_DE_CHARTEO = 3.0;
+constexpr double SIN_LIMITE = 1e9;
+carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol = arbol_de_datos(),
+                                      double segundos_de_charteo = SEGUNDOS_DE_CHARTEO);
 
 // The folders listed under [library] in the settings file, in their order.
 std::vector<std::string> carpetas_de_la_configuracion();

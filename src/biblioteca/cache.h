@@ -5,6 +5,7 @@
 // and settings are unchanged is taken from here without reading its file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <string>
@@ -32,7 +33,8 @@ public:
     // Reads the folder's index; a missing or damaged one is an empty cache.
     explicit cache_de_canciones(std::string carpeta);
 
-    // The song learnt for this music file with this state and these settings.
+    // The song learnt for this music file with this state and these
+    // settings; one not charted in time is not among them.
     const cancion *buscar(const std::string &musica,
                           const estado_de_archivo &estado,
                           uint64_t ajustes) const;
@@ -51,6 +53,10 @@ public:
     bool escribir();
 
     int charteadas = 0;  // songs charted in this run, not taken from here
+    // When charting stops for this run: a song not charted by then waits,
+    // greyed, for the next start. The time's epoch (the default) never comes.
+    std::chrono::steady_clock::time_point hasta_cuando = std::chrono::steady_clock::time_point::max();
+    bool sin_tiempo() const { return std::chrono::steady_clock::now() >= hasta_cuando; }
 
 private:
     struct linea {

@@ -270,6 +270,8 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
         s = *sabida;
         s.lugar = h.lugar;
         s.musica = h.musica;
+    } else if (cache.sin_tiempo()) {
+        rehusar(s, "not charted yet: the game charts it at its next start");
     } else {
         hacer(h, ini, ajustes, cache, s);
         cache.guardar(h.musica, estado, ajustes, s);

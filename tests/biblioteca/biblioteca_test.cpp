@@ -256,6 +256,24 @@ TEST_F(Biblioteca, ASecondStartChartsNothingAndAChangedFileIsChartedAgain)
     EXPECT_EQ(hallada(canciones + "/una.mid")->notas, 24);
 }
 
+TEST_F(Biblioteca, AStartOutOfChartingTimeLeavesTheNewSongsGreyForTheNext)
+{
+    prueba::escribir(canciones + "/una.mid", prueba::midi({MELODIA}));
+    prueba::escribir(canciones + "/otra.mid", prueba::midi({{"", 1, 30, 8, 1, 62}}));
+    const carga_de_biblioteca sin_tiempo = cargar_biblioteca("/nonexistent", 0);
+    EXPECT_EQ(sin_tiempo.encontradas, 2);
+    EXPECT_EQ(sin_tiempo.charteadas, 0);
+    for (const char *nombre : {"/una.mid", "/otra.mid"}) {
+        const cancion *s = hallada(canciones + nombre);
+        ASSERT_NE(s, nullptr) << nombre;
+        EXPECT_FALSE(s->habilitada);
+        EXPECT_NE(s->motivo.find("next start"), std::string::npos) << s->motivo;
+    }
+    const carga_de_biblioteca siguiente = cargar();
+    EXPECT_EQ(siguiente.charteadas, 2) << "what waited is charted now";
+    EXPECT_TRUE(hallada(canciones + "/una.mid")->habilitada);
+}
+
 TEST_F(Biblioteca, ABestStaysWithItsSongWhenTheFileIsRenamedAndMoved)
 {
     prueba::escribir(canciones + "/antes.mid", prueba::midi({MELODIA}));
