@@ -30,11 +30,11 @@ play: data
 # The data tree is the player's directory of the build tree: the suite must
 # leave it as it found it.
 test: data
-	sh tests/foundation/datos_intactos.sh antes $(DATA) $(BUILD)/datos-antes-de-las-pruebas
+	sh tests/arranque/datos_intactos.sh antes $(DATA) $(BUILD)/datos-antes-de-las-pruebas
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS) --repeat until-pass:3; \
 	estado=$$?; cd $(CURDIR) && \
-	sh tests/foundation/datos_intactos.sh despues $(DATA) $(BUILD)/datos-antes-de-las-pruebas && \
+	sh tests/arranque/datos_intactos.sh despues $(DATA) $(BUILD)/datos-antes-de-las-pruebas && \
 	exit $$estado
 
 # The fast tier alone, for everyday work: no real-time waits, no sound.

@@ -1,4 +1,4 @@
-// Builders of the foundation tests' fixture files (fixtures.h).
+// Builders of the tests' fixture files (fixtures.h).
 #include "fixtures.h"
 
 #include <cstdio>

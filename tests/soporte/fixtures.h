@@ -1,4 +1,4 @@
-// Small files built byte by byte for the foundation tests: datafiles with
+// Small files built byte by byte for the tests: datafiles with
 // chosen items, Standard MIDI Files, charts, and a scratch working directory.
 #pragma once
 
