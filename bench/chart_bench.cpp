@@ -107,6 +107,29 @@ void BM_ArreglarNotasSuperpuestas(benchmark::State &state)
 }
 BENCHMARK(BM_ArreglarNotasSuperpuestas)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// A melody leaping an octave every tenth of a second, charted with fret
+// changes allowed only a second apart and a lane window wider than the
+// song: thousands of notes dropped one by one, each window the whole song.
+void BM_ArreglarSaltos(benchmark::State &state)
+{
+    preparar();
+    cancion_midi cancion;
+    cancion.division = 480;
+    for (int i = 0; i < int(state.range(0)); ++i)
+        cancion.notas.push_back({96L * i, 0.1 * i, 0.05, 0, 0, i % 2 ? 72 : 60, 100});
+    dificultad d;
+    d.pista = 0;
+    d.hueco_minimo = 4;
+    d.cambio_minimo = 40;
+    d.maximo_por_segundo = 40;
+    d.ventana = 30;
+    size_t notas = 0;
+    for (auto _ : state)
+        notas = arreglar(cancion, d).size();
+    state.counters["chart_notes"] = double(notas);
+}
+BENCHMARK(BM_ArreglarSaltos)->Arg(16'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -17,6 +17,10 @@ namespace {
 // few milliseconds apart).
 constexpr double SEGUNDOS_DE_ACORDE = 0.030;
 
+// The widest lane window, in seconds: each note's window is searched again
+// when a note near it is dropped, so its width bounds the thinning's work.
+constexpr double VENTANA_MAXIMA = 30;
+
 // The last tick a chart word can hold.
 constexpr int CUADRO_MAXIMO = 0xFFFF;
 
@@ -104,38 +108,121 @@ std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
     return quedan;
 }
 
-// Lane 0..2 of each moment: its melody's place between the lowest and the
-// highest melody within the window around it, then bent so that a step up
-// in pitch never goes down a lane, a step down never goes up, and a
-// repeated key keeps its lane.
-std::vector<int> carriles_de(const std::vector<momento> &m, double ventana)
-{
-    std::vector<int> carril(m.size(), 1);
-    size_t desde = 0, hasta = 0;
-    for (size_t i = 0; i < m.size(); ++i) {
-        while (m[desde].segundos < m[i].segundos - ventana / 2)
-            ++desde;
-        while (hasta < m.size() && m[hasta].segundos <= m[i].segundos + ventana / 2)
-            ++hasta;
-        int bajo = m[i].melodia, alto = m[i].melodia;
-        for (size_t j = desde; j < hasta; ++j) {
-            bajo = std::min(bajo, m[j].melodia);
-            alto = std::max(alto, m[j].melodia);
+// The moments kept while fret changes are thinned, each with its lane
+// 0..2: its melody's place between the lowest and the highest melody within
+// the window around it, then bent so that a step up in pitch never goes
+// down a lane, a step down never goes up, and a repeated key keeps its lane.
+// A moment dropped changes only the lanes whose window held it and those
+// its change carries along the chain of neighbours, so only those are
+// worked out again: the lowest and highest melody of a window come from a
+// tree over the moments in time order, in log n steps.
+class carriles {
+public:
+    carriles(const std::vector<momento> &m, double ventana)
+        : m(m), ventana(ventana), n(m.size()), antes(n), despues(n), carril(n, 1)
+    {
+        while (hojas < n)
+            hojas *= 2;
+        bajo.assign(2 * hojas, MELODIA_NINGUNA_BAJA);
+        alto.assign(2 * hojas, MELODIA_NINGUNA_ALTA);
+        for (size_t i = 0; i < n; ++i) {
+            antes[i] = i == 0 ? NINGUNO : i - 1;
+            despues[i] = i + 1 == n ? NINGUNO : i + 1;
+            bajo[hojas + i] = alto[hojas + i] = m[i].melodia;
         }
-        int c = alto == bajo ? 1 : std::min(2, (m[i].melodia - bajo) * 3 / (alto - bajo + 1));
-        if (i > 0) {
-            const int antes = carril[i - 1];
-            if (m[i].melodia > m[i - 1].melodia && c <= antes)
-                c = std::min(antes + 1, 2);
-            else if (m[i].melodia < m[i - 1].melodia && c >= antes)
-                c = std::max(antes - 1, 0);
-            else if (m[i].melodia == m[i - 1].melodia)
-                c = antes;
-        }
-        carril[i] = c;
+        for (size_t k = hojas - 1; k > 0; --k)
+            juntar(k);
+        for (size_t i = 0; i < n; ++i)
+            carril[i] = calcular(i);
     }
-    return carril;
-}
+
+    static constexpr size_t NINGUNO = size_t(-1);
+    size_t primero() const { return n == 0 || quitados == n ? NINGUNO : primero_vivo; }
+    size_t anterior(size_t i) const { return antes[i]; }
+    size_t siguiente(size_t i) const { return despues[i]; }
+    int de(size_t i) const { return carril[i]; }
+
+    // Drops moment q and works the lanes out again where they can change.
+    // Returns the first moment whose lane was worked out again, or the one
+    // after q when none was: no pair of neighbours before it changed.
+    size_t quitar(size_t q)
+    {
+        const size_t previo = antes[q], proximo = despues[q];
+        (previo == NINGUNO ? primero_vivo : despues[previo]) = proximo;
+        if (proximo != NINGUNO)
+            antes[proximo] = previo;
+        ++quitados;
+        bajo[hojas + q] = MELODIA_NINGUNA_BAJA;
+        alto[hojas + q] = MELODIA_NINGUNA_ALTA;
+        for (size_t k = (hojas + q) / 2; k > 0; k /= 2)
+            juntar(k);
+        // Back to the first moment whose window held q.
+        size_t desde = proximo;
+        for (size_t k = previo; k != NINGUNO && m[q].segundos <= m[k].segundos + ventana / 2;
+             k = antes[k])
+            desde = k;
+        for (size_t j = desde; j != NINGUNO; j = despues[j]) {
+            const int nuevo = calcular(j);
+            const bool igual = nuevo == carril[j];
+            carril[j] = nuevo;
+            if (igual && j != proximo && m[q].segundos < m[j].segundos - ventana / 2)
+                break;
+        }
+        return desde;
+    }
+
+private:
+    static constexpr int MELODIA_NINGUNA_BAJA = 1 << 30, MELODIA_NINGUNA_ALTA = -1;
+
+    const std::vector<momento> &m;
+    const double ventana;
+    const size_t n;
+    size_t hojas = 1, quitados = 0, primero_vivo = 0;
+    std::vector<size_t> antes, despues;  // the kept moments, a list in time order
+    std::vector<int> carril;
+    std::vector<int> bajo, alto;  // lowest and highest melody below each node
+
+    void juntar(size_t k)
+    {
+        bajo[k] = std::min(bajo[2 * k], bajo[2 * k + 1]);
+        alto[k] = std::max(alto[2 * k], alto[2 * k + 1]);
+    }
+
+    // Lowest and highest melody of the kept moments desde..hasta-1.
+    void extremos(size_t desde, size_t hasta, int &b, int &a) const
+    {
+        for (desde += hojas, hasta += hojas; desde < hasta; desde /= 2, hasta /= 2) {
+            if (desde & 1)
+                b = std::min(b, bajo[desde]), a = std::max(a, alto[desde++]);
+            if (hasta & 1)
+                --hasta, b = std::min(b, bajo[hasta]), a = std::max(a, alto[hasta]);
+        }
+    }
+
+    int calcular(size_t i) const
+    {
+        const double t = m[i].segundos;
+        const auto desde = std::partition_point(m.begin(), m.end(), [&](const momento &x) {
+            return x.segundos < t - ventana / 2;
+        });
+        const auto hasta = std::partition_point(
+            m.begin(), m.end(), [&](const momento &x) { return x.segundos <= t + ventana / 2; });
+        int b = m[i].melodia, a = m[i].melodia;
+        extremos(size_t(desde - m.begin()), size_t(hasta - m.begin()), b, a);
+        int c = a == b ? 1 : std::min(2, (m[i].melodia - b) * 3 / (a - b + 1));
+        if (antes[i] != NINGUNO) {
+            const momento &previo = m[antes[i]];
+            const int lado = carril[antes[i]];
+            if (m[i].melodia > previo.melodia && c <= lado)
+                c = std::min(lado + 1, 2);
+            else if (m[i].melodia < previo.melodia && c >= lado)
+                c = std::max(lado - 1, 0);
+            else if (m[i].melodia == previo.melodia)
+                c = lado;
+        }
+        return c;
+    }
+};
 
 // The melody's lane, widened downwards (the melody is the top voice) into
 // as many lanes as the moment has voices, up to the difficulty's limit.
@@ -147,17 +234,6 @@ int trastes_de(int carril, int voces, int acorde_maximo)
     if (lanes == 2)
         return carril == 0 ? CARRIL_1 | CARRIL_2 : (1 << carril) | (1 << (carril - 1));
     return 1 << carril;
-}
-
-std::vector<nota_chart> notas_de(const std::vector<momento> &m, const dificultad &d)
-{
-    const std::vector<int> carril = carriles_de(m, d.ventana);
-    std::vector<nota_chart> notas;
-    for (size_t i = 0; i < m.size(); ++i)
-        notas.push_back({trastes_de(carril[i], m[i].voces, d.acorde_maximo),
-                         m[i].cuadro_golpe - PASOS_HASTA_FRANJA,
-                         m[i].cuadro_golpe});
-    return notas;
 }
 
 bool entero(const std::string &valor, int minimo, int maximo, int &v)
@@ -188,21 +264,28 @@ std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const difi
 
 std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d)
 {
-    std::vector<momento> m =
+    const std::vector<momento> m =
         aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
     // A fret change closer than cambio_minimo: drop the weaker of the two
-    // notes and choose the lanes again, until none is left.
-    for (;;) {
-        const std::vector<nota_chart> notas = notas_de(m, d);
-        size_t quitar = m.size();
-        for (size_t i = 1; i < notas.size() && quitar == m.size(); ++i)
-            if (notas[i].trastes != notas[i - 1].trastes &&
-                notas[i].cuadro_golpe - notas[i - 1].cuadro_golpe < d.cambio_minimo)
-                quitar = m[i].importancia > m[i - 1].importancia ? i - 1 : i;
-        if (quitar == m.size())
-            return notas;
-        m.erase(m.begin() + long(quitar));
+    // notes and choose the lanes again, until none is left. The pairs
+    // before the first lane worked out again are as they were: the search
+    // goes on from there.
+    carriles lanes(m, d.ventana);
+    auto trastes = [&](size_t i) { return trastes_de(lanes.de(i), m[i].voces, d.acorde_maximo); };
+    size_t i = lanes.primero();
+    while (i != carriles::NINGUNO) {
+        const size_t previo = lanes.anterior(i);
+        if (previo == carriles::NINGUNO || trastes(i) == trastes(previo) ||
+            m[i].cuadro_golpe - m[previo].cuadro_golpe >= d.cambio_minimo) {
+            i = lanes.siguiente(i);
+            continue;
+        }
+        i = lanes.quitar(m[i].importancia > m[previo].importancia ? previo : i);
     }
+    std::vector<nota_chart> notas;
+    for (size_t k = lanes.primero(); k != carriles::NINGUNO; k = lanes.siguiente(k))
+        notas.push_back({trastes(k), m[k].cuadro_golpe - PASOS_HASTA_FRANJA, m[k].cuadro_golpe});
+    return notas;
 }
 
 bool dificultad_por_nombre(const std::string &nombre, dificultad &d)
@@ -243,7 +326,7 @@ bool poner_ajuste(dificultad &d,
     else if (nombre == "lane-window") {
         char *fin = nullptr;
         d.ventana = std::strtod(valor.c_str(), &fin);
-        bien = !valor.empty() && !*fin && d.ventana > 0;
+        bien = !valor.empty() && !*fin && d.ventana > 0 && d.ventana <= VENTANA_MAXIMA;
     } else {
         error = "unknown setting \"" + nombre + "\"";
         return false;

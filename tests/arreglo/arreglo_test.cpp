@@ -187,7 +187,9 @@ TEST(ChartsArreglo, SettingsAreReadByName)
                               {"channel", "17"},
                               {"difficulty", "hard"},
                               {"speed", "2"},
-                              {"lane-window", "0"}};
+                              {"lane-window", "0"},
+                              {"lane-window", "30.5"},
+                              {"lane-window", "1e9"}};
     for (const auto &m : malos) {
         error.clear();
         EXPECT_FALSE(poner_ajuste(d, m[0], m[1], error)) << m[0] << " " << m[1];
