@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "datos/datafiles.h"
+#include "juego/cierre.h"
 #include "globals.h"
 #include "pantalla/presentar.h"
 #include "ajustes/mejores.h"
@@ -12,12 +13,19 @@
 
 namespace {
 
-// The results screen's lines: centred, 30 pixels apart, the three counters
-// in black from 100 on the results picture; the accuracy, run and best
-// lines below the picture, on the black screen, in white, and "New best!"
-// in gold.
+// The results screen's three counters: centred, 30 pixels apart, in black
+// from 100 on the results picture. What lies below the picture is cierre.h's.
 constexpr int RESULTADOS_X = 320;
 constexpr int RESULTADOS_Y = 100, RENGLON = 30;
+
+// The offer's key went down since the last look: a press, not a hold.
+bool oferta_pulsada()
+{
+    static bool abajo = false;
+    const bool antes = abajo;
+    abajo = key[TECLA_OFERTA];
+    return abajo && !antes;
+}
 
 }  // namespace
 
@@ -97,9 +105,11 @@ void barra::show_ranking()
                              -1,
                              "Misses: %d",
                              misses);
-        escribir_logros();
+        dibujar_cierre_de_resultados(*this);
         presentar();
         hecho = confirmada();
+        if (oferta_pulsada())
+            tomar_oferta(*this);
         if (!hecho)
             esperar_pasada();
     }
@@ -112,36 +122,17 @@ void barra::game_over()
 {
     esperar_soltar(ACEPTAR);
     stop_midi();
-    clear_to_color(buffer, 0);
-    draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);
-    presentar();
-    gameover = false;
-    esperar_pulsar(ACEPTAR);
-    esperar_soltar(ACEPTAR);
-}
-
-void barra::escribir_logros() const
-{
-    int y = LOGROS_Y;
-    auto renglon = [&](const char *texto, int color = makecol(255, 255, 255)) {
-        textout_centre_ex(buffer, font, texto, RESULTADOS_X, y, color, -1);
-        y += RENGLON;
+    auto dibujar_game_over = [this] {
+        clear_to_color(buffer, 0);
+        draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);
+        dibujar_cierre_de_game_over(*this);
+        presentar();
     };
-    char linea[48], cifra[16];
-    const int lograda = precision();
-    if (lograda >= 0) {
-        escribir_precision(cifra, lograda);
-        std::snprintf(linea, sizeof linea, "Accuracy: %s", cifra);
-        renglon(linea);
-    }
-    std::snprintf(linea, sizeof linea, "Longest run: %d", racha_mayor);
-    renglon(linea);
-    const int vigente = nuevo_mejor ? lograda : mejor;
-    if (vigente >= 0) {
-        escribir_precision(cifra, vigente);
-        std::snprintf(linea, sizeof linea, "Best: %s", cifra);
-        renglon(linea);
-    }
-    if (nuevo_mejor)
-        renglon("New best!", makecol(255, 200, 60));
+    dibujar_game_over();
+    gameover = false;
+    // Drawn again only when the offer is taken.
+    for (leer_mandos(); !accionado(ACEPTAR); esperar_pasada())
+        if (oferta_pulsada() && tomar_oferta(*this))
+            dibujar_game_over();
+    esperar_soltar(ACEPTAR);
 }

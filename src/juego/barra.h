@@ -5,14 +5,17 @@
 
 #include <allegro.h>
 
+#include <vector>
+
+#include "juego/golpes.h"
 #include "juego/juicios.h"
 #include "ajustes/mejores.h"
 
 constexpr int ENERGIA_POR_UNIDAD = 4;  // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;        // pixels from one gauge unit to the next
-// The results screen's accuracy, run and best lines start this far down,
-// below the results picture; everything above is the classic screen.
-constexpr int LOGROS_Y = 270;
+// What the results screen adds to the classic one (cierre.h) starts this far
+// down, below the results picture; everything above is the classic screen.
+constexpr int LOGROS_Y = 254;
 
 class barra {
 public:
@@ -29,6 +32,11 @@ public:
     int racha_mayor = 0;       // the longest racha of the song
     int mejor = SIN_MEJOR;     // the best accuracy before this song
     bool nuevo_mejor = false;  // this song beat it
+    // For the picture of every strike after the song (golpes.h).
+    std::vector<golpe_medido> golpes;  // each note struck or missed, in play order
+    int duracion = 0;                  // the song's last due tick: the picture's width
+    unsigned pulsacion_medida = 0;     // presses up to the last strike measured (teclas.h)
+    bool desfase_movido = false;       // the results screen moved the offset by the mean
 
     barra();
     ~barra();
@@ -54,13 +62,10 @@ public:
     // so a song ends on the first frame after that, not in the logic step.
     void dibujar();
     // The results screen: the three counters, then the accuracy, the longest
-    // run and the best; returns once Enter or Escape was pressed and both
-    // are released again.
+    // run, the best and the strikes (cierre.h); returns once Enter or Escape
+    // was pressed and both are released again.
     void show_ranking();
-    // The game-over screen; stops the music and clears gameover.
+    // The game-over screen, with the song's figures and strikes so far
+    // (cierre.h); stops the music and clears gameover.
     void game_over();
-
-private:
-    // The accuracy, run and best lines of the results screen.
-    void escribir_logros() const;
 };

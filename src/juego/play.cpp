@@ -3,15 +3,18 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "juego/barra.h"
 #include "ajustes/desfase.h"
 #include "juego/flash.h"
+#include "juego/golpes.h"
 #include "globals.h"
 #include "pantalla/presentar.h"
 #include "mandos/mandos.h"
+#include "mandos/teclas.h"
 #include "juego/pausa.h"
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
@@ -61,8 +64,16 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
     case GOLPE_GOOD: barra.good(); break;
     default: break;
     }
+    if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
+        barra.golpes.push_back({tablero.cuadro_golpeado,
+                                error_del_golpe(tablero.cuadro_golpeado,
+                                                cuadro_actual,
+                                                segundos_de_pulsacion(),
+                                                barra.pulsacion_medida),
+                                false});
     // However many notes escaped in this step, it is one miss.
     if (escapo) {
+        barra.golpes.push_back({tablero.cuadro_escapado, 0, true});
         barra.miss();
         escapo = false;
         grat(GOLPE_ERRADO);
@@ -108,6 +119,10 @@ void play_song(int indice)
     int resultado = GOLPE_NINGUNO;
     barra barra;
     barra.notas = tablero.total;
+    for (const golpe &nota : tablero.notas)
+        barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
+    // Presses before the song are no strike of it.
+    barra.pulsacion_medida = pulsaciones_hechas();
     tablero.empezar();
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.

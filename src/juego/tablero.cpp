@@ -73,6 +73,7 @@ void tablero::procesar()
             if (nota.y < Y_ESCAPE) {
                 nota.activo = false;
                 escapo = true;
+                cuadro_escapado = nota.cuadro_golpe;
             }
         }
     }
@@ -91,6 +92,7 @@ int tablero::golpeo()
             const juicio &j = JUICIOS[fila];
             if (desvio >= -j.ventana && desvio <= j.ventana) {
                 nota.activo = false;
+                cuadro_golpeado = nota.cuadro_golpe;
                 return j.codigo;
             }
         }

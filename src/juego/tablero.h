@@ -44,6 +44,8 @@ public:
     MIDI *cancion = nullptr;
     PACKFILE *archivo = nullptr;  // the chart, open only inside cargar
     std::vector<golpe> notas;     // the chart in file order
+    int cuadro_golpeado = -1;     // due tick of the note the last golpeo struck
+    int cuadro_escapado = -1;     // due tick of the last note that escaped
 
     tablero();
     ~tablero();

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,11 @@
 #include <unistd.h>
 
 #include "datos/datafiles.h"
+#include "datos/letras.h"
+#include "ajustes/desfase.h"
+#include "juego/barra.h"
+#include "juego/cierre.h"
+#include "juego/golpes.h"
 #include "globals.h"
 #include "ajustes/mejores.h"
 #include "ajustes/preferencias.h"
@@ -27,6 +33,8 @@ replay::salida jugar(const char *nombre)
     return replay::correr(replay::leer(CARPETA + nombre + ".txt"));
 }
 
+void jugar_entrada(const replay::entrada &e) { replay::correr(e); }
+
 // Song 0's best as the file holds it.
 int guardada()
 {
@@ -39,28 +47,54 @@ std::string contenido(const char *ruta)
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// Differing pixels below the three counters, from y 250 on, between buffer
-// and the results picture with these lines as the font writes them, centred
-// on 320 from y 270, 30 pixels apart: white, and "New best!" in gold.
-int diferencias_de_logros(const std::vector<std::string> &lineas)
+// The text is drawn in buffer below the results picture (from LOGROS_Y on),
+// in the given font and colour: every pixel the font inks for it has that
+// colour at some place.
+bool muestra(const std::string &texto, FONT *letra, int color)
 {
-    DATAFILE *barra = cargar_datafile(DATAFILE_BARRA);
-    BITMAP *esperado = create_bitmap(640, 480);
-    clear_to_color(esperado, 0);
-    draw_sprite(esperado, static_cast<BITMAP *>(barra[BARRA_RESULTADOS].dat), 132, 0);
-    int y = 270;
+    const int ancho = text_length(letra, texto.c_str()), alto = text_height(letra);
+    BITMAP *plantilla = create_bitmap(ancho, alto);
+    clear_to_color(plantilla, 0);
+    textout_ex(plantilla, letra, texto.c_str(), 0, 0, makecol(255, 255, 255), -1);
+    std::vector<std::pair<int, int>> tinta;
+    for (int y = 0; y < alto; ++y)
+        for (int x = 0; x < ancho; ++x)
+            if (getpixel(plantilla, x, y) != 0)
+                tinta.emplace_back(x, y);
+    destroy_bitmap(plantilla);
+    for (int y = LOGROS_Y; y + alto <= 480; ++y)
+        for (int x = 0; x + ancho <= 640; ++x) {
+            bool igual = true;
+            for (size_t k = 0; igual && k < tinta.size(); ++k)
+                igual = getpixel(buffer, x + tinta[k].first, y + tinta[k].second) == color;
+            if (igual)
+                return true;
+        }
+    return false;
+}
+
+// The figures under the results picture are these and only these: each
+// "Name: value" as its name in lilac and its value in white, "New best!"
+// large in gold, all in the game's lettering.
+void mostrar_logros(const std::vector<std::string> &lineas)
+{
+    const int lila = makecol(205, 185, 230), blanco = makecol(255, 255, 255),
+              oro = makecol(255, 201, 60);
+    std::vector<std::string> nombres;
     for (const std::string &l : lineas) {
-        const int color = l == "New best!" ? makecol(255, 200, 60) : makecol(255, 255, 255);
-        textout_centre_ex(esperado, font, l.c_str(), 320, y, color, -1);
-        y += 30;
+        if (l == "New best!")
+            continue;
+        const size_t dos_puntos = l.find(": ");
+        nombres.push_back(l.substr(0, dos_puntos));
+        EXPECT_TRUE(muestra(nombres.back(), letra_texto(), lila)) << l;
+        EXPECT_TRUE(muestra(l.substr(dos_puntos + 2), letra_texto(), blanco)) << l;
     }
-    int n = 0;
-    for (int yy = 250; yy < 480; ++yy)
-        for (int x = 0; x < 640; ++x)
-            n += getpixel(buffer, x, yy) != getpixel(esperado, x, yy);
-    destroy_bitmap(esperado);
-    unload_datafile(barra);
-    return n;
+    const bool nuevo = std::find(lineas.begin(), lineas.end(), "New best!") != lineas.end();
+    EXPECT_EQ(muestra("New best!", letra_titulo(), oro), nuevo);
+    for (const char *nombre : {"Accuracy", "Longest run", "Best"})
+        if (std::find(nombres.begin(), nombres.end(), nombre) == nombres.end()) {
+            EXPECT_FALSE(muestra(nombre, letra_texto(), lila)) << nombre << " is shown";
+        }
 }
 
 class Mejores : public ::testing::Test {
@@ -103,21 +137,17 @@ TEST_F(Mejores, ABestIsBeatenOnlyByAHigherAccuracyAndSaysSo)
     // First play: no best before, so it is one, and the screen says so.
     jugar("cool_good_wrong");
     EXPECT_EQ(guardada(), 750);
-    EXPECT_EQ(
-        diferencias_de_logros({"Accuracy: 75.0%", "Longest run: 2", "Best: 75.0%", "New best!"}),
-        0);
+    mostrar_logros({"Accuracy: 75.0%", "Longest run: 2", "Best: 75.0%", "New best!"});
     // A better one replaces it.
     jugar("racha");
     EXPECT_EQ(guardada(), 785);
-    EXPECT_EQ(
-        diferencias_de_logros({"Accuracy: 78.5%", "Longest run: 3", "Best: 78.5%", "New best!"}),
-        0);
+    mostrar_logros({"Accuracy: 78.5%", "Longest run: 3", "Best: 78.5%", "New best!"});
     // A worse one, and the same again, leave it.
     jugar("cool_good_wrong");
     EXPECT_EQ(guardada(), 785);
-    EXPECT_EQ(diferencias_de_logros({"Accuracy: 75.0%", "Longest run: 2", "Best: 78.5%"}), 0);
+    mostrar_logros({"Accuracy: 75.0%", "Longest run: 2", "Best: 78.5%"});
     jugar("racha");
-    EXPECT_EQ(diferencias_de_logros({"Accuracy: 78.5%", "Longest run: 3", "Best: 78.5%"}), 0);
+    mostrar_logros({"Accuracy: 78.5%", "Longest run: 3", "Best: 78.5%"});
     // A fresh start reads it back from the file.
     olvidar_mejores();
     EXPECT_EQ(mejor_precision(0), 785);
@@ -152,7 +182,90 @@ TEST(Resultados, AChartWithoutNotesShowsNoAccuracyAndSetsNoBest)
     EXPECT_EQ(s.log.back(), "fin resultados 40");
     EXPECT_EQ(s.precision, -1);
     EXPECT_EQ(guardada(), SIN_MEJOR);
-    EXPECT_EQ(diferencias_de_logros({"Longest run: 0"}), 0);
+    mostrar_logros({"Longest run: 0"});
+}
+
+// Four notes of lane 1, struck a tick early, a tick late, two ticks late
+// (a GOOD) and not at all: the replay's strikes are judged by whole ticks,
+// so their errors are -25, +25 and +50 ms, their mean +17 ms (+16.7) and
+// their spread 31 ms.
+replay::entrada golpes_conocidos()
+{
+    replay::entrada e;
+    const int vencen[] = {138, 178, 218, 258};
+    for (int d : vencen)
+        e.chart.push_back({1, d - PASOS_HASTA_FRANJA, d});
+    const int q = KEY_Q, s = KEY_BACKSPACE;
+    e.teclas = {{130, {q}}, {137, {q, s}}, {138, {q}}, {179, {q, s}},
+                {180, {q}}, {220, {q, s}}, {221, {}}};
+    e.fin = 320;
+    return e;
+}
+
+class Golpes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        jugar("escape_before_beat");
+        std::remove(ARCHIVO_PREFERENCIAS);
+        olvidar_mejores();
+    }
+    // The colour at the middle of each strike's point, and of each miss's mark.
+    static void ver_puntos(const replay::entrada &e, int duracion)
+    {
+        const caja c = GOLPES_EN_RESULTADOS;
+        const struct {
+            int cuadro, ms;
+        } puntos[] = {{138, -25}, {178, 25}, {218, 50}};
+        for (const auto &p : puntos) {
+            const int x = x_del_golpe(p.cuadro, duracion, c.x, c.ancho);
+            const int y = y_del_golpe(p.ms, c.y, c.alto);
+            EXPECT_EQ(getpixel(buffer, x, y), makecol(255, 255, 255)) << p.cuadro << " " << p.ms;
+        }
+        // Early is down, late up, each in its place of the scale.
+        EXPECT_GT(y_del_golpe(-25, c.y, c.alto), y_del_golpe(0, c.y, c.alto));
+        EXPECT_LT(y_del_golpe(50, c.y, c.alto), y_del_golpe(25, c.y, c.alto));
+        EXPECT_GT(x_del_golpe(218, duracion, c.x, c.ancho), x_del_golpe(178, duracion, c.x, c.ancho));
+        const int x = x_del_golpe(e.chart.back().cuadro_golpe, duracion, c.x, c.ancho);
+        EXPECT_EQ(getpixel(buffer, x, c.y + c.alto - 4), makecol(240, 0, 0)) << "the miss";
+        EXPECT_NE(getpixel(buffer, x, y_del_golpe(0, c.y, c.alto)), makecol(255, 255, 255))
+            << "a miss is no point";
+    }
+};
+
+TEST_F(Golpes, EveryStrikeIsAPointWhereItsErrorPutsItAndTheMeanIsOffered)
+{
+    const replay::entrada e = golpes_conocidos();
+    jugar_entrada(e);
+    ver_puntos(e, 258);
+    EXPECT_TRUE(muestra("Mean +17 ms, spread 31 ms, 1 missed", letra_texto(), makecol(255, 255, 255)));
+    EXPECT_TRUE(muestra("O moves your offset by +17 ms", letra_texto(), makecol(255, 201, 60)));
+    EXPECT_EQ(desfase_del_jugador(), 0) << "nothing moves it without its key";
+}
+
+TEST_F(Golpes, TheOffersKeyMovesTheOffsetByTheMeanAndEnterStillLeaves)
+{
+    ASSERT_TRUE(guardar_desfase(-30));
+    replay::entrada e = golpes_conocidos();
+    e.en_el_final = {KEY_O};
+    const replay::salida s = replay::correr(e);
+    EXPECT_EQ(s.log.back(), "fin resultados 320") << "Enter left the results screen";
+    EXPECT_EQ(desfase_del_jugador(), -13);
+    EXPECT_TRUE(muestra("Offset now -13 ms", letra_texto(), makecol(255, 201, 60)));
+    EXPECT_FALSE(muestra("O moves your offset by +17 ms", letra_texto(), makecol(255, 201, 60)))
+        << "the offer is taken once";
+}
+
+TEST_F(Golpes, ASteadyPlayerIsOfferedNothing)
+{
+    // The same notes struck on their ticks: mean 0.
+    replay::entrada e = golpes_conocidos();
+    const int q = KEY_Q, s = KEY_BACKSPACE;
+    e.teclas = {{130, {q}}, {138, {q, s}}, {139, {q}}, {178, {q, s}},
+                {179, {q}}, {218, {q, s}}, {219, {}}};
+    jugar_entrada(e);
+    EXPECT_TRUE(muestra("Mean +0 ms, spread 0 ms, 1 missed", letra_texto(), makecol(255, 255, 255)));
+    EXPECT_FALSE(muestra("O moves", letra_texto(), makecol(255, 201, 60)));
 }
 
 // Refused music ends the song at once: the results show, but the song was

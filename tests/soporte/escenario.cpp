@@ -217,6 +217,7 @@ std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
         escribir_datafile(
             carpeta, "tablero", TABLERO_ITEMS, COLOR_TABLERO.data(), TAMANO_TABLERO.data());
         escribir_datafile(carpeta, "barra", BARRA_ITEMS, COLOR_BARRA.data(), TAMANO_BARRA.data());
+        EXPECT_EQ(symlink(TRASTES_DATA_DIR "/gfx/letras.dat", (carpeta + "/gfx/letras.dat").c_str()), 0);
         for (int n = 0; n < 28; ++n) {
             char nombre[32];
             std::snprintf(nombre, sizeof nombre, "/video/fli%02d.fli", n);

@@ -1,7 +1,8 @@
 // What the play tests share: a real Allegro with a 32-bit 640x480 window, and
 // a small data tree written into a fresh folder that becomes the working
 // directory: flat-coloured board and bar pictures, a chart, a MIDI file and
-// 28 tiny animations whose frames say which file and frame they are.
+// 28 tiny animations whose frames say which file and frame they are; the
+// game's lettering is the data tree's own.
 #pragma once
 
 #include <allegro.h>

@@ -244,17 +244,22 @@ salida correr(const entrada &e, const std::function<void(int)> &al_observar)
     last = -1;
 
     // The end screens wait for Enter: when a presented frame or a poll of a
-    // key wait finds one of them on screen, Enter is tapped, pressed on that
-    // poll and released on the next. Both come with the music stopped: the
+    // key wait finds one of them on screen, Enter is tapped (after the keys
+    // en_el_final, one a poll), pressed on that poll and released on the next. Both come with the music stopped: the
     // replay ends it for the results, game_over stops it itself.
     sondeo::reiniciar();
-    sondeo::al_sondear = [&r] {
+    size_t finales = 0;
+    sondeo::al_sondear = [&r, &e, &finales] {
         if (key[KEY_ENTER]) {
             key[KEY_ENTER] = 0;
             return;
         }
+        if (finales > 0 && key[e.en_el_final[finales - 1]]) {
+            key[e.en_el_final[finales - 1]] = 0;
+            return;
+        }
         if (midi_pos < 0 && !r.escape && en_pantalla_final())
-            key[KEY_ENTER] = 1;
+            key[finales < e.en_el_final.size() ? e.en_el_final[finales++] : KEY_ENTER] = 1;
     };
 
     const espera_de_juego propia = en_espera;

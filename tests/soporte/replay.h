@@ -24,6 +24,7 @@ struct entrada {
     int precision = -2;  // expected accuracy at the end, tenths of a percent; -2: not checked
     int racha = -1;      // expected longest run; -1: not checked
     std::vector<std::string> esperado;  // the expected log, line by line
+    std::vector<int> en_el_final;       // keys tapped on the end screen, in turn, before Enter
 };
 
 // Reads a replay file; fails the current test on a line it cannot read.
