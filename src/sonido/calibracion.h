@@ -19,6 +19,12 @@ int error_del_toque(double toque, const std::vector<double> &clicks_oidos);
 // them; false otherwise. With an even count, the mean of the middle two.
 bool proponer_desfase(const std::vector<int> &errores, int &desfase);
 
+// Some click can be heard: a MIDI driver plays the metronome.
+bool se_oyen_los_clicks();
+
 // Runs the screen until Enter (which keeps a proposed offset) or Escape
-// (which leaves the stored one as it was).
+// (which leaves the stored one as it was). Taps far from every click are
+// counted apart and said so; when the clicks end with too few taps near
+// them, Enter starts them again. With no sound the screen says so and only
+// waits to be left.
 void calibrar();

@@ -22,6 +22,7 @@
 #include "ajustes/mejores.h"
 #include "ajustes/preferencias.h"
 #include "replay.h"
+#include "texto_en_pantalla.h"
 #include "juego/tablero.h"
 
 namespace {
@@ -47,30 +48,10 @@ std::string contenido(const char *ruta)
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// The text is drawn in buffer below the results picture (from LOGROS_Y on),
-// in the given font and colour: every pixel the font inks for it has that
-// colour at some place.
+// The text is drawn in buffer below the results picture (from LOGROS_Y on).
 bool muestra(const std::string &texto, FONT *letra, int color)
 {
-    const int ancho = text_length(letra, texto.c_str()), alto = text_height(letra);
-    BITMAP *plantilla = create_bitmap(ancho, alto);
-    clear_to_color(plantilla, 0);
-    textout_ex(plantilla, letra, texto.c_str(), 0, 0, makecol(255, 255, 255), -1);
-    std::vector<std::pair<int, int>> tinta;
-    for (int y = 0; y < alto; ++y)
-        for (int x = 0; x < ancho; ++x)
-            if (getpixel(plantilla, x, y) != 0)
-                tinta.emplace_back(x, y);
-    destroy_bitmap(plantilla);
-    for (int y = LOGROS_Y; y + alto <= 480; ++y)
-        for (int x = 0; x + ancho <= 640; ++x) {
-            bool igual = true;
-            for (size_t k = 0; igual && k < tinta.size(); ++k)
-                igual = getpixel(buffer, x + tinta[k].first, y + tinta[k].second) == color;
-            if (igual)
-                return true;
-        }
-    return false;
+    return muestra_texto(buffer, texto, letra, color, LOGROS_Y);
 }
 
 // The figures under the results picture are these and only these: each

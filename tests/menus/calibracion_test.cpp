@@ -16,12 +16,22 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 #include "allegro_prueba.h"
+#include "sonido/salida.h"
+#include "datos/datafiles.h"
+#include "datos/letras.h"
+#include "mandos/teclas.h"
 #include "sonido/calibracion.h"
 #include "ajustes/desfase.h"
 #include "fixtures.h"
 #include "globals.h"
 #include "sonido/metronomo.h"
+#include "texto_en_pantalla.h"
 #include "ventana.h"
 
 namespace {
@@ -29,8 +39,8 @@ namespace {
 using namespace std::chrono_literals;
 using reloj_de_pared = std::chrono::steady_clock;
 
-// Each click's tap, in ms after the click is played (there is no sound
-// device, so played is heard). Their median is +40; the +330 tap is nearer
+// Each click's tap, in ms after the click is played (it is heard the
+// output's delay later). Their median is +40; the +330 tap is nearer
 // no click than 150 ms and must not count, or the median would be +42.5.
 // The game sees each tap a little later than it is sent, after the X server
 // and the library's input thread: the proposal must be the median of the
@@ -54,6 +64,7 @@ const int TOQUES_MS[METRONOMO_CLICKS] = {
     41,
 };
 constexpr int DESFASE_DE_LOS_TOQUES = 40;
+constexpr int NINGUNO = -1;  // no tap on this click
 
 class teclado_x {
 public:
@@ -96,14 +107,71 @@ protected:
         buffer = create_bitmap(640, 480);
         install_timer();
         install_keyboard();
-        // No sound device: the metronome's player still runs, and a click is
-        // heard when it is played.
-        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+        escuchar_teclado();
+        // A silent ALSA device of the test's own, chosen by name, for the
+        // software synthesiser the game plays the clicks through: a click is
+        // heard the output's delay after it is played.
+        const std::string conf = ::testing::TempDir() + "trastes-calibracion-alsa.conf";
+        std::ofstream(conf) << "pcm.trastes_silencio { type null }\n";
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
+        static const std::string ajustes =
+            ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", "trastes_silencio");
+        set_config_data(ajustes.data(), int(ajustes.size()));
+        ASSERT_EQ(install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr), 0) << allegro_error;
+        // The screen's picture and lettering, from the data tree.
+        ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
+        dmenu = cargar_datafile(DATAFILE_MENU);
+        cargar_letras();
     }
     static void TearDownTestSuite()
     {
         allegro_exit();
         delete x;
+    }
+
+    // Taps one run of the clicks: toques[n] ms after click n is played, none
+    // where it is NINGUNO; then waits for the run's tune to end. Adds the
+    // delays the game's key state shows, within the tolerance, to vistos.
+    static void tocar_vuelta(teclado_x &teclado, const std::vector<int> &toques,
+                             std::vector<int> &vistos)
+    {
+        long beat = -1;
+        size_t n = 0;
+        const auto limite = reloj_de_pared::now() + 20s;
+        while (n < toques.size() && reloj_de_pared::now() < limite) {
+            const long ahora = midi_pos;
+            if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
+                const auto tocado = reloj_de_pared::now();
+                if (toques[n] != NINGUNO) {
+                    std::this_thread::sleep_until(tocado + std::chrono::milliseconds(toques[n]));
+                    teclado.tecla(XK_BackSpace, true);
+                    while (!key[KEY_BACKSPACE] && reloj_de_pared::now() < limite)
+                        std::this_thread::sleep_for(100us);
+                    const int visto = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              reloj_de_pared::now() - tocado)
+                                              .count());
+                    if (visto <= CALIBRACION_TOLERANCIA_MS)
+                        vistos.push_back(visto);
+                    std::this_thread::sleep_for(60ms);
+                    teclado.tecla(XK_BackSpace, false);
+                }
+                ++n;
+            }
+            beat = ahora;
+            std::this_thread::sleep_for(200us);
+        }
+        while (midi_pos >= 0 && reloj_de_pared::now() < limite)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(700ms);
+    }
+
+    static int mediana(std::vector<int> vistos)
+    {
+        if (vistos.empty())
+            return 0;
+        std::sort(vistos.begin(), vistos.end());
+        const size_t medio = vistos.size() / 2;
+        return vistos.size() % 2 ? vistos[medio] : (vistos[medio - 1] + vistos[medio]) / 2;
     }
 
     // Runs the screen while a thread taps TOQUES_MS after each click, then
@@ -120,30 +188,7 @@ protected:
         teclado.apuntar_a_la_ventana();
         std::atomic<bool> fin{false};
         std::thread jugador([&] {
-            long beat = -1;
-            int n = 0;
-            const auto limite = reloj_de_pared::now() + 20s;
-            while (n < METRONOMO_CLICKS && reloj_de_pared::now() < limite) {
-                const long ahora = midi_pos;
-                if (ahora != beat && ahora >= METRONOMO_PRIMER_BEAT) {
-                    const auto tocado = reloj_de_pared::now();
-                    std::this_thread::sleep_until(tocado + std::chrono::milliseconds(TOQUES_MS[n]));
-                    teclado.tecla(XK_BackSpace, true);
-                    while (!key[KEY_BACKSPACE] && reloj_de_pared::now() < limite)
-                        std::this_thread::sleep_for(100us);
-                    const int visto = int(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(reloj_de_pared::now() - tocado)
-                            .count());
-                    if (visto <= CALIBRACION_TOLERANCIA_MS)
-                        vistos.push_back(visto);
-                    std::this_thread::sleep_for(60ms);
-                    teclado.tecla(XK_BackSpace, false);
-                    ++n;
-                }
-                beat = ahora;
-                std::this_thread::sleep_for(200us);
-            }
-            std::this_thread::sleep_for(700ms);
+            tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)), vistos);
             teclado.pulsar(cierre);
             fin = true;
         });
@@ -151,11 +196,7 @@ protected:
         jugador.join();
         EXPECT_TRUE(fin);
         EXPECT_EQ(vistos.size(), size_t(METRONOMO_CLICKS - 1));
-        if (vistos.empty())
-            return 0;
-        std::sort(vistos.begin(), vistos.end());
-        const size_t medio = vistos.size() / 2;
-        return vistos.size() % 2 ? vistos[medio] : (vistos[medio - 1] + vistos[medio]) / 2;
+        return mediana(vistos);
     }
 
     fixture::directorio aqui;
@@ -170,7 +211,7 @@ TEST_F(Calibracion, EnterKeepsTheOffsetTheTapsImply)
                 desfase_del_jugador(),
                 DESFASE_DE_LOS_TOQUES,
                 vistos);
-    EXPECT_NEAR(desfase_del_jugador(), vistos, 3);
+    EXPECT_NEAR(desfase_del_jugador(), vistos - retraso_de_salida(), 3);
     // The way in through the X server costs the game a few ms, never a tick.
     EXPECT_GE(vistos, DESFASE_DE_LOS_TOQUES);
     EXPECT_LT(vistos, DESFASE_DE_LOS_TOQUES + 25);
@@ -181,6 +222,89 @@ TEST_F(Calibracion, EscapeLeavesTheOffsetAsItWas)
     ASSERT_TRUE(guardar_desfase(-25));
     calibrar_con(XK_Escape);
     EXPECT_EQ(desfase_del_jugador(), -25);
+}
+
+// Ten taps far from every click, none on the rest: the screen counts them
+// apart, says why, and once the clicks are over offers to start again; the
+// new run proposes the offset of its good taps.
+TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
+{
+    teclado_x teclado;
+    ASSERT_TRUE(teclado.listo());
+    teclado.apuntar_a_la_ventana();
+    std::vector<int> lejos(METRONOMO_CLICKS, NINGUNO), vistos, ignorados;
+    std::fill(lejos.begin(), lejos.begin() + 10, 300);
+    const int coral = makecol(255, 140, 120), oro = makecol(255, 201, 60);
+    bool contados = false, otra = false;
+    std::thread jugador([&] {
+        tocar_vuelta(teclado, lejos, ignorados);
+        contados = muestra_texto(screen, "0 taps counted, 10 ignored: more than 150 ms from any click",
+                                 letra_texto(), coral);
+        otra = muestra_texto(screen, "Too few taps on the clicks", letra_titulo(), coral) &&
+               muestra_texto(screen, "Enter starts again", letra_texto(), oro);
+        teclado.pulsar(XK_Return);
+        tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)), vistos);
+        teclado.pulsar(XK_Return);
+    });
+    calibrar();
+    jugador.join();
+    EXPECT_TRUE(contados) << "the ignored taps are counted and why is said";
+    EXPECT_TRUE(otra) << "a new start is offered";
+    EXPECT_TRUE(ignorados.empty()) << "the far taps were within the tolerance";
+    EXPECT_NEAR(desfase_del_jugador(), mediana(vistos) - retraso_de_salida(), 3);
+}
+
+// With no sound the clicks cannot be heard: the screen says so, plays no
+// click, and Escape leaves it with the offset as it was.
+class SinSonido : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        x = new e2e::servidor_x;
+        ASSERT_EQ(allegro_de_prueba(), 0);
+        set_color_depth(32);
+        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
+        buffer = create_bitmap(640, 480);
+        install_timer();
+        install_keyboard();
+        escuchar_teclado();
+        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+        ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
+        dmenu = cargar_datafile(DATAFILE_MENU);
+        cargar_letras();
+    }
+    static void TearDownTestSuite()
+    {
+        allegro_exit();
+        delete x;
+    }
+    fixture::directorio aqui;
+    static e2e::servidor_x *x;
+};
+e2e::servidor_x *SinSonido::x = nullptr;
+
+TEST_F(SinSonido, TheScreenSaysSoAndDoesNotStart)
+{
+    ASSERT_TRUE(guardar_desfase(15));
+    teclado_x teclado;
+    ASSERT_TRUE(teclado.listo());
+    teclado.apuntar_a_la_ventana();
+    bool dicho = false;
+    long posicion = 0;
+    std::thread jugador([&] {
+        std::this_thread::sleep_for(1500ms);
+        dicho = muestra_texto(screen, "No sound device found", letra_titulo(), makecol(255, 140, 120));
+        posicion = midi_pos;
+        teclado.tecla(XK_BackSpace, true);
+        std::this_thread::sleep_for(60ms);
+        teclado.tecla(XK_BackSpace, false);
+        teclado.pulsar(XK_Escape);
+    });
+    calibrar();
+    jugador.join();
+    EXPECT_TRUE(dicho);
+    EXPECT_LT(posicion, 0) << "the clicks started";
+    EXPECT_EQ(desfase_del_jugador(), 15);
 }
 
 TEST(PropuestaDeDesfase, TheMedianOfTheTapsNearAClickAndOnlyWithEnoughOfThem)
