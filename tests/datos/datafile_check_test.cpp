@@ -172,9 +172,10 @@ TEST_F(Revision, ADamagedTuneInsideCorrectLengthsIsNamed)
     items[MENU_ITEMS] = fixture::midi();
     items[MENU_ITEMS].datos[2 + 4 + 10] = 0x01;  // its end of track made a text event
     EXPECT_EQ(revisar(fixture::datafile(items)),
-              "gfx/menu.dat: item 9 (a tune the game does not use) is a damaged "
-              "MIDI tune: track 1, byte 12: the track ends without its "
-              "end-of-track event.");
+              "gfx/menu.dat: item " + std::to_string(MENU_ITEMS) +
+                  " (a tune the game does not use) is a damaged "
+                  "MIDI tune: track 1, byte 12: the track ends without its "
+                  "end-of-track event.");
 }
 
 // A datafile inside a datafile inside ... : the check refuses the nest at
