@@ -1,7 +1,9 @@
 // Pausing a song (pausa.h).
 #include "juego/pausa.h"
 
+#include "datos/letras.h"
 #include "globals.h"
+#include "juego/cierre.h"
 #include "pantalla/presentar.h"
 #include "pantalla/texto.h"
 #include "mandos/mandos.h"
@@ -9,10 +11,10 @@
 
 namespace {
 
-// Where the words go: the middle of the screen, on a black band that keeps
-// them readable over the video and the board.
+// Where the words go: the middle of the screen, on a panel of the house
+// over the frozen frame, the words' first row at PAUSA_Y.
 constexpr int PAUSA_X = 320, PAUSA_Y = 236;
-constexpr int MARGEN_BANDA = 6;
+constexpr int MARGEN_ANCHO = 24, MARGEN_ALTO = 12;
 
 // A paused game only watches the keys: one look every 10 ms costs next to
 // nothing and still answers within a fraction of a press.
@@ -25,14 +27,14 @@ bool tecla_pausa() { return sostenido(PAUSA); }
 int pausar(tiempo &tiempo)
 {
     tiempo.pausar();
-    const int ancho = text_length(font, TEXTO_PAUSA);
-    rectfill(buffer,
-             PAUSA_X - ancho / 2 - MARGEN_BANDA,
-             PAUSA_Y - MARGEN_BANDA,
-             PAUSA_X + ancho / 2 + MARGEN_BANDA,
-             PAUSA_Y + ALTO_LETRA + MARGEN_BANDA,
-             makecol(0, 0, 0));
-    escribir_centrado(buffer, TEXTO_PAUSA, PAUSA_X, PAUSA_Y, makecol(255, 255, 255));
+    FONT *letra = letra_texto();
+    const int ancho = ancho_escrito(TEXTO_PAUSA, letra);
+    dibujar_panel(buffer,
+                  PAUSA_X - ancho / 2 - MARGEN_ANCHO,
+                  PAUSA_Y - MARGEN_ALTO,
+                  ancho + 2 * MARGEN_ANCHO,
+                  text_height(letra) + 2 * MARGEN_ALTO);
+    escribir_centrado(buffer, TEXTO_PAUSA, PAUSA_X, PAUSA_Y, makecol(255, 255, 255), letra);
     presentar();
     // The press that paused is still down: it must come up before the next
     // press goes on.

@@ -7,7 +7,8 @@
 
 class tiempo;
 
-// The game's own words, drawn over the paused frame.
+// The game's own words, drawn over the paused frame on a panel, in the
+// game's lettering.
 constexpr const char *TEXTO_PAUSA = "Paused \u2014 P to go on, Escape to leave";
 
 // The pause control is held: P or the Pause key unless the player bound

@@ -10,6 +10,7 @@
 
 #include "sonido/calibracion.h"
 #include "datos/datafiles.h"
+#include "datos/letras.h"
 #include "globals.h"
 #include "pantalla/presentar.h"
 #include "menus/howto.h"
@@ -261,11 +262,13 @@ void dibujar_opciones(int opcion)
                  AVISO_X + AVISO_ANCHO,
                  AVISO_Y + AVISO_ALTO,
                  getpixel(buffer, FONDO_DE_FILA_X, FONDO_DE_FILA_Y));
+        // In the game's small lettering, in the middle of the row, well
+        // clear of the gauge at its right.
         textout_ex(buffer,
-                   font,
+                   letra_pequena(),
                    "No sound device found",
-                   AVISO_X + 2,
-                   AVISO_Y + 6,
+                   AVISO_X + 4,
+                   AVISO_Y + (AVISO_ALTO - text_height(letra_pequena())) / 2 + 1,
                    makecol(255, 201, 60),
                    -1);
     }

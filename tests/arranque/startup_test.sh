@@ -47,8 +47,9 @@ expect_stop 1 "gfx/menu.dat is damaged" "menu.dat cut to half" env
 
 fresh_copy
 last=$(dat "$scratch/data/gfx/menu.dat" -l | sed -n 's/^- [A-Z]* *- \([^ ]*\) *-.*/\1/p' | tail -n 1)
+items=$(dat "$scratch/data/gfx/menu.dat" -l | grep -c '^- ')
 dat "$scratch/data/gfx/menu.dat" -d "$last" -s1 >/dev/null
-expect_stop 1 "gfx/menu.dat holds too few items: item 8" "menu.dat without its last item" env
+expect_stop 1 "gfx/menu.dat holds too few items: item $((items - 1))" "menu.dat without its last item" env
 
 fresh_copy
 printf 'garbage' | dd of="$scratch/data/gfx/howto.dat" bs=1 seek=40 conv=notrunc 2>/dev/null

@@ -347,6 +347,10 @@ TEST_F(Datafiles, EndScreensAreCentredAndOnScreen)
     EXPECT_EQ(120 + fin->w / 2, 320);
     EXPECT_LE(resultados->h, 480);
     EXPECT_LE(100 + fin->h, 480);
+    // The results card is drawn at the top of the screen: it is whole there,
+    // its top edge below the picture's first rows, not cut off by the screen's.
+    EXPECT_EQ(transparentes(resultados, 0, 0, resultados->w, 3), resultados->w * 3)
+        << "the results card runs off the top of the screen";
 }
 
 // The results screen writes its counts in black 8-px text centred on the

@@ -21,6 +21,7 @@
 #include "escenario.h"
 #include "escucha.h"
 #include "globals.h"
+#include "datos/letras.h"
 #include "juego/pausa.h"
 #include "pantalla/texto.h"
 #include "juego/play.h"
@@ -180,16 +181,18 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     EXPECT_TRUE(pantalla_actual() == pantalla_parada) << "the paused picture moved";
     EXPECT_EQ(oido->pico(desde, oido->ahora()), 0) << "music is heard while paused";
 
-    // The words over the frame, on their band, drawn as the game draws them.
-    BITMAP *palabras = create_bitmap(SCREEN_W, 8);
+    // The words over the frame, on their panel, in the game's lettering:
+    // every pixel the words ink is white on the screen.
+    const int alto = text_height(letra_texto());
+    BITMAP *palabras = create_bitmap(SCREEN_W, alto);
     clear_to_color(palabras, 0);
-    escribir_centrado(palabras, TEXTO_PAUSA, SCREEN_W / 2, 0, makecol(255, 255, 255));
+    escribir_centrado(palabras, TEXTO_PAUSA, SCREEN_W / 2, 0, makecol(255, 255, 255), letra_texto());
     int diferentes = 0, blancos = 0;
     for (int x = 0; x < SCREEN_W; ++x)
-        for (int y = 0; y < 8; ++y) {
+        for (int y = 0; y < alto; ++y) {
             const int esperado = getpixel(palabras, x, y);
             blancos += esperado != 0;
-            if (x >= 170 && x < 470)  // the band, not the board beside it
+            if (esperado != 0)
                 diferentes += pantalla_parada[size_t(236 + y) * SCREEN_W + x] != esperado;
         }
     destroy_bitmap(palabras);
