@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "datos/datafiles.h"
+#include "datos/letras.h"
 #include "globals.h"
 #include "menus/menu.h"
 #include "allegro_prueba.h"
@@ -29,6 +31,13 @@ protected:
         set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
         ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
         buffer = create_bitmap(640, 480);
+        // With no sound the options screen says so in the game's lettering,
+        // the data tree's own; the tests stay where they were.
+        char aqui[4096];
+        ASSERT_NE(getcwd(aqui, sizeof aqui), nullptr);
+        ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
+        cargar_letras();
+        ASSERT_EQ(chdir(aqui), 0);
     }
 
     void SetUp() override
