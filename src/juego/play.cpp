@@ -68,7 +68,7 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
         barra.golpes.push_back({tablero.cuadro_golpeado,
                                 error_del_golpe(tablero.cuadro_golpeado,
                                                 cuadro_actual,
-                                                segundos_de_pulsacion(),
+                                                segundos(),
                                                 barra.pulsacion_medida),
                                 false});
     // However many notes escaped in this step, it is one miss.

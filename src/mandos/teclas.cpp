@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "tiempo/tiempo.h"
+
 namespace {
 
 using reloj_de_pared = std::chrono::steady_clock;
@@ -38,7 +40,7 @@ void al_teclado(int codigo)
         abajo[tecla] = false;
     } else if (!abajo[tecla].exchange(true)) {
         const unsigned n = hechas.load(std::memory_order_relaxed);
-        guardadas[n % PULSACIONES_GUARDADAS] = {tecla, segundos_de_pulsacion()};
+        guardadas[n % PULSACIONES_GUARDADAS] = {tecla, segundos()};
         hechas.store(n + 1, std::memory_order_release);
         en_pasada[tecla] = pasada_actual.load();  // before the count, which the reader takes first
         ++pulsaciones[tecla];
@@ -89,11 +91,6 @@ void escuchar_teclado()
     LOCK_FUNCTION(al_teclado);
     LOCK_VARIABLE(guardadas);
     keyboard_lowlevel_callback = al_teclado;
-}
-
-double segundos_de_pulsacion()
-{
-    return std::chrono::duration<double>(reloj_de_pared::now().time_since_epoch()).count();
 }
 
 unsigned pulsaciones_hechas() { return hechas.load(std::memory_order_acquire); }

@@ -23,7 +23,7 @@ bool accionado(control c);
 void escuchar_teclado();
 
 // Every press of a key as the keyboard driver reported it, the moment it came
-// in (steady clock, seconds): the key array is only looked at between frames
+// in (segundos() of the clock): the key array is only looked at between frames
 // or logic steps, the driver's callback is called for every event. A held
 // key's repeats are not presses.
 struct pulsacion {
@@ -36,8 +36,6 @@ constexpr unsigned PULSACIONES_GUARDADAS = 256;
 // last PULSACIONES_GUARDADAS.
 unsigned pulsaciones_hechas();
 pulsacion pulsacion_numero(unsigned n);
-// The steady clock in seconds, as the presses are timed.
-double segundos_de_pulsacion();
 
 // Waits built on the passes, for a control to come up or to be pressed.
 void esperar_soltar(control c);
