@@ -22,6 +22,8 @@ constexpr int FRAMES_POR_BUFFER = 2048;
 // looks for the most prompt of the mixer's bursts.
 constexpr auto DESVELO_DEL_BOMBEO = std::chrono::milliseconds(1);
 constexpr double SEGUNDOS_DE_OBSERVACION = 3.0;
+// How much earlier than the line a reading may start it before it is checked.
+constexpr double SEGUNDOS_DE_DUDA = 0.005;
 // The longest a reading of the voice's position may take to be timed.
 constexpr double SEGUNDOS_DE_LECTURA = 0.0002;
 // The card's rate, at which the mixer's periods are counted.
@@ -129,12 +131,15 @@ bool audio_ogg::empezar()
     mezclados_ = 0;
     frames_escritos = 0;
     frames_acabado = -1;
+    contenido_acabado = -1;
+    frames_de_contenido = 0;
+    en_pausa = false;
     ganancia_principal = principal_callado ? 0.0f : 1.0f;
     mezcla.assign(2 * FRAMES_POR_BUFFER, 0.0f);
     {
         std::lock_guard<std::mutex> l(guarda);
         inicios.clear();
-        pausado = false;
+        silencios.clear();
         ultimo_oido = -1e9;
     }
     while (void *buffer = get_audio_stream_buffer(corriente)) {
@@ -159,31 +164,53 @@ void audio_ogg::parar()
     }
 }
 
-void audio_ogg::pausar()
+// A pause is silence in the stream: the voice runs on, so the line through
+// its bursts holds, and the clock leaves out the silence written. What was
+// written before the pause is still heard after it, for up to a looping
+// sample and the output's delay, and the clock runs on with it.
+void audio_ogg::pausar() { en_pausa = true; }
+
+void audio_ogg::reanudar() { en_pausa = false; }
+
+// Where the library put this buffer in the stream. A pump held up past a
+// half of the looping sample (a machine loaded far beyond its cores) finds
+// the voice already through the half it meant to fill: the voice played
+// that half's old sound again, and every later frame is heard that much
+// later. The frames skipped are counted as a silence, so that the clock
+// follows the song's own frames still.
+void audio_ogg::colocar(void *buffer)
 {
-    if (!corriente)
+    constexpr long BYTES_POR_FRAME = 4;  // 16-bit stereo
+    const long desplazamiento = (static_cast<const uint8_t *>(buffer) -
+                                 static_cast<const uint8_t *>(corriente->samp->data)) /
+                                BYTES_POR_FRAME;
+    long en = vueltas * largo_de_muestra + desplazamiento;
+    if (en < mezclados_)
+        en += largo_de_muestra;
+    if (en <= frames_escritos)
         return;
-    const double ahora = segundos();
     std::lock_guard<std::mutex> l(guarda);
-    voice_stop(corriente->voice);
-    pausado = true;
-    pausado_en = ahora;
+    silencios.push_back({frames_escritos.load(), en - frames_escritos});
+    frames_escritos = en;
 }
 
-void audio_ogg::reanudar()
+void audio_ogg::callar(void *buffer)
 {
-    if (!corriente)
-        return;
+    uint16_t *muestras = static_cast<uint16_t *>(buffer);
+    std::fill(muestras, muestras + 2 * FRAMES_POR_BUFFER, uint16_t(CERO_SIN_SIGNO));
     std::lock_guard<std::mutex> l(guarda);
-    // The line is drawn afresh from the bursts after the pause; until the
-    // first of them the clock stays where the pause left it.
-    inicios.clear();
-    pausado = false;
-    voice_start(corriente->voice);
+    if (!silencios.empty() && silencios.back().first + silencios.back().second == frames_escritos)
+        silencios.back().second += FRAMES_POR_BUFFER;
+    else
+        silencios.push_back({frames_escritos.load(), FRAMES_POR_BUFFER});
+    frames_escritos += FRAMES_POR_BUFFER;
 }
 
 void audio_ogg::llenar(void *buffer)
 {
+    colocar(buffer);
+    if (en_pausa)
+        return callar(buffer);
     std::fill(mezcla.begin(), mezcla.end(), 0.0f);
     const float ganancia = principal_callado ? 0.0f : 1.0f;
     long largo = 0;
@@ -212,9 +239,12 @@ void audio_ogg::llenar(void *buffer)
         const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
         muestras[s] = uint16_t(CERO_SIN_SIGNO + std::lround(v * 32767.0f));
     }
-    if (largo < FRAMES_POR_BUFFER && frames_acabado < 0)
+    if (largo < FRAMES_POR_BUFFER && frames_acabado < 0) {
         frames_acabado = frames_escritos + largo;
+        contenido_acabado = frames_de_contenido + largo;
+    }
     frames_escritos += FRAMES_POR_BUFFER;
+    frames_de_contenido += FRAMES_POR_BUFFER;
 }
 
 void audio_ogg::observar()
@@ -233,12 +263,20 @@ void audio_ogg::observar()
     const long mezclado = vueltas * largo_de_muestra + posicion;
     mezclados_ = mezclado;
     std::lock_guard<std::mutex> l(guarda);
-    if (pausado || !a_tiempo)
+    if (!a_tiempo)
         return;
     // Each burst tells when the stream would have started had it been mixed
     // at the card's pace; a late wake of the mixer's thread only makes it
     // later, so the earliest of the last three seconds' is the line.
     const double inicio = ahora - double(mezclado) / frecuencia_;
+    // A reading far earlier than the line counts once a second one agrees:
+    // now and then a single one is early by a half of the looping sample.
+    if (!inicios.empty() && inicio < inicios.front().second - SEGUNDOS_DE_DUDA) {
+        const bool confirmado = std::fabs(inicio - dudoso) < SEGUNDOS_DE_DUDA;
+        dudoso = inicio;
+        if (!confirmado)
+            return;
+    }
     while (!inicios.empty() && inicios.back().second >= inicio)
         inicios.pop_back();
     inicios.push_back({ahora, inicio});
@@ -265,8 +303,12 @@ double audio_ogg::segundos_oidos(double ahora, double retraso) const
     // buffer alone holds it back (11.6 ms, measured through the paced card).
     retraso += double(periodo_de_mezcla) / FRAMES_DE_SALIDA_POR_SEGUNDO;
     std::lock_guard<std::mutex> l(guarda);
-    if (!inicios.empty())
-        ultimo_oido = std::max(ultimo_oido,
-                               (pausado ? pausado_en : ahora) - inicios.front().second - retraso);
+    if (inicios.empty())
+        return ultimo_oido;
+    const double frame = (ahora - inicios.front().second - retraso) * frecuencia_;
+    double contenido = frame;
+    for (const auto &[desde, cuantos] : silencios)
+        contenido -= std::clamp(frame - double(desde), 0.0, double(cuantos));
+    ultimo_oido = std::max(ultimo_oido, contenido / frecuencia_);
     return ultimo_oido;
 }

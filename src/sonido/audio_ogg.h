@@ -63,7 +63,7 @@ public:
     // voice for it (no digital sound: the caller times the song otherwise).
     bool empezar();
     void parar();
-    // The stream's voice stops and goes on where it stopped.
+    // The song's sound stops and goes on where it stopped (audio_ogg.cpp).
     void pausar();
     void reanudar();
     // Silences the lead from the next buffer on, or brings it back.
@@ -83,7 +83,7 @@ public:
     // than any song.
     double segundos_totales() const
     {
-        return frames_acabado >= 0 ? double(frames_acabado) / frecuencia_ : 1e9;
+        return contenido_acabado >= 0 ? double(contenido_acabado) / frecuencia_ : 1e9;
     }
     // Frames of the stream the mixer has taken so far.
     long mezclados() const { return mezclados_.load(); }
@@ -91,6 +91,8 @@ public:
 private:
     void bombear();
     void llenar(void *buffer);
+    void callar(void *buffer);
+    void colocar(void *buffer);
     void observar();
 
     std::vector<std::unique_ptr<archivo_ogg>> archivos;
@@ -110,14 +112,17 @@ private:
     long posicion_previa = 0;
     std::atomic<long> mezclados_{0};
     std::atomic<long> frames_escritos{0};
-    std::atomic<long> frames_acabado{-1};
+    std::atomic<long> frames_acabado{-1};  // in the stream, silences of pauses included
+    std::atomic<long> frames_de_contenido{0};
+    std::atomic<long> contenido_acabado{-1};  // of the song's own frames
 
     // The line through the mixer's bursts (audio_ogg.cpp).
     mutable std::mutex guarda;
     std::deque<std::pair<double, double>> inicios;  // burst: when seen, the start it implies
-    bool pausado = false;
-    double pausado_en = 0;
+    std::atomic<bool> en_pausa{false};              // the pump writes silence
+    std::vector<std::pair<long, long>> silencios;   // of pauses: first stream frame, how many
     // The heard position never goes back, and holds while the line is
     // redrawn after a pause.
     mutable double ultimo_oido = -1e9;
+    double dudoso = 0;  // the last reading far earlier than the line
 };
