@@ -2,7 +2,8 @@
 // paced test card, which knows when it plays each frame: tones at known
 // frames of a file made here must be heard when the stream's clock says
 // they are, within 3 ms, over 30 s; the game's ticks follow it through a
-// pause, none lost, each tone's tick run as the tone is heard.
+// pause, none lost, each tone's tick run as the tone is heard; the lead
+// falls silent on a miss.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -246,6 +247,57 @@ TEST_F(Corriente, TicksFollowTheHeardStreamThroughAPause)
     EXPECT_LE(pasos_en_pausa, 12);
     EXPECT_EQ(int(paso_de.size()), int(40 * LARGO / SEGUNDO) + 1);
     EXPECT_EQ(beats, 3);
+}
+
+// The lead alone in guitar.ogg, a steady tone, beside a song.ogg of its own
+// tone: silenced from 2 s to 4 s as a miss silences it, the lead's pitch is
+// gone from the card in that time (after the sound already written) and
+// back after; the song's own tone plays throughout.
+TEST_F(Corriente, TheLeadFallsSilentOnAMissAndComesBack)
+{
+    const std::string cancion = ::testing::TempDir() + "song.ogg";
+    const std::string guitarra = ::testing::TempDir() + "guitar.ogg";
+    constexpr long LARGO = 6 * SEGUNDO;
+    ASSERT_TRUE(escribir_ogg(cancion, LARGO, {{0, LARGO, 440, 0.3}}));
+    ASSERT_TRUE(escribir_ogg(guitarra, LARGO, {{0, LARGO, 2500, 0.3}}));
+    audio_ogg audio;
+    std::string error;
+    ASSERT_TRUE(audio.abrir({cancion, guitarra}, 1, error)) << error;
+    const long desde = tarjeta->frames();
+    ASSERT_TRUE(audio.empezar());
+    const double inicio = segundos();
+    rest(2000);
+    audio.callar_principal(true);
+    rest(2000);
+    audio.callar_principal(false);
+    rest(2500);
+    audio.parar();
+    const sonido_oido s = tarjeta->desde(desde);
+    // The strength of one pitch over a stretch of card seconds after the start.
+    auto fuerza = [&](double hercios, double de, double a) {
+        double re = 0, im = 0;
+        long n = 0;
+        for (size_t i = 0; i < s.muestras.size(); ++i) {
+            const double t = s.tiempo_de(i) - inicio;
+            if (t < de || t >= a)
+                continue;
+            re += s.muestras[i] * std::cos(2 * M_PI * hercios * t);
+            im += s.muestras[i] * std::sin(2 * M_PI * hercios * t);
+            ++n;
+        }
+        return n > 0 ? std::hypot(re, im) / double(n) : 0.0;
+    };
+    // Half a second after each change: the sound written before it, and the
+    // output's delay, are heard out by then.
+    const double antes = fuerza(2500, 1.0, 1.9), callado = fuerza(2500, 2.5, 3.9),
+                 despues = fuerza(2500, 4.5, 5.5);
+    const double cancion_callada = fuerza(440, 2.5, 3.9);
+    std::printf("lead before %.1f, silenced %.1f, after %.1f; the song's tone meanwhile %.1f\n",
+                antes, callado, despues, cancion_callada);
+    EXPECT_GT(antes, 500.0);
+    EXPECT_LT(callado, antes / 50);
+    EXPECT_GT(despues, antes / 2);
+    EXPECT_GT(cancion_callada, 500.0);
 }
 
 }  // namespace
