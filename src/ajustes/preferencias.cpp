@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +104,8 @@ bool legible(const std::string &texto)
 // The file's entries, section by section, read as the library reads them:
 // a line is a name, then blanks and an optional '=', then its value to the
 // line's end less trailing blanks; "[name]" opens a section; '#' starts a
-// comment line. The first of two entries of one name is the one read. Made
+// comment line. Names of sections and entries are matched without regard
+// to case, and the first of two entries of one name is the one read. Made
 // in one pass with hashed look-ups, so that saving a file of 40,000
 // entries costs milliseconds, where the library's own functions, which
 // search their list for each entry, took most of a minute.
@@ -152,15 +154,15 @@ public:
                const std::string &valor,
                bool reemplazar = true)
     {
-        auto s = indice.find(seccion);
+        auto s = indice.find(clave(seccion));
         if (s == indice.end()) {
-            s = indice.emplace(seccion, secciones.size()).first;
+            s = indice.emplace(clave(seccion), secciones.size()).first;
             secciones.push_back({seccion, {}, {}});
         }
         seccion_ &sec = secciones[s->second];
-        auto e = sec.indice.find(nombre);
+        auto e = sec.indice.find(clave(nombre));
         if (e == sec.indice.end())
-            sec.indice.emplace(nombre, sec.lineas.size()), sec.lineas.push_back({nombre, valor});
+            sec.indice.emplace(clave(nombre), sec.lineas.size()), sec.lineas.push_back({nombre, valor});
         else if (reemplazar)
             sec.lineas[e->second].second = valor;
     }
@@ -189,6 +191,14 @@ private:
     };
     std::vector<seccion_> secciones;
     std::unordered_map<std::string, size_t> indice;
+
+    // The look-up key of a name: the library matches names in any case.
+    static std::string clave(std::string nombre)
+    {
+        for (char &c : nombre)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return nombre;
+    }
 
     static void escribir(const seccion_ &sec, std::string &salida)
     {

@@ -139,6 +139,19 @@ TEST_F(Preferencias, ABracketedLineThatIsNoSectionIsNotCarriedOver)
     EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS).find("my"), std::string::npos);
 }
 
+// The library finds "[Audio]" and "Offset" when asked for audio's offset; a
+// save that kept them apart from the entry it wrote left the player's value
+// the one read, and the new one lost.
+TEST_F(Preferencias, NamesInAnotherCaseAreTheEntryASaveReplaces)
+{
+    escribir(ARCHIVO_PREFERENCIAS, "scale = 1\n[Audio]\nOffset=120\n# a note\n[audio]\nother = 5\n");
+    ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 50));
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 50);
+    EXPECT_EQ(preferencia_entera("audio", "other", 0, 0, 9), 5);
+    const std::string texto = leer(ARCHIVO_PREFERENCIAS);
+    EXPECT_EQ(texto.find("120"), std::string::npos) << texto;
+}
+
 // Where the new file would go stands something that cannot be replaced (a
 // directory with a file in it): no write can succeed, for root neither.
 TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
