@@ -1,6 +1,6 @@
 // Every tune the game plays, as files of the data tree: each built-in song,
 // then the two menu tunes. For the tests that hear them all; their build
-// gives MENU_TUNE_PRUEBA and MENU_TUNE_BONUS (tests/music/CMakeLists.txt).
+// gives MENU_TUNE_PRUEBA and MENU_TUNE_BONUS (tests/sonido/CMakeLists.txt).
 #pragma once
 
 #include <string>

@@ -41,7 +41,7 @@ TEST(patch_list, is_rewritten_with_programs_from_1_and_drums_in_a_multipatch)
 {
     std::string cfg =
         run("sh " TRASTES_SOURCE_DIR "/assets/patches/freepats-to-gravis.sh " TRASTES_SOURCE_DIR
-            "/tests/music/fixtures/timidity.cfg");
+            "/tests/sonido/fixtures/timidity.cfg");
     EXPECT_EQ(cfg,
               "1 Tone_000/000_Acoustic_Grand_Piano.pat\n"
               "30 Tone_000/029_Overdriven_Guitar.pat\n"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # A song folder from outside the tree (TRASTES_MAS_CANCIONES, here the one
-# of tests/canciones/mas/) is built, charted, validated, packed and installed
+# of tests/datos/mas/) is built, charted, validated, packed and installed
 # with no other edit, and the song list the game compiles stays the
 # manifest's: a scratch build of the songs' part of the data tree.
 # Usage: cuarta_test.sh SOURCE_DIR BUILD_DIR DATA_DIR MORE_SONGS_DIR
