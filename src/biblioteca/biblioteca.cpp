@@ -22,6 +22,7 @@
 namespace {
 
 constexpr const char *SECCION = "library";
+constexpr const char *CARPETA_DE_PAQUETES = "/usr/share/games/fretsonfire/data/songs";
 
 std::vector<cancion> canciones_del_juego()
 {
@@ -98,6 +99,9 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol, double
     std::vector<std::string> carpetas;
     if (!lugares.propias.empty() && estado_de(lugares.propias).bytes >= 0)
         carpetas.push_back(lugares.propias);
+    // The five-fret song packs Debian installs, for a game in its own places.
+    if (!lugares.propias.empty() && estado_de(CARPETA_DE_PAQUETES).bytes >= 0)
+        carpetas.push_back(CARPETA_DE_PAQUETES);
     for (const std::string &c : carpetas_de_la_configuracion())
         carpetas.push_back(c);
     std::unordered_set<std::string> excluidos;
@@ -163,7 +167,9 @@ int listar_canciones(const std::string &datos_del_arbol)
         else
             std::snprintf(dificultad, sizeof dificultad, "-");
         const int segundos = int(s.segundos + 0.5);
-        std::printf("%s: \"%s\", %d notes, %d:%02d, %s, %s%s\n",
+        std::printf("%s%s%s: \"%s\", %d notes, %d:%02d, %s, %s%s\n",
+                    s.grupo.c_str(),
+                    s.grupo.empty() ? "" : ": ",
                     s.lugar.c_str(),
                     s.titulo.c_str(),
                     s.notas,

@@ -12,6 +12,7 @@
 enum tipo_de_cancion {
     CANCION_DEL_JUEGO,  // one of the manifest's, compiled into the game
     CANCION_MIDI,       // a Standard MIDI file, alone or in a folder with a song.ini
+    CANCION_FOF,        // a five-fret song folder: song.ini, notes.mid and its own recordings
 };
 
 // The longest title the song list shows: 49 characters of the library's font.
@@ -22,6 +23,7 @@ struct cancion {
     std::string titulo;   // printable ASCII, at most TITULO_MAXIMO characters
     std::string artista;  // "" when unknown
     std::string lugar;    // where it was found, as the player wrote the folder
+    std::string grupo;    // the name its folders' library.ini gives the group, "" when none
     std::string musica;   // the MIDI file the board plays
     std::string chart;    // the chart the board loads
     // The entry of its best in [mejores]: a built-in song's folder name, or

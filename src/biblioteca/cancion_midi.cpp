@@ -12,6 +12,7 @@
 #include "arreglo/validador.h"
 #include "biblioteca/animaciones.h"
 #include "biblioteca/formatos.h"
+#include "biblioteca/ini.h"
 #include "biblioteca/medidas.h"
 #include "datos/chart.h"
 #include "sonido/revision_midi.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr long long BYTES_MAXIMOS_INI = 64 * 1024;
-// Changed whenever the charting code makes other charts of the same music,
-// so that every cached chart is made again.
 constexpr uint64_t VERSION_DEL_ARREGLO = 2;
 // A chart that goes on this long after its music's last event is not its chart.
 constexpr double SEGUNDOS_DE_HOLGURA = 2.0;
@@ -35,94 +33,6 @@ std::string raiz_de(const std::string &nombre)
 {
     const size_t punto = nombre.find_last_of('.');
     return punto == std::string::npos ? nombre : nombre.substr(0, punto);
-}
-
-// The song.ini's [song] entries, as "name = value" lines; false when it is
-// no text file.
-struct ini_de_cancion {
-    std::vector<std::pair<std::string, std::string>> entradas;
-    std::string bytes;
-};
-
-std::string recortado(const std::string &s)
-{
-    const size_t a = s.find_first_not_of(" \t\r");
-    const size_t b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-bool leer_ini(const std::string &ruta, ini_de_cancion &ini, std::string &motivo)
-{
-    const estado_de_archivo estado = estado_de(ruta);
-    if (estado.bytes > BYTES_MAXIMOS_INI) {
-        motivo = "its song.ini is over 64 KB";
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!leer_bytes(ruta, size_t(BYTES_MAXIMOS_INI), bytes, error)) {
-        motivo = "its song.ini cannot be read";
-        return false;
-    }
-    ini.bytes.assign(bytes.begin(), bytes.end());
-    // A UTF-8 byte-order mark, as some editors write it.
-    if (ini.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        ini.bytes.erase(0, 3);
-    for (unsigned char c : ini.bytes)
-        if (c == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
-            motivo = "its song.ini is not a text file";
-            return false;
-        }
-    bool en_song = false;
-    size_t desde = 0;
-    while (desde <= ini.bytes.size()) {
-        size_t fin = ini.bytes.find('\n', desde);
-        if (fin == std::string::npos)
-            fin = ini.bytes.size();
-        const std::string linea = recortado(ini.bytes.substr(desde, fin - desde));
-        desde = fin + 1;
-        if (linea.empty() || linea[0] == '#' || linea[0] == ';')
-            continue;
-        if (linea[0] == '[') {
-            en_song = strcasecmp(linea.c_str(), "[song]") == 0;
-            continue;
-        }
-        const size_t igual = linea.find('=');
-        if (en_song && igual != std::string::npos)
-            ini.entradas.push_back(
-                {recortado(linea.substr(0, igual)), recortado(linea.substr(igual + 1))});
-    }
-    return true;
-}
-
-// Printable ASCII for the library's font: anything else shows as '?'.
-std::string presentable(const std::string &texto)
-{
-    std::string s;
-    for (size_t i = 0; i < texto.size() && s.size() < size_t(TITULO_MAXIMO); ++i) {
-        const unsigned char c = static_cast<unsigned char>(texto[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            s += char(c);
-        } else if (c >= 0xC0) {
-            s += '?';  // one mark for a whole UTF-8 character
-        } else if (c < 0x80) {
-            s += ' ';
-        }
-    }
-    return recortado(s);
-}
-
-void rehusar(cancion &s, const std::string &motivo)
-{
-    s.habilitada = false;
-    s.motivo = motivo;
-}
-
-std::string cifra_hex(uint64_t h)
-{
-    char t[20];
-    std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(h));
-    return t;
 }
 
 // Reads, charts and validates; fills s, or refuses it with its reason.
@@ -230,7 +140,8 @@ void reconocer_midi(carpeta_leida &carpeta, resultado_de_escaneo &r)
                                carpeta.ruta,
                                carpeta.ruta + "/" + midis[0]->nombre,
                                carpeta.ruta + "/" + ini->nombre,
-                               chart_de(*midis[0])});
+                               chart_de(*midis[0]),
+                               {}});
         return;
     }
     if (ini && midis.size() > 1) {
@@ -241,7 +152,7 @@ void reconocer_midi(carpeta_leida &carpeta, resultado_de_escaneo &r)
     for (entrada_de_carpeta *m : midis) {
         m->tomada = true;
         const std::string ruta = carpeta.ruta + "/" + m->nombre;
-        r.hallazgos.push_back({CANCION_MIDI, ruta, ruta, "", chart_de(*m)});
+        r.hallazgos.push_back({CANCION_MIDI, ruta, ruta, "", chart_de(*m), {}});
     }
 }
 
@@ -258,7 +169,7 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
         return rehusar(s, "the file is over 16 MB, too big for a song");
     ini_de_cancion ini;
     std::string motivo;
-    if (!h.ini.empty() && !leer_ini(h.ini, ini, motivo))
+    if (!h.ini.empty() && !leer_ini(h.ini, "song", ini, motivo))
         return rehusar(s, motivo);
     // The settings: the song.ini's bytes, the state of a chart of its own,
     // the charting code's version.

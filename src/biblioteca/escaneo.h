@@ -34,6 +34,7 @@ struct hallazgo {
     std::string musica;  // the music file
     std::string ini;     // its song.ini, or ""
     std::string chart;   // a chart of its own beside it, or ""
+    std::vector<std::string> audio;  // its own recordings, when it brings them
 };
 
 struct rechazo {

@@ -3,9 +3,12 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 // clang-format off
-const formato FORMATOS[1] = {
+const formato FORMATOS[2] = {
     // kind          listed as   recogniser       preparer
+    {CANCION_FOF,    "FoF",      reconocer_fof,   preparar_fof},
     {CANCION_MIDI,   "MIDI",     reconocer_midi,  preparar_midi},
 };
 // clang-format on
@@ -26,4 +29,17 @@ bool con_extension(const std::string &nombre, std::initializer_list<const char *
             return true;
     }
     return false;
+}
+
+void rehusar(cancion &s, const std::string &motivo)
+{
+    s.habilitada = false;
+    s.motivo = motivo;
+}
+
+std::string cifra_hex(uint64_t h)
+{
+    char t[20];
+    std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(h));
+    return t;
 }

@@ -23,7 +23,7 @@ struct formato {
     void (*preparar)(const hallazgo &h, cache_de_canciones &cache, cancion &s);
 };
 
-extern const formato FORMATOS[1];
+extern const formato FORMATOS[2];
 
 // The row of tipo; null for the built-in songs, which are not scanned.
 const formato *formato_de(tipo_de_cancion tipo);
@@ -31,6 +31,15 @@ const formato *formato_de(tipo_de_cancion tipo);
 // The MIDI kind's two steps (cancion_midi.cpp).
 void reconocer_midi(carpeta_leida &carpeta, resultado_de_escaneo &r);
 void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s);
+
+// The five-fret song folders' two steps (cancion_fof.cpp).
+void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r);
+void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s);
+
+// Greys s on the song list, with the reason the listing gives.
+void rehusar(cancion &s, const std::string &motivo);
+// A hash as sixteen hex digits, as the keys of bests write it.
+std::string cifra_hex(uint64_t h);
 
 // The name ends in one of the extensions, compared without case (".mid").
 bool con_extension(const std::string &nombre, std::initializer_list<const char *> extensiones);

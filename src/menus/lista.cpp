@@ -93,6 +93,8 @@ void dibujar_pie(int opcion)
     if (!s->habilitada)
         linea = "Not playable: " + s->motivo + "  ";
     // The end of where it was found says most: the file or folder's own name.
+    if (!s->grupo.empty())
+        linea += s->grupo + ": ";
     const size_t sitio = size_t(std::max(0, CARACTERES_DEL_PIE - int(linea.size())));
     linea += s->lugar.size() <= sitio ? s->lugar
              : sitio > 3              ? "..." + s->lugar.substr(s->lugar.size() - (sitio - 3))

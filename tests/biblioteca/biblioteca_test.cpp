@@ -18,6 +18,7 @@
 #include "globals.h"
 #include "juego/tablero.h"
 #include "midi_de_prueba.h"
+#include "ogg_prueba.h"
 
 namespace fs = std::filesystem;
 
@@ -296,3 +297,95 @@ TEST_F(Biblioteca, ABestStaysWithItsSongWhenTheFileIsRenamedAndMoved)
 }
 
 }  // namespace
+
+// A five-fret song folder of the test's own making: its song.ini, notes.mid
+// and recordings as given ("" leaves a file out).
+void carpeta_de_cinco(const std::string &carpeta,
+                      const std::string &ini,
+                      const std::vector<uint8_t> &notas,
+                      const std::string &audio)
+{
+    fs::create_directories(carpeta);
+    std::ofstream(carpeta + "/song.ini") << ini;
+    prueba::escribir(carpeta + "/notes.mid", notas);
+    if (audio == "tone")
+        ASSERT_TRUE(escribir_ogg(carpeta + "/song.ogg", 44100, {{0, 4410, 440, 0.5}}));
+    else if (!audio.empty())
+        std::ofstream(carpeta + "/song.ogg") << audio;
+}
+
+TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefusedWithItsReason)
+{
+    // Easy's green, red and yellow climbing a beat apart: 24 gems of 40 notes.
+    const std::vector<uint8_t> guitarra = prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 60}});
+    std::ofstream(canciones + "/library.ini") << "[library]\nname = Test Pack\n";
+    struct caso {
+        const char *carpeta;
+        std::string ini;
+        std::vector<uint8_t> notas;
+        std::string audio;
+        const char *motivo;  // what the reason says; "" for the sound folder
+    };
+    const std::vector<caso> casos = {
+        {"sound", "[song]\nname = Tres Tonos\nartist = Nadie\ndelay = -20\n", guitarra, "tone", ""},
+        {"no gems", "[song]\nname = Grave\n",
+         prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 36}}), "tone", "no difficulty"},
+        {"garbage ini", std::string("[song]\nname = \x01\x02\0x", 17), guitarra, "tone",
+         "song.ini is not a text file"},
+        {"bad delay", "[song]\ndelay = soon\n", guitarra, "tone", "delay = soon"},
+        {"garbage ogg", "[song]\nname = Ruido\n", guitarra, "OggS but nothing after", "its song.ogg"},
+        {"hostile midi", "[song]\n", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6}, "tone",
+         ""},
+    };
+    for (const caso &c : casos)
+        carpeta_de_cinco(canciones + "/" + c.carpeta, c.ini, c.notas, c.audio);
+    cargar();
+    for (const caso &c : casos) {
+        SCOPED_TRACE(c.carpeta);
+        const cancion *s = hallada(canciones + "/" + c.carpeta);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->tipo, CANCION_FOF);
+        EXPECT_EQ(s->grupo, "Test Pack");
+        EXPECT_FALSE(s->habilitada);
+        if (std::string(c.carpeta) == "sound") {
+            EXPECT_EQ(s->titulo, "Tres Tonos");
+            EXPECT_EQ(s->artista, "Nadie");
+            EXPECT_EQ(s->nivel, "Easy");
+            EXPECT_EQ(s->notas, 24);
+            EXPECT_EQ(s->motivo, "not playable yet");
+            EXPECT_EQ(s->clave.rfind("song-", 0), 0u);
+        } else if (std::string(c.carpeta) == "hostile midi") {
+            EXPECT_NE(s->motivo, "not playable yet");
+            EXPECT_FALSE(s->motivo.empty());
+        } else {
+            EXPECT_NE(s->motivo.find(c.motivo), std::string::npos) << s->motivo;
+        }
+    }
+    // A song.ini and notes.mid without any recording are a MIDI song, as before.
+    carpeta_de_cinco(canciones + "/silent", "[song]\nname = Muda\n", guitarra, "");
+    cargar();
+    ASSERT_NE(hallada(canciones + "/silent"), nullptr);
+    EXPECT_EQ(hallada(canciones + "/silent")->tipo, CANCION_MIDI);
+}
+
+TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
+{
+    const std::string pack = "/usr/share/games/fretsonfire/data/songs";
+    ASSERT_TRUE(fs::is_directory(pack)) << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+    std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << pack << "\n";
+    cargar();
+    int halladas = 0;
+    for (const cancion &s : biblioteca) {
+        if (s.lugar.rfind(pack + "/muldjord/", 0) != 0)
+            continue;
+        ++halladas;
+        SCOPED_TRACE(s.lugar);
+        EXPECT_EQ(s.tipo, CANCION_FOF);
+        EXPECT_EQ(s.grupo, "Songs by Muldjord");
+        EXPECT_EQ(s.nivel, "Easy, Medium, Hard, Expert");
+        EXPECT_EQ(s.motivo, "not playable yet");
+        EXPECT_GT(s.notas, 100);
+        EXPECT_GT(s.segundos, 150);
+    }
+    EXPECT_EQ(halladas, 4);
+}

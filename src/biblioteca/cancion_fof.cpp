@@ -1,0 +1,149 @@
+// Five-fret song folders: a song.ini, the chart as notes.mid's guitar part
+// (guitarra.h), and the song's own recordings as Ogg Vorbis. Each difficulty
+// the part offers is proven playable by the validator; the folder's group is
+// named by a library.ini in a folder above it.
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "arreglo/arreglo.h"
+#include "arreglo/guitarra.h"
+#include "arreglo/validador.h"
+#include "biblioteca/formatos.h"
+#include "biblioteca/ini.h"
+#include "datos/chart.h"
+#include "sonido/audio_ogg.h"
+#include "sonido/revision_midi.h"
+#include "tiempo/tiempo.h"
+
+namespace {
+
+// The recordings a folder may bring, mixed in this order; guitar.ogg is the lead.
+constexpr const char *GRABACIONES[] = {"song.ogg", "guitar.ogg", "rhythm.ogg"};
+// Folders above a song's own that may hold its group's library.ini.
+constexpr int NIVELES_DE_GRUPO = 2;
+
+entrada_de_carpeta *archivo(carpeta_leida &carpeta, const char *nombre)
+{
+    for (entrada_de_carpeta &e : carpeta.entradas)
+        if (!e.carpeta && !e.tomada && strcasecmp(e.nombre.c_str(), nombre) == 0)
+            return &e;
+    return nullptr;
+}
+
+std::string carpeta_de(const std::string &ruta)
+{
+    const size_t barra = ruta.find_last_of('/');
+    return barra == std::string::npos ? "." : ruta.substr(0, barra);
+}
+
+std::string grupo_de(const std::string &lugar)
+{
+    std::string carpeta = lugar;
+    for (int i = 0; i < NIVELES_DE_GRUPO && carpeta.find('/') != std::string::npos; ++i) {
+        carpeta = carpeta_de(carpeta);
+        const std::string ruta = carpeta + "/library.ini";
+        if (estado_de(ruta).bytes < 0)
+            continue;
+        ini_de_cancion ini;
+        std::string motivo;
+        if (leer_ini(ruta, "library", ini, motivo))
+            for (const auto &[nombre, valor] : ini.entradas)
+                if (strcasecmp(nombre.c_str(), "name") == 0)
+                    return presentable(valor);
+        return "";
+    }
+    return "";
+}
+
+// A whole number of milliseconds, or false.
+bool milisegundos(const std::string &valor, int &ms)
+{
+    errno = 0;
+    char *fin = nullptr;
+    const long n = std::strtol(valor.c_str(), &fin, 10);
+    if (valor.empty() || *fin != '\0' || errno != 0 || n < -600000 || n > 600000)
+        return false;
+    ms = int(n);
+    return true;
+}
+
+}  // namespace
+
+void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r)
+{
+    entrada_de_carpeta *ini = archivo(carpeta, "song.ini");
+    entrada_de_carpeta *notas = archivo(carpeta, "notes.mid");
+    std::vector<entrada_de_carpeta *> audio;
+    for (const char *nombre : GRABACIONES)
+        if (entrada_de_carpeta *e = archivo(carpeta, nombre))
+            audio.push_back(e);
+    if (!ini || !notas || audio.empty())
+        return;
+    hallazgo h{CANCION_FOF, carpeta.ruta, carpeta.ruta + "/" + notas->nombre,
+               carpeta.ruta + "/" + ini->nombre, "", {}};
+    ini->tomada = notas->tomada = true;
+    for (entrada_de_carpeta *e : audio) {
+        e->tomada = true;
+        h.audio.push_back(carpeta.ruta + "/" + e->nombre);
+    }
+    r.hallazgos.push_back(std::move(h));
+}
+
+void preparar_fof(const hallazgo &h, cache_de_canciones &, cancion &s)
+{
+    s.tipo = CANCION_FOF;
+    s.lugar = h.lugar;
+    s.musica = h.musica;
+    s.titulo = presentable(h.lugar.substr(h.lugar.find_last_of('/') + 1));
+    s.grupo = grupo_de(h.lugar);
+    ini_de_cancion ini;
+    std::string motivo;
+    if (!leer_ini(h.ini, "song", ini, motivo))
+        return rehusar(s, motivo);
+    int retraso = 0;
+    for (const auto &[nombre, valor] : ini.entradas) {
+        if (strcasecmp(nombre.c_str(), "name") == 0 && !presentable(valor).empty())
+            s.titulo = presentable(valor);
+        else if (strcasecmp(nombre.c_str(), "artist") == 0)
+            s.artista = presentable(valor);
+        else if (strcasecmp(nombre.c_str(), "delay") == 0 && !milisegundos(valor, retraso))
+            return rehusar(s, "its song.ini: delay = " + presentable(valor) +
+                                  " is no whole number of milliseconds");
+    }
+    for (const std::string &ruta : h.audio) {
+        archivo_ogg ogg;
+        if (!ogg.abrir(ruta, motivo))
+            return rehusar(s, "its " + ruta.substr(ruta.find_last_of('/') + 1) + ": " + motivo);
+    }
+    std::vector<uint8_t> bytes;
+    if (!leer_bytes(h.musica, MIDI_BYTES_MAXIMO, bytes, motivo))
+        return rehusar(s, "its notes.mid cannot be read");
+    s.clave = "song-" + cifra_hex(huella_de_bytes(bytes.data(), bytes.size()));
+    parte_de_guitarra parte;
+    if (!leer_guitarra(bytes, retraso, parte, motivo))
+        return rehusar(s, motivo);
+    std::string falla;
+    for (int n = 0; n < NIVELES_DE_GUITARRA; ++n) {
+        const nivel_de_guitarra &nivel = parte.niveles[size_t(n)];
+        if (!nivel.ofrecido())
+            continue;
+        const informe_chart informe = validar_chart(nivel.notas, {HUECO_HUMANO, HUECO_HUMANO});
+        if (!informe.aprobado()) {
+            falla = std::string(NOMBRES_DE_NIVEL[size_t(n)]) + ": " + informe.fallas.front();
+            continue;
+        }
+        s.nivel += (s.nivel.empty() ? "" : ", ") + std::string(NOMBRES_DE_NIVEL[size_t(n)]);
+        if (s.notas == 0) {
+            s.notas = int(nivel.notas.size());
+            s.por_segundo = informe.densidad_media;
+            s.segundos = double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO;
+        }
+    }
+    if (s.nivel.empty())
+        return rehusar(s, "no difficulty of its guitar part is playable: " + falla);
+    // Its charts are sound, but the game does not yet play a song to its
+    // own recordings.
+    rehusar(s, "not playable yet");
+}
