@@ -99,8 +99,10 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol, double
     std::vector<std::string> carpetas;
     if (!lugares.propias.empty() && estado_de(lugares.propias).bytes >= 0)
         carpetas.push_back(lugares.propias);
-    // The five-fret song packs Debian installs, for a game in its own places.
-    if (!lugares.propias.empty() && estado_de(CARPETA_DE_PAQUETES).bytes >= 0)
+    // The five-fret song packs Debian installs, for an installed game in the
+    // player's own directory (a build tree's or a test's game lists only the
+    // folders it names).
+    if (lugares.del_jugador && estado_de(CARPETA_DE_PAQUETES).bytes >= 0)
         carpetas.push_back(CARPETA_DE_PAQUETES);
     for (const std::string &c : carpetas_de_la_configuracion())
         carpetas.push_back(c);
