@@ -24,7 +24,7 @@ cmake -S "$source" -B "$scratch/build" -DTRASTES_FUZZ=OFF -DDATA_DIR="$scratch/d
 # The build charts a song only through the validator, and stops unless the
 # chart is playable.
 grep -q "Charting cuarta.mid into songs/cuarta.dat" "$scratch/log" || falla "the fourth song was not charted"
-grep -q "^perfect player: 15 COOL, 0 GOOD, 0 wrong, 0 missed" "$scratch/log" ||
+grep -q "^perfect player: 17 COOL, 0 GOOD, 0 wrong, 0 missed" "$scratch/log" ||
     falla "the validator did not play the fourth chart through"
 for f in cuarta.mid cuarta.dat; do
     [ -s "$scratch/data/songs/$f" ] || falla "no songs/$f in the data tree"
