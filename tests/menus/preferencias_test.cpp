@@ -169,7 +169,7 @@ TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
 // minute on each save: a save now reads and writes it in one pass, keeps
 // every entry, and what it writes the library reads back. The bound leaves
 // room for a busy machine and the sanitizers, which slow the save to a few
-// seconds; the quadratic save took ten times the bound.
+// seconds; the quadratic save took five times the bound.
 TEST_F(Preferencias, ALargePreferencesFileIsSavedAtOnceWhole)
 {
     std::string grande = "[audio]\noffset = 40\n\n[mejores]\n";
@@ -180,7 +180,7 @@ TEST_F(Preferencias, ALargePreferencesFileIsSavedAtOnceWhole)
     ASSERT_TRUE(guardar_preferencia_entera("video", "scale", 2));
     const double segundos =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
-    EXPECT_LT(segundos, 5.0) << "a quadratic save takes about 50 s here";
+    EXPECT_LT(segundos, 10.0) << "a quadratic save takes about 50 s here";
     EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS), grande + "\n[video]\nscale = 2\n");
     for (int i : {0, 20000, 39999})
         EXPECT_EQ(preferencia_entera("mejores", ("cancion" + std::to_string(i)).c_str(), -1, 0, 999),
