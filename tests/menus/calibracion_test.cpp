@@ -96,6 +96,21 @@ private:
     Display *d;
 };
 
+// Presses the key that closes the screen, again every half second until
+// cerrada: a press the X server lost on a busy machine left the screen
+// waiting for ever. Returns whether it pressed at all.
+bool cerrar_con(teclado_x &teclado, KeySym cierre, const std::atomic<bool> &cerrada)
+{
+    const auto limite = reloj_de_pared::now() + 30s;
+    bool pulsada = false;
+    while (!cerrada && reloj_de_pared::now() < limite) {
+        teclado.pulsar(cierre);
+        pulsada = true;
+        std::this_thread::sleep_for(500ms);
+    }
+    return pulsada;
+}
+
 class Calibracion : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -186,13 +201,13 @@ protected:
             return 0;
         std::vector<int> vistos;
         teclado.apuntar_a_la_ventana();
-        std::atomic<bool> fin{false};
+        std::atomic<bool> fin{false}, cerrada{false};
         std::thread jugador([&] {
             tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)), vistos);
-            teclado.pulsar(cierre);
-            fin = true;
+            fin = cerrar_con(teclado, cierre, cerrada);
         });
         calibrar();
+        cerrada = true;
         jugador.join();
         EXPECT_TRUE(fin);
         EXPECT_EQ(vistos.size(), size_t(METRONOMO_CLICKS - 1));
@@ -236,6 +251,7 @@ TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
     std::fill(lejos.begin(), lejos.begin() + 10, 300);
     const int coral = makecol(255, 140, 120), oro = makecol(255, 201, 60);
     bool contados = false, otra = false;
+    std::atomic<bool> cerrada{false};
     std::thread jugador([&] {
         tocar_vuelta(teclado, lejos, ignorados);
         contados = muestra_texto(screen, "0 taps counted, 10 ignored: more than 150 ms from any click",
@@ -244,9 +260,10 @@ TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
                muestra_texto(screen, "Enter starts again", letra_texto(), oro);
         teclado.pulsar(XK_Return);
         tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)), vistos);
-        teclado.pulsar(XK_Return);
+        cerrar_con(teclado, XK_Return, cerrada);
     });
     calibrar();
+    cerrada = true;
     jugador.join();
     EXPECT_TRUE(contados) << "the ignored taps are counted and why is said";
     EXPECT_TRUE(otra) << "a new start is offered";
@@ -291,6 +308,7 @@ TEST_F(SinSonido, TheScreenSaysSoAndDoesNotStart)
     teclado.apuntar_a_la_ventana();
     bool dicho = false;
     long posicion = 0;
+    std::atomic<bool> cerrada{false};
     std::thread jugador([&] {
         std::this_thread::sleep_for(1500ms);
         dicho = muestra_texto(screen, "No sound device found", letra_titulo(), makecol(255, 140, 120));
@@ -298,9 +316,10 @@ TEST_F(SinSonido, TheScreenSaysSoAndDoesNotStart)
         teclado.tecla(XK_BackSpace, true);
         std::this_thread::sleep_for(60ms);
         teclado.tecla(XK_BackSpace, false);
-        teclado.pulsar(XK_Escape);
+        cerrar_con(teclado, XK_Escape, cerrada);
     });
     calibrar();
+    cerrada = true;
     jugador.join();
     EXPECT_TRUE(dicho);
     EXPECT_LT(posicion, 0) << "the clicks started";
