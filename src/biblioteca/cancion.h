@@ -26,6 +26,12 @@ struct cancion {
     std::string grupo;    // the name its folders' library.ini gives the group, "" when none
     std::string musica;   // the MIDI file the board plays
     std::string chart;    // the chart the board loads
+    // A song's own recordings, mixed, in place of a MIDI file (empty for a
+    // MIDI song); the lead among them, silenced on a miss (-1: none); the
+    // tick each beat of its tempo map is heard, for the beat light.
+    std::vector<std::string> grabaciones;
+    int principal = -1;
+    std::vector<int> cuadros_de_beat;
     // The entry of its best in [mejores]: a built-in song's folder name, or
     // for a song of one's own "song-" and the hash of its music's bytes, so
     // that renaming or moving the file keeps the best.

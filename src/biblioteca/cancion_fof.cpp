@@ -4,6 +4,7 @@
 // named by a library.ini in a folder above it.
 #include <strings.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -91,7 +92,7 @@ void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r)
     r.hallazgos.push_back(std::move(h));
 }
 
-void preparar_fof(const hallazgo &h, cache_de_canciones &, cancion &s)
+void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
 {
     s.tipo = CANCION_FOF;
     s.lugar = h.lugar;
@@ -120,7 +121,7 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &, cancion &s)
     std::vector<uint8_t> bytes;
     if (!leer_bytes(h.musica, MIDI_BYTES_MAXIMO, bytes, motivo))
         return rehusar(s, "its notes.mid cannot be read");
-    s.clave = "song-" + cifra_hex(huella_de_bytes(bytes.data(), bytes.size()));
+    const uint64_t huella = huella_de_bytes(bytes.data(), bytes.size());
     parte_de_guitarra parte;
     if (!leer_guitarra(bytes, retraso, parte, motivo))
         return rehusar(s, motivo);
@@ -135,15 +136,25 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &, cancion &s)
             continue;
         }
         s.nivel += (s.nivel.empty() ? "" : ", ") + std::string(NOMBRES_DE_NIVEL[size_t(n)]);
-        if (s.notas == 0) {
-            s.notas = int(nivel.notas.size());
-            s.por_segundo = informe.densidad_media;
-            s.segundos = double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO;
-        }
+        if (s.notas > 0)
+            continue;
+        // The easiest difficulty it offers is the one played; its best is
+        // kept apart from the others'.
+        s.notas = int(nivel.notas.size());
+        s.por_segundo = informe.densidad_media;
+        s.segundos = double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO;
+        s.clave = "song-" + cifra_hex(huella) + "-" + NOMBRES_DE_NIVEL[size_t(n)];
+        for (char &c : s.clave)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        s.chart = cache.ruta_de_chart(huella, uint64_t(n));
+        if (!cache.preparar() || !escribir_chart(s.chart, nivel.notas, motivo))
+            return rehusar(s, "its chart cannot be kept: " + s.chart + " cannot be written");
     }
     if (s.nivel.empty())
         return rehusar(s, "no difficulty of its guitar part is playable: " + falla);
-    // Its charts are sound, but the game does not yet play a song to its
-    // own recordings.
-    rehusar(s, "not playable yet");
+    s.grabaciones = h.audio;
+    for (size_t i = 0; i < h.audio.size(); ++i)
+        if (strcasecmp(h.audio[i].substr(h.audio[i].find_last_of('/') + 1).c_str(), "guitar.ogg") == 0)
+            s.principal = int(i);
+    s.cuadros_de_beat = parte.cuadros_de_beat;
 }

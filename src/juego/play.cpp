@@ -19,6 +19,8 @@
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
 #include "juego/video.h"
+#include "biblioteca/biblioteca.h"
+#include "sonido/audio_ogg.h"
 
 namespace {
 
@@ -123,7 +125,19 @@ void play_song(int indice)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
     // Presses before the song are no strike of it.
     barra.pulsacion_medida = pulsaciones_hechas();
-    tablero.empezar();
+    // A song with its own recordings is timed by what is heard of them;
+    // with no voice for them it ends at once, unplayed, as a missing MIDI file.
+    const cancion *s = cancion_de(indice);
+    audio_ogg audio;
+    bool sonando = tablero.cancion != nullptr;
+    if (s && !s->grabaciones.empty()) {
+        std::string error;
+        sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
+        if (sonando)
+            tiempo.empezar_con_audio(audio, retraso_oido(), s->cuadros_de_beat);
+    } else {
+        tablero.empezar();
+    }
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
@@ -155,13 +169,22 @@ void play_song(int indice)
             }
         }
         switch (tiempo.que_hacer()) {
-        case PASO_LOGICA: paso_logico(tiempo, tablero, barra, armado, resultado); break;
+        case PASO_LOGICA: {
+            const int fallos = barra.misses;
+            paso_logico(tiempo, tablero, barra, armado, resultado);
+            // The lead falls silent on a miss until the next struck note.
+            if (barra.misses != fallos)
+                audio.callar_principal(true);
+            else if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
+                audio.callar_principal(false);
+            break;
+        }
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
             close_fli();
             // Only a song played to its end can set a best; one whose
             // music was refused or missing ended at once, unplayed.
-            barra.registrar(indice, tablero.cancion != nullptr);
+            barra.registrar(indice, sonando);
             barra.show_ranking();
             return;
         default: en_espera(tablero, barra, resultado); break;

@@ -22,7 +22,9 @@ void tablero::cargar(int indice)
         return;
     archivo = pack_fopen(s->chart.c_str(), "r");
     // A tune that fails its check is a missing one: the song ends at once.
-    cancion = cargar_midi(s->musica.c_str());
+    // A song with its own recordings plays them, not a MIDI file.
+    if (s->grabaciones.empty())
+        cancion = cargar_midi(s->musica.c_str());
     if (!archivo)
         return;
     // Words are big-endian and unsigned; a read past the end gives -1, so a

@@ -8,8 +8,8 @@
 
 #include "globals.h"
 
-jugador_perfecto::jugador_perfecto(std::vector<nota_chart> chart)
-    : notas(std::move(chart)), hilo(&jugador_perfecto::jugar, this)
+jugador_perfecto::jugador_perfecto(std::vector<nota_chart> chart, bool con_midi)
+    : notas(std::move(chart)), con_midi(con_midi), hilo(&jugador_perfecto::jugar, this)
 {
 }
 
@@ -49,7 +49,7 @@ void jugador_perfecto::jugar()
                 sostenido = false;
                 ++siguiente;
             }
-        } else if (sono && midi_pos < 0) {
+        } else if (!con_midi || (sono && midi_pos < 0)) {
             std::this_thread::sleep_for(100ms);
             key[KEY_ENTER] = 1;
             std::this_thread::sleep_for(50ms);

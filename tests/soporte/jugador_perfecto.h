@@ -2,8 +2,9 @@
 // for each note of a chart in turn, holds exactly the note's frets and
 // strikes the strum key one tick before its due tick (the frets already
 // held since the previous strum was released), releasing the strum one tick
-// after it. When the music has ended it taps Enter, to leave the
-// results screen. It writes key[] as the keyboard driver would.
+// after it. When the MIDI music has ended (for a song of its own recordings,
+// from its last strum on) it taps Enter, to leave the results screen. It
+// writes key[] as the keyboard driver would.
 #pragma once
 
 #include <atomic>
@@ -15,7 +16,7 @@
 
 class jugador_perfecto {
 public:
-    explicit jugador_perfecto(std::vector<nota_chart> chart);
+    explicit jugador_perfecto(std::vector<nota_chart> chart, bool con_midi = true);
     ~jugador_perfecto();
     jugador_perfecto(const jugador_perfecto &) = delete;
     jugador_perfecto &operator=(const jugador_perfecto &) = delete;
@@ -29,6 +30,7 @@ private:
     void jugar();
 
     std::vector<nota_chart> notas;
+    bool con_midi;  // the song's end is its MIDI music's
     std::atomic<bool> seguir{true};
     std::atomic<int> hechos{0};
     double cpu = 0;
