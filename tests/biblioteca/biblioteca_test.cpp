@@ -316,7 +316,7 @@ void carpeta_de_cinco(const std::string &carpeta,
 
 TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefusedWithItsReason)
 {
-    // Easy's green, red and yellow climbing a beat apart: 24 gems of 40 notes.
+    // Easy's green, yellow and orange climbing a beat apart: 24 gems of 40 notes.
     const std::vector<uint8_t> guitarra = prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 60}});
     std::ofstream(canciones + "/library.ini") << "[library]\nname = Test Pack\n";
     struct caso {
@@ -346,16 +346,27 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->tipo, CANCION_FOF);
         EXPECT_EQ(s->grupo, "Test Pack");
-        EXPECT_FALSE(s->habilitada);
+        EXPECT_EQ(s->habilitada, std::string(c.carpeta) == "sound") << s->motivo;
         if (std::string(c.carpeta) == "sound") {
             EXPECT_EQ(s->titulo, "Tres Tonos");
             EXPECT_EQ(s->artista, "Nadie");
             EXPECT_EQ(s->nivel, "Easy");
             EXPECT_EQ(s->notas, 24);
-            EXPECT_EQ(s->motivo, "not playable yet");
             EXPECT_EQ(s->clave.rfind("song-", 0), 0u);
+            EXPECT_EQ(s->clave.substr(s->clave.size() - 5), "-easy");
+            ASSERT_EQ(s->grabaciones.size(), 1u);
+            EXPECT_EQ(s->principal, -1);
+            // The chart played is Easy's: green, yellow, orange climbing (orange
+            // takes the top lane by moving the window), then green again.
+            std::vector<nota_chart> notas;
+            std::string error;
+            ASSERT_TRUE(leer_chart(s->chart, notas, error)) << error;
+            ASSERT_EQ(notas.size(), 24u);
+            EXPECT_EQ(notas[0].trastes, 1);
+            EXPECT_EQ(notas[1].trastes, 4);
+            EXPECT_EQ(notas[2].trastes, 4);
+            EXPECT_EQ(notas[3].trastes, 1);
         } else if (std::string(c.carpeta) == "hostile midi") {
-            EXPECT_NE(s->motivo, "not playable yet");
             EXPECT_FALSE(s->motivo.empty());
         } else {
             EXPECT_NE(s->motivo.find(c.motivo), std::string::npos) << s->motivo;
@@ -383,7 +394,8 @@ TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
         EXPECT_EQ(s.tipo, CANCION_FOF);
         EXPECT_EQ(s.grupo, "Songs by Muldjord");
         EXPECT_EQ(s.nivel, "Easy, Medium, Hard, Expert");
-        EXPECT_EQ(s.motivo, "not playable yet");
+        EXPECT_TRUE(s.habilitada) << s.motivo;
+        EXPECT_EQ(s.principal, 1) << "guitar.ogg, after song.ogg, is the lead";
         EXPECT_GT(s.notas, 100);
         EXPECT_GT(s.segundos, 150);
     }

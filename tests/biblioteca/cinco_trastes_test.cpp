@@ -129,8 +129,8 @@ bool CincoTrastes::listo = false;
 
 TEST_F(CincoTrastes, AFolderOfItsOwnRecordingIsPlayedAllCoolOnTheHeardStream)
 {
-    // 24 notes a beat apart at 150 beats a minute from beat 10, green, red
-    // and yellow of Easy among them; a recording of 16 s with a tone.
+    // 24 notes a beat apart at 150 beats a minute from beat 10, green,
+    // yellow and orange of Easy among them; a recording of 16 s with a tone.
     std::filesystem::create_directories("mine/tune");
     prueba::escribir("mine/tune/notes.mid",
                      prueba::midi({{"PART GUITAR", 1, 24, 10, 1, 60}}, "", 150));
