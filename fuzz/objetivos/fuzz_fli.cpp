@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
     const int cuadros = datos[6] | datos[7] << 8;
     for (int cuadro = 0; cuadro <= cuadros && next_fli_frame(1) == FLI_OK; ++cuadro) {
     }
-    close_fli();
+    cerrar_fli();
     return 0;
 }

@@ -106,11 +106,20 @@ std::string revisar_fli(const uint8_t *bytes, size_t largo)
     return "";
 }
 
+namespace {
+// The player reads the open animation from here; it is replaced or let go
+// only once the player has let the animation go.
+std::string abierta;
+}  // namespace
+
+void cerrar_fli()
+{
+    close_fli();
+    std::string().swap(abierta);
+}
+
 int abrir_fli(const char *ruta)
 {
-    // The player reads the animation from here; it is replaced only once the
-    // player has let the last one go.
-    static std::string abierta;
     close_fli();
     std::string error;
     if (!leer_archivo(ruta, FLI_BYTES_MAXIMO, abierta, error)) {

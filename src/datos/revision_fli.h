@@ -25,3 +25,7 @@ std::string revisar_fli(const uint8_t *bytes, size_t largo);
 // next opening. FLI_ERROR, as for a missing file, when it is missing or
 // refused, and the reason of a refusal is said on stderr, once a file.
 int abrir_fli(const char *ruta);
+
+// Closes the animation and lets its bytes go, so that a song over holds no
+// animation of its own.
+void cerrar_fli();

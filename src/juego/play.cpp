@@ -9,6 +9,7 @@
 
 #include "juego/barra.h"
 #include "ajustes/desfase.h"
+#include "datos/revision_fli.h"
 #include "juego/flash.h"
 #include "juego/golpes.h"
 #include "globals.h"
@@ -144,7 +145,7 @@ void play_song(int indice)
 
     auto abandonar = [] {
         stop_midi();
-        close_fli();
+        cerrar_fli();
     };
     // The bar and the board are locals: every return below destroys them.
     for (;;) {
@@ -155,7 +156,7 @@ void play_song(int indice)
             return;
         }
         if (gameover) {
-            close_fli();
+            cerrar_fli();
             barra.game_over();
             return;
         }
@@ -181,7 +182,7 @@ void play_song(int indice)
         }
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
-            close_fli();
+            cerrar_fli();
             // Only a song played to its end can set a best; one whose
             // music was refused or missing ended at once, unplayed.
             barra.registrar(indice, sonando);

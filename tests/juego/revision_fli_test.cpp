@@ -155,7 +155,7 @@ TEST(RevisionFli, TheGamesAnimationsPassAndPlayAsFromTheirFiles)
             ASSERT_EQ(pixeles, esperado.pixels) << nombre;
         }
         EXPECT_EQ(next_fli_frame(1), FLI_OK) << nombre << ": the loop goes round";
-        close_fli();
+        cerrar_fli();
         ++vistas;
     }
     closedir(d);

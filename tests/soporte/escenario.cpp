@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "datos/revision_fli.h"
 #include "globals.h"
 #include "juego/tablero.h"
 #include "allegro_prueba.h"
@@ -276,7 +277,7 @@ struct entorno : ::testing::Environment {
     {
         if (carpeta.empty())
             return;
-        close_fli();
+        cerrar_fli();
         EXPECT_EQ(chdir("/"), 0);
         EXPECT_EQ(std::system(("rm -rf " + carpeta).c_str()), 0);
     }
