@@ -1,0 +1,23 @@
+// What the rules-of-play tests share: the small data tree of the play
+// tests and a fresh board, clock and animation for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "escenario.h"
+#include "globals.h"
+#include "sondeo.h"
+#include "juego/video.h"
+
+class Reglas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        escenario::preparar({}, 0);
+        cuadro_actual = 0;
+        escapo = false;
+        gameover = false;
+        close_fli();
+        sondeo::reiniciar();
+    }
+};

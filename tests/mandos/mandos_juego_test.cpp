@@ -1,0 +1,89 @@
+// The controls: a controller into the play loop's logic step, the menus'
+// waits and the keyboard together.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "juego/barra.h"
+#include "escenario.h"
+#include "globals.h"
+#include "mandos/mandos.h"
+#include "mando_virtual.h"
+#include "juego/play.h"
+#include "ajustes/preferencias.h"
+#include "juego/tablero.h"
+#include "mandos/teclas.h"
+#include "tiempo/tiempo.h"
+
+#include "prueba_de_mandos.h"
+
+namespace prueba_de_mandos {
+namespace {
+
+// The controller plays a chord in the play loop's own logic step, with the
+// keyboard holding a fret of it; a held strum bar strums once.
+TEST_F(Mandos, AChordFromTheControllerAndTheKeyboardIsJudged)
+{
+    mando_virtual *m = conectar(8, 11);
+    tiempo tiempo;
+    tablero tablero;
+    tablero.cargar(0);  // one chord of lanes 1 and 3 due on tick 100
+    barra barra;
+    bool armado = true;
+    int resultado = GOLPE_NINGUNO;
+    for (golpe &g : tablero.notas)
+        g.activo = true;
+    cuadro_actual = 100;
+
+    key[KEY_Q] = 1;
+    m->boton(3, true);
+    m->eje(7, 32767);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
+    EXPECT_EQ(tablero.estado, CARRIL_1 | CARRIL_3);
+    EXPECT_EQ(resultado, GOLPE_COOL);
+    EXPECT_EQ(barra.cools, 1);
+
+    paso_logico(tiempo, tablero, barra, armado, resultado);
+    EXPECT_EQ(resultado, GOLPE_NINGUNO) << "a held strum bar strummed twice";
+
+    m->eje(7, 0);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
+    m->eje(7, -32767);
+    paso_logico(tiempo, tablero, barra, armado, resultado);
+    EXPECT_EQ(resultado, GOLPE_ERRADO) << "the strum bar up, with no note left, is a wrong strum";
+    EXPECT_EQ(barra.cools, 1);
+}
+
+// The waits of the menus and screens end on the controller's buttons.
+TEST_F(Mandos, WaitsAnswerTheController)
+{
+    mando_virtual *m = conectar(8, 11);
+    auto espera = std::async(std::launch::async, [] {
+        esperar_pulsar(ACEPTAR);
+        esperar_soltar(ACEPTAR);
+        esperar_pulsar(ESCAPE);
+    });
+    using namespace std::chrono_literals;
+    EXPECT_EQ(espera.wait_for(100ms), std::future_status::timeout);
+    m->boton(7, true);
+    std::this_thread::sleep_for(50ms);
+    m->boton(7, false);
+    EXPECT_EQ(espera.wait_for(100ms), std::future_status::timeout)
+        << "Start ended the wait for Escape";
+    m->boton(6, true);
+    EXPECT_EQ(espera.wait_for(5s), std::future_status::ready)
+        << "Start and Back did not end the waits";
+    m->boton(6, false);
+}
+
+}  // namespace
+}  // namespace prueba_de_mandos
