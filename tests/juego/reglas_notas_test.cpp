@@ -12,7 +12,7 @@
 
 #include "juego/barra.h"
 #include "datos/datafiles.h"
-#include "reglas.h"
+#include "prueba_de_reglas.h"
 #include "escenario.h"
 #include "globals.h"
 #include "sondeo.h"
