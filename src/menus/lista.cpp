@@ -136,7 +136,9 @@ void vista_previa(int opcion)
         return;
     }
     const cancion *s = cancion_de(opcion);
-    if (previa.tocada || !s ||
+    // A song of its own recordings has no MIDI music to preview: its
+    // notes.mid is only its chart.
+    if (previa.tocada || !s || !s->grabaciones.empty() ||
         reloj::now() - previa.desde < std::chrono::duration<double>(SEGUNDOS_HASTA_VISTA_PREVIA))
         return;
     previa.tocada = true;
