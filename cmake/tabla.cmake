@@ -1,7 +1,8 @@
 # The build's tables of words: read from a text file of whitespace-separated
-# fields, '#' starting a comment, and written back out as aligned C++. The
-# song manifest and cues (assets/songs/canciones.cmake) and the datafile
-# index (assets/gfx/indice.cmake) are read and written with these.
+# fields, '#' starting a comment. The song manifest
+# (assets/songs/canciones.cmake) and the datafile index
+# (assets/gfx/indice.cmake) are read with this; tools/tablas writes the C++
+# made from them.
 include_guard(GLOBAL)
 
 # tabla_leer(var archivo): the lines of archivo that hold something, without
@@ -19,36 +20,4 @@ function(tabla_leer var archivo)
     endif()
   endforeach()
   set(${var} "${llenas}" PARENT_SCOPE)
-endfunction()
-
-# tabla_columna(var texto ancho [DERECHA]): texto padded with spaces on the
-# right (or, with DERECHA, on the left) to ancho characters.
-function(tabla_columna var texto ancho)
-  string(LENGTH "${texto}" largo)
-  math(EXPR falta "${ancho} - ${largo}")
-  set(relleno "")
-  if(falta GREATER 0)
-    string(REPEAT " " ${falta} relleno)
-  endif()
-  if(ARGN STREQUAL "DERECHA")
-    set(${var} "${relleno}${texto}" PARENT_SCOPE)
-  else()
-    set(${var} "${texto}${relleno}" PARENT_SCOPE)
-  endif()
-endfunction()
-
-# tabla_ampliar(var texto): widens the width in var to that of texto.
-function(tabla_ampliar var texto)
-  string(LENGTH "${texto}" largo)
-  if(largo GREATER ${var})
-    set(${var} ${largo} PARENT_SCOPE)
-  endif()
-endfunction()
-
-# tabla_escribir(archivo contenido): writes contenido to archivo only when it
-# changes, so that configuring again rebuilds nothing.
-function(tabla_escribir archivo contenido)
-  file(WRITE ${archivo}.nuevo "${contenido}")
-  configure_file(${archivo}.nuevo ${archivo} COPYONLY)
-  file(REMOVE ${archivo}.nuevo)
 endfunction()

@@ -1,8 +1,7 @@
-# Reads the datafile index (datafiles.txt) and writes the header that the
-# game and its tests include. Both src/ (the header) and assets/gfx (the
-# packing) include this file; src/ is also built alone by the fuzzers. A
-# line that does not read as the table's comment says stops the
-# configuration with the line quoted.
+# Reads the datafile index (datafiles.txt) for the packing (assets/gfx); the
+# header the game and its tests include is written from the same table by
+# tools/tablas. A line that does not read as the table's comment says stops
+# the configuration with the line quoted.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/tabla.cmake)
 
 set(GFX_INDICE ${CMAKE_CURRENT_LIST_DIR}/datafiles.txt)
@@ -149,55 +148,4 @@ function(leer_indice tabla)
     set(GFX_ITEMS_${datafile} ${items_${datafile}} PARENT_SCOPE)
   endforeach()
   set(GFX_DATAFILES ${datafiles} PARENT_SCOPE)
-endfunction()
-
-# escribir_indice(header) writes what leer_indice read as C++: per datafile,
-# an enum of positions and the array of what each holds; then the list of
-# datafiles. The file is only rewritten when its text changes.
-function(escribir_indice cabecera)
-  set(texto "// What each position of the game's datafiles holds. Written by the build\n")
-  string(APPEND texto "// from assets/gfx/datafiles.txt: edit the table, not this file.\n")
-  string(APPEND texto "// Included by datafiles.h, which declares the types.\n")
-  string(APPEND texto "#pragma once\n")
-  set(lista)
-  foreach(datafile IN LISTS GFX_DATAFILES)
-    string(TOUPPER "${datafile}" prefijo)
-    set(cuenta ${prefijo}_ITEMS)
-    set(ancho_nombre 0)
-    foreach(nombre IN LISTS GFX_ITEMS_${datafile} cuenta)
-      tabla_ampliar(ancho_nombre "${nombre}")
-    endforeach()
-
-    string(APPEND texto "\n// Positions of \"gfx/${datafile}.dat\".\nenum {\n")
-    set(pos 0)
-    foreach(nombre IN LISTS GFX_ITEMS_${datafile})
-      tabla_columna(columna "${nombre}" ${ancho_nombre})
-      string(APPEND texto "    ${columna} = ${pos},\n")
-      math(EXPR pos "${pos} + 1")
-    endforeach()
-    tabla_columna(columna "${cuenta}" ${ancho_nombre})
-    string(APPEND texto "    ${columna} = ${pos}\n};\n")
-
-    math(EXPR ancho_cita "${ancho_nombre} + 4")
-    string(APPEND texto "inline constexpr item_esperado ITEMS_${prefijo}[${cuenta}] = {\n")
-    tabla_columna(cabeza "// name" ${ancho_cita})
-    string(APPEND texto "    ${cabeza}  kind         width height  role\n")
-    foreach(nombre IN LISTS GFX_ITEMS_${datafile})
-      string(TOUPPER "ITEM_${GFX_${nombre}_KIND}," tipo)
-      tabla_columna(tipo "${tipo}" 12)
-      tabla_columna(cita "{\"${nombre}\"," ${ancho_cita})
-      tabla_columna(ancho "${GFX_${nombre}_ANCHO}," 5 DERECHA)
-      tabla_columna(alto "${GFX_${nombre}_ALTO}," 5 DERECHA)
-      string(APPEND texto "    ${cita} ${tipo} ${ancho} ${alto}  \"${GFX_${nombre}_ROLE}\"},\n")
-    endforeach()
-    string(APPEND texto "};\n")
-    string(APPEND texto "inline constexpr datafile_esperado DATAFILE_${prefijo} = ")
-    string(APPEND texto "{\"gfx/${datafile}.dat\", ${cuenta}, ITEMS_${prefijo}};\n")
-    list(APPEND lista "&DATAFILE_${prefijo}")
-  endforeach()
-
-  list(JOIN lista ",\n    " lista)
-  string(APPEND texto "\n// Every datafile of the game, in the table's order.\n")
-  string(APPEND texto "inline constexpr const datafile_esperado *DATAFILES[] = {\n    ${lista}};\n")
-  tabla_escribir(${cabecera} "${texto}")
 endfunction()

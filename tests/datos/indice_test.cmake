@@ -1,16 +1,17 @@
 # The datafile table's reader (assets/gfx/indice.cmake). A table it cannot
 # trust, above all one whose positions do not follow one another, must stop
 # the build before anything is packed in a wrong order; a sound one gives
-# each line the position it says.
-#   cmake -DTRASTES_SOURCE_DIR=<repo> -DSCRATCH=<dir> -P indice_test.cmake
-# With -DTABLA=<table> -DCABECERA=<header> it reads one table and writes its
-# header: each case runs so, as a build would, in a configuration of its own.
+# each line the position it says, in the header the generator writes.
+#   cmake -DTRASTES_SOURCE_DIR=<repo> -DSCRATCH=<dir> -DTABLAS=<generator> -P indice_test.cmake
+# With -DTABLA=<table> -DCABECERA=<header> it reads one table and has its
+# header written: each case runs so, as a build would, in a configuration of
+# its own.
 cmake_minimum_required(VERSION 3.25)
 include(${TRASTES_SOURCE_DIR}/assets/gfx/indice.cmake)
 
 if(DEFINED TABLA)
   leer_indice(${TABLA})
-  escribir_indice(${CABECERA})
+  execute_process(COMMAND ${TABLAS} indice ${TABLA} ${CABECERA} COMMAND_ERROR_IS_FATAL ANY)
   return()
 endif()
 
@@ -48,7 +49,7 @@ foreach(caso IN LISTS casos)
   file(WRITE ${SCRATCH}/${nombre}.txt "# pos name kind source object size ground role\n${lineas}\n")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DTRASTES_SOURCE_DIR=${TRASTES_SOURCE_DIR}
-            -DTABLA=${SCRATCH}/${nombre}.txt -DCABECERA=${SCRATCH}/${nombre}.h
+            -DTABLA=${SCRATCH}/${nombre}.txt -DCABECERA=${SCRATCH}/${nombre}.h -DTABLAS=${TABLAS}
             -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE resultado
     ERROR_VARIABLE salida
@@ -78,7 +79,7 @@ file(WRITE ${SCRATCH}/buena.txt
   "  0    LETRAS_D font   texto.letra        d       -x18     -       a font\n")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DTRASTES_SOURCE_DIR=${TRASTES_SOURCE_DIR}
-          -DTABLA=${SCRATCH}/buena.txt -DCABECERA=${SCRATCH}/buena.h -P ${CMAKE_CURRENT_LIST_FILE}
+          -DTABLA=${SCRATCH}/buena.txt -DCABECERA=${SCRATCH}/buena.h -DTABLAS=${TABLAS} -P ${CMAKE_CURRENT_LIST_FILE}
   RESULT_VARIABLE resultado
   ERROR_VARIABLE salida
   TIMEOUT 20)
