@@ -191,11 +191,8 @@ int main(int argc, char **argv)
     std::vector<double> arranques, reposos, memorias;
     for (int v = 0; v < veces; ++v) {
         const medida m = medir(x, argv + i + 1, reposo);
-        std::printf("run %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n",
-                    v + 1,
-                    m.arranque,
-                    100 * m.reposo,
-                    m.memoria / 1024.0);
+        std::printf("run %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n", v + 1,
+                    m.arranque, 100 * m.reposo, m.memoria / 1024.0);
         std::fflush(stdout);
         if (m.arranque < 0)
             return 1;
@@ -204,10 +201,7 @@ int main(int argc, char **argv)
         memorias.push_back(double(m.memoria));
     }
     std::printf("median of %d: first frame %.3f s, idle %.2f %% of a core, resident %.1f MB\n",
-                veces,
-                mediana(arranques),
-                100 * mediana(reposos),
-                mediana(memorias) / 1024.0);
+                veces, mediana(arranques), 100 * mediana(reposos), mediana(memorias) / 1024.0);
     XCloseDisplay(x);
     return 0;
 }

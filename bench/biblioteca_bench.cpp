@@ -48,8 +48,8 @@ void preparar()
 // Five minutes at 120 beats a minute: a tune of two notes a beat, a bass, drums.
 std::vector<uint8_t> cinco_minutos()
 {
-    return prueba::midi({{"Melody", 1, 1200, 8, 1, 60}, {"Bass", 2, 300, 8, 2, 36},
-                         {"Drums", 10, 1200, 8, 1, 38}});
+    return prueba::midi(
+        {{"Melody", 1, 1200, 8, 1, 60}, {"Bass", 2, 300, 8, 2, 36}, {"Drums", 10, 1200, 8, 1, 38}});
 }
 
 void BM_ChartearCincoMinutos(benchmark::State &estado)
@@ -84,8 +84,8 @@ void diez_mil()
         const std::string carpeta = canciones + "/" + std::to_string(i);
         std::filesystem::create_directories(carpeta);
         prueba::escribir(carpeta + "/song.mid",
-                         prueba::midi({{"", 1, 16 + i % 50, 8, 1, 48 + i % 20}}, "Song " + std::to_string(i),
-                                      100 + i % 60));
+                         prueba::midi({{"", 1, 16 + i % 50, 8, 1, 48 + i % 20}},
+                                      "Song " + std::to_string(i), 100 + i % 60));
     }
     std::ofstream(raiz + "/tres-trastes.cfg") << "[library]\nfolder1 = " << canciones << "\n";
 }

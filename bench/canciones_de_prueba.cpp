@@ -21,8 +21,7 @@ int main(int argc, char **argv)
         std::filesystem::create_directories(carpeta);
         prueba::escribir(carpeta + "/song.mid",
                          prueba::midi({{"", 1, 16 + i % 50, 8, 1, 48 + i % 20}},
-                                      "Song " + std::to_string(i),
-                                      100 + i % 60));
+                                      "Song " + std::to_string(i), 100 + i % 60));
     }
     return 0;
 }

@@ -250,8 +250,8 @@ int main(int argc, char **argv)
     install_timer();
     // Run from the data tree, as the game is; or from anywhere, with the built one.
     if (!exists("gfx/tablero.dat") && chdir(TRASTES_DATA_DIR) != 0) {
-        std::fprintf(
-            stderr, "no data tree at %s: build the target datos first\n", TRASTES_DATA_DIR);
+        std::fprintf(stderr, "no data tree at %s: build the target datos first\n",
+                     TRASTES_DATA_DIR);
         return 1;
     }
     buffer = create_bitmap(ANCHO, ALTO);

@@ -92,8 +92,8 @@ int main(int argc, char **argv)
             cancion = std::atoi(argv[i]);
     }
     if (chdir(TRASTES_DATA_DIR) != 0) {
-        std::fprintf(
-            stderr, "no data tree at %s: build the target datos first\n", TRASTES_DATA_DIR);
+        std::fprintf(stderr, "no data tree at %s: build the target datos first\n",
+                     TRASTES_DATA_DIR);
         return 1;
     }
     init();
@@ -156,8 +156,8 @@ int main(int argc, char **argv)
     auto percentil = [&](double p) {
         return tardanzas.empty() ? 0.0 : tardanzas[size_t(p * double(tardanzas.size() - 1))];
     };
-    std::printf(
-        "song %d (%s), idle passes %s\n", cancion, nombres[cancion], girar ? "spin" : "rest");
+    std::printf("song %d (%s), idle passes %s\n", cancion, nombres[cancion],
+                girar ? "spin" : "rest");
     std::printf("wall time              %8.1f s\n", pared);
     std::printf("ticks                  %8d\n", ultimo);
     std::printf("tick values missed     %8d\n", perdidos);
@@ -167,14 +167,10 @@ int main(int argc, char **argv)
     std::printf("play loop thread CPU   %8.1f %% of one core\n", 100.0 * hilo / pared);
     std::printf("whole process CPU      %8.1f %% of one core (without the watcher's %.1f %%\n"
                 "                                  and the scripted player's %.1f %%)\n",
-                100.0 * (proceso - cpu_vigia - cpu_jugador) / pared,
-                100.0 * cpu_vigia / pared,
+                100.0 * (proceso - cpu_vigia - cpu_jugador) / pared, 100.0 * cpu_vigia / pared,
                 100.0 * cpu_jugador / pared);
-    std::printf("notes %zu: cools %d goods %d misses %d (at the last idle pass)\n",
-                chart.size(),
-                cools,
-                goods,
-                misses);
+    std::printf("notes %zu: cools %d goods %d misses %d (at the last idle pass)\n", chart.size(),
+                cools, goods, misses);
     deinit();
     return 0;
 }

@@ -80,11 +80,8 @@ int poner_modo(pantalla_pedida pantalla, int ancho, int alto)
         return 0;
     if (pantalla == PANTALLA_SIN_PEDIR)
         return -1;
-    std::fprintf(stderr,
-                 "tres-trastes: no %s of %dx%d (%s); the library chooses\n",
-                 pantalla == PANTALLA_VENTANA ? "window" : "full screen",
-                 ancho,
-                 alto,
+    std::fprintf(stderr, "tres-trastes: no %s of %dx%d (%s); the library chooses\n",
+                 pantalla == PANTALLA_VENTANA ? "window" : "full screen", ancho, alto,
                  allegro_error);
     return set_gfx_mode(GFX_AUTODETECT, ancho, alto, 0, 0);
 }

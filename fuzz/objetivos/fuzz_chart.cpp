@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // most of each run goes to the chart; the song has no music.
     if (mkdir("songs", 0755) != 0 || mkdir("gfx", 0755) != 0)
         std::abort();
-    fixture::escribir(
-        DATAFILE_TABLERO.ruta,
-        fixture::datafile(std::vector<fixture::objeto>(TABLERO_ITEMS, fixture::bitmap(1, 1))));
+    fixture::escribir(DATAFILE_TABLERO.ruta, fixture::datafile(std::vector<fixture::objeto>(
+                                                 TABLERO_ITEMS, fixture::bitmap(1, 1))));
     return 0;
 }
 

@@ -41,7 +41,8 @@ std::string leer(const char *ruta, bool *leido = nullptr)
         *leido = bien;
     static std::string dicho;
     if (!bien && !falta_archivo(ruta) && error != dicho) {
-        std::fprintf(stderr, "tres-trastes: %s; the preferences are the game's own\n", error.c_str());
+        std::fprintf(stderr, "tres-trastes: %s; the preferences are the game's own\n",
+                     error.c_str());
         dicho = error;
     }
     return bytes;
@@ -162,7 +163,8 @@ public:
         seccion_ &sec = secciones[s->second];
         auto e = sec.indice.find(clave(nombre));
         if (e == sec.indice.end())
-            sec.indice.emplace(clave(nombre), sec.lineas.size()), sec.lineas.push_back({nombre, valor});
+            sec.indice.emplace(clave(nombre), sec.lineas.size()),
+                sec.lineas.push_back({nombre, valor});
         else if (reemplazar)
             sec.lineas[e->second].second = valor;
     }

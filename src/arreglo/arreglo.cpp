@@ -60,11 +60,8 @@ std::vector<momento> momentos_de(const std::vector<nota_midi> &notas, int divisi
             ++j;
         }
         const int voces = int(alturas.size());
-        momentos.push_back({notas[i].segundos,
-                            cuadro_de_golpe(notas[i].segundos),
-                            *alturas.rbegin(),
-                            voces,
-                            importancia_de(*fuerte, voces, division)});
+        momentos.push_back({notas[i].segundos, cuadro_de_golpe(notas[i].segundos),
+                            *alturas.rbegin(), voces, importancia_de(*fuerte, voces, division)});
         i = j;
     }
     return momentos;
@@ -202,9 +199,8 @@ private:
     int calcular(size_t i) const
     {
         const double t = m[i].segundos;
-        const auto desde = std::partition_point(m.begin(), m.end(), [&](const momento &x) {
-            return x.segundos < t - ventana / 2;
-        });
+        const auto desde = std::partition_point(
+            m.begin(), m.end(), [&](const momento &x) { return x.segundos < t - ventana / 2; });
         const auto hasta = std::partition_point(
             m.begin(), m.end(), [&](const momento &x) { return x.segundos <= t + ventana / 2; });
         int b = m[i].melodia, a = m[i].melodia;

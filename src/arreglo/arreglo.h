@@ -33,7 +33,7 @@ struct dificultad {
     // picked from the song (parte.h).
     bool parte_nombrada = false;
     // The defaults are the "medium" preset.
-    int hueco_minimo = 9;         // ticks between any two strums, at least HUECO_HUMANO
+    int hueco_minimo = 9;        // ticks between any two strums, at least HUECO_HUMANO
     int cambio_minimo = 9;       // ticks between two strums of different frets
     int maximo_por_segundo = 4;  // most notes due within any second
     int acorde_maximo = 2;       // lanes a chord may take, 1..3 (1: no chords)

@@ -20,9 +20,8 @@ constexpr uint32_t TEMPO_POR_OMISION = 500000;  // µs a quarter: 120 BPM
 
 bool tiene_notas(const cancion_midi &cancion, int pista)
 {
-    return std::any_of(cancion.notas.begin(), cancion.notas.end(), [&](const nota_midi &n) {
-        return n.pista == pista;
-    });
+    return std::any_of(cancion.notas.begin(), cancion.notas.end(),
+                       [&](const nota_midi &n) { return n.pista == pista; });
 }
 
 // The named track, else the first, or the second after a first with no notes.
@@ -116,9 +115,8 @@ double segundos_de_tick(const cancion_midi &cancion, long tick)
         return tick / ((cuadros == 29 ? 29.97 : cuadros) * (cancion.division & 0xFF));
     }
     std::vector<std::pair<long, uint32_t>> tempos = cancion.tempos;
-    std::stable_sort(tempos.begin(), tempos.end(), [](const auto &a, const auto &b) {
-        return a.first < b.first;
-    });
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     double microsegundos = 0;
     long desde = 0;
     uint32_t tempo = TEMPO_POR_OMISION;

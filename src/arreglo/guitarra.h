@@ -29,8 +29,8 @@
 
 // Easy, Medium, Hard, Expert.
 constexpr int NIVELES_DE_GUITARRA = 4;
-constexpr std::array<const char *, NIVELES_DE_GUITARRA> NOMBRES_DE_NIVEL = {
-    "Easy", "Medium", "Hard", "Expert"};
+constexpr std::array<const char *, NIVELES_DE_GUITARRA> NOMBRES_DE_NIVEL = {"Easy", "Medium",
+                                                                            "Hard", "Expert"};
 // The key of green at each difficulty; the four others follow it.
 constexpr std::array<int, NIVELES_DE_GUITARRA> VERDE_DE_NIVEL = {60, 72, 84, 96};
 constexpr int TRASTES_DE_GUITARRA = 5;

@@ -16,8 +16,8 @@ constexpr int ALTURA_GRAVE = 48, ALTURA_AGUDA = 84;
 constexpr double TRAMO_SEGUNDOS = 4.0;
 
 // Track names that say "the melody", lower case.
-constexpr const char *NOMBRES_DE_MELODIA[] = {"lead", "melod", "vocal", "voice", "voz",
-                                              "sing", "solo", "tune"};
+constexpr const char *NOMBRES_DE_MELODIA[] = {"lead", "melod", "vocal", "voice",
+                                              "voz",  "sing",  "solo",  "tune"};
 
 bool nombre_de_melodia(std::string nombre)
 {
@@ -72,9 +72,8 @@ std::vector<parte_midi> partes_por_melodia(const cancion_midi &cancion)
                               std::min(1.0, c.notas / 400.0) * 0.5;
         partes.push_back({clave.first, clave.second, c.notas, puntos});
     }
-    std::stable_sort(partes.begin(), partes.end(), [](const parte_midi &a, const parte_midi &b) {
-        return a.puntos > b.puntos;
-    });
+    std::stable_sort(partes.begin(), partes.end(),
+                     [](const parte_midi &a, const parte_midi &b) { return a.puntos > b.puntos; });
     return partes;
 }
 

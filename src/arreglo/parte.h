@@ -14,10 +14,10 @@
 constexpr int NOTAS_MINIMAS = 16;
 
 struct parte_midi {
-    int pista;       // track chunk, from 0
-    int canal;       // MIDI channel 1..16
-    int notas;       // its note-ons
-    double puntos;   // how much it looks like the melody; higher first
+    int pista;      // track chunk, from 0
+    int canal;      // MIDI channel 1..16
+    int notas;      // its note-ons
+    double puntos;  // how much it looks like the melody; higher first
 };
 
 // Every part of the song with notes, but the drums' channel 10, best first.

@@ -76,9 +76,8 @@ public:
     reloj_midi(int division, std::vector<cambio_de_tempo> tempos) : division(division)
     {
         std::stable_sort(
-            tempos.begin(), tempos.end(), [](const cambio_de_tempo &a, const cambio_de_tempo &b) {
-                return a.tick < b.tick;
-            });
+            tempos.begin(), tempos.end(),
+            [](const cambio_de_tempo &a, const cambio_de_tempo &b) { return a.tick < b.tick; });
         // Until the first tempo event the player counts half a second a beat
         // without the truncations of a tempo.
         tramos.push_back({0, 0.0, division > 0 ? UNIDADES_POR_SEGUNDO / 2 / division : 0});
@@ -103,8 +102,8 @@ public:
             const double fps = por_segundo == 29 ? 29.97 : por_segundo;
             return tick / (fps * (division & 0xFF));
         }
-        auto t = std::upper_bound(
-            tramos.begin(), tramos.end(), tick, [](long x, const tramo &s) { return x < s.tick; });
+        auto t = std::upper_bound(tramos.begin(), tramos.end(), tick,
+                                  [](long x, const tramo &s) { return x < s.tick; });
         --t;
         return t->segundos + segundos_de(tick - t->tick, t->unidades);
     }
@@ -265,8 +264,8 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
         }
         lector pista{bytes, r.pos, fin};
         std::string nombre, motivo;
-        if (!leer_pista(
-                pista, cancion.pistas, eventos, tempos, nombre, ultimo_tick, primer_tick, motivo)) {
+        if (!leer_pista(pista, cancion.pistas, eventos, tempos, nombre, ultimo_tick, primer_tick,
+                        motivo)) {
             error = "track " + std::to_string(cancion.pistas) + ": " + motivo;
             bien = false;
         }
@@ -293,21 +292,15 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
 
     // Pair each onset with the next end of the same key on the same channel
     // and track; overlapping notes of one key end first-in, first-out.
-    std::stable_sort(eventos.begin(),
-                     eventos.end(),
+    std::stable_sort(eventos.begin(), eventos.end(),
                      [](const evento_nota &a, const evento_nota &b) { return a.tick < b.tick; });
     std::map<std::tuple<int, int, int>, std::deque<size_t>> sonando;
     for (const evento_nota &e : eventos) {
         const auto clave = std::make_tuple(e.pista, e.canal, e.altura);
         if (e.velocidad > 0) {
             sonando[clave].push_back(cancion.notas.size());
-            cancion.notas.push_back({e.tick,
-                                     reloj.segundos(e.tick) - origen,
-                                     0.0,
-                                     e.pista,
-                                     e.canal,
-                                     e.altura,
-                                     e.velocidad});
+            cancion.notas.push_back({e.tick, reloj.segundos(e.tick) - origen, 0.0, e.pista, e.canal,
+                                     e.altura, e.velocidad});
         } else {
             std::deque<size_t> &abiertas = sonando[clave];
             if (abiertas.empty())
@@ -317,11 +310,11 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
             abiertas.pop_front();
         }
     }
-    std::stable_sort(
-        cancion.notas.begin(), cancion.notas.end(), [](const nota_midi &a, const nota_midi &b) {
-            return std::tie(a.tick, a.pista, a.canal, a.altura) <
-                   std::tie(b.tick, b.pista, b.canal, b.altura);
-        });
+    std::stable_sort(cancion.notas.begin(), cancion.notas.end(),
+                     [](const nota_midi &a, const nota_midi &b) {
+                         return std::tie(a.tick, a.pista, a.canal, a.altura) <
+                                std::tie(b.tick, b.pista, b.canal, b.altura);
+                     });
     cancion.duracion = reloj.segundos(ultimo_tick) - origen;
     return bien;
 }

@@ -133,19 +133,15 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
         const nota_chart &n = notas[i];
         const int k = int(i);
         if (n.trastes < 1 || n.trastes > 7)
-            fallas.anotar(FALLA_TRASTES,
-                          frase("note %d has lane mask %d, not 1..7", k, n.trastes));
+            fallas.anotar(FALLA_TRASTES, frase("note %d has lane mask %d, not 1..7", k, n.trastes));
         if (n.cuadro_inicio < 1)
-            fallas.anotar(
-                FALLA_INICIO,
-                frase("note %d starts at tick %d; the first tick is 1", k, n.cuadro_inicio));
+            fallas.anotar(FALLA_INICIO, frase("note %d starts at tick %d; the first tick is 1", k,
+                                              n.cuadro_inicio));
         if (n.cuadro_golpe - n.cuadro_inicio != PASOS_HASTA_FRANJA)
             fallas.anotar(FALLA_A_DESTIEMPO,
                           frase("note %d is due %d ticks after its start, not %d: it "
                                 "does not meet the strip on time",
-                                k,
-                                n.cuadro_golpe - n.cuadro_inicio,
-                                PASOS_HASTA_FRANJA));
+                                k, n.cuadro_golpe - n.cuadro_inicio, PASOS_HASTA_FRANJA));
     }
     for (size_t i = 1; i < orden.size(); ++i) {
         const int a = orden[i - 1], b = orden[i];
@@ -155,25 +151,17 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
             fallas.anotar(FALLA_MISMO_CUADRO,
                           frase("notes %d and %d are both due at tick %d: a chord is one "
                                 "note with several lanes",
-                                a,
-                                b,
-                                na.cuadro_golpe));
+                                a, b, na.cuadro_golpe));
         else if (hueco < minimo)
             fallas.anotar(FALLA_RASGUEOS_CERCA,
                           frase("notes %d and %d are strummed %d ticks apart; a player "
                                 "needs %d",
-                                a,
-                                b,
-                                hueco,
-                                minimo));
+                                a, b, hueco, minimo));
         else if (na.trastes != nb.trastes && hueco < cambio)
             fallas.anotar(FALLA_CAMBIO_RAPIDO,
                           frase("notes %d and %d change frets in %d ticks; a player "
                                 "needs %d",
-                                a,
-                                b,
-                                hueco,
-                                cambio));
+                                a, b, hueco, cambio));
     }
     // Pairs of the same frets within reach of each other's strum: with the
     // notes sorted by frets and due tick, each note's partners follow it in
@@ -199,9 +187,7 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
             fallas.anotar(FALLA_ROBABLE,
                           frase("notes %d and %d have the same frets %d ticks apart: "
                                 "the earlier in the chart can take the other's strum",
-                                a,
-                                b,
-                                notas[size_t(por_trastes[j])].cuadro_golpe - n.cuadro_golpe));
+                                a, b, notas[size_t(por_trastes[j])].cuadro_golpe - n.cuadro_golpe));
         }
         fallas.contar(FALLA_ROBABLE, static_cast<long long>(hasta - j));
     }
@@ -231,7 +217,8 @@ struct notas_vivas {
                 indices.push_back(indice[a++]);
             } else {
                 const nota_chart &n = notas[size_t(nuevas[b])];
-                juntas.push_back(golpe{Y_ENTRADA, false, n.trastes, n.cuadro_inicio, n.cuadro_golpe});
+                juntas.push_back(
+                    golpe{Y_ENTRADA, false, n.trastes, n.cuadro_inicio, n.cuadro_golpe});
                 indices.push_back(nuevas[b++]);
             }
         }
@@ -283,7 +270,7 @@ void tocar(const std::vector<nota_chart> &notas,
     escapo = false;
     bool armado = true;
     int ultimo_rasgueo = 0;
-    size_t siguiente = 0;  // position in orden of the note due next
+    size_t siguiente = 0;      // position in orden of the note due next
     size_t por_despertar = 0;  // position in por_inicio of the next note to wake
     for (int cuadro = 1;; ++cuadro) {
         while (siguiente < orden.size() && notas[size_t(orden[siguiente])].cuadro_golpe < cuadro)
@@ -322,12 +309,9 @@ void tocar(const std::vector<nota_chart> &notas,
             continue;
         ++siguiente;
         if (!armado_antes) {
-            fallas.anotar(FALLA_SIN_ARMAR,
-                          frase("note %d at tick %d: the strum key has been down "
-                                "since the strum at tick %d, so it does not count",
-                                objetivo,
-                                cuadro,
-                                ultimo_rasgueo));
+            fallas.anotar(FALLA_SIN_ARMAR, frase("note %d at tick %d: the strum key has been down "
+                                                 "since the strum at tick %d, so it does not count",
+                                                 objetivo, cuadro, ultimo_rasgueo));
             continue;
         }
         ultimo_rasgueo = cuadro;
@@ -340,18 +324,13 @@ void tocar(const std::vector<nota_chart> &notas,
         else
             ++inf.errados;
         if (resultado == GOLPE_ERRADO)
-            fallas.anotar(FALLA_ERRADO,
-                          frase("note %d at tick %d: the strum is wrong (the note "
-                                "is not on the board)",
-                                objetivo,
-                                cuadro));
+            fallas.anotar(FALLA_ERRADO, frase("note %d at tick %d: the strum is wrong (the note "
+                                              "is not on the board)",
+                                              objetivo, cuadro));
         else if (tomada != objetivo)
-            fallas.anotar(FALLA_ROBADA,
-                          frase("note %d at tick %d: its strum took note %d, "
-                                "the first qualifying note in the chart",
-                                objetivo,
-                                cuadro,
-                                tomada));
+            fallas.anotar(FALLA_ROBADA, frase("note %d at tick %d: its strum took note %d, "
+                                              "the first qualifying note in the chart",
+                                              objetivo, cuadro, tomada));
         else if (resultado != GOLPE_COOL)
             fallas.anotar(FALLA_GOOD,
                           frase("note %d at tick %d: judged GOOD, not COOL", objetivo, cuadro));
@@ -359,11 +338,9 @@ void tocar(const std::vector<nota_chart> &notas,
     for (size_t i = 0; i < notas.size(); ++i)
         if (!golpeada[i]) {
             ++inf.escapadas;
-            fallas.anotar(FALLA_NUNCA_TOCADA,
-                          frase("note %d (due at tick %d) is never struck, "
-                                "so it counts as a miss",
-                                int(i),
-                                notas[i].cuadro_golpe));
+            fallas.anotar(FALLA_NUNCA_TOCADA, frase("note %d (due at tick %d) is never struck, "
+                                                    "so it counts as a miss",
+                                                    int(i), notas[i].cuadro_golpe));
         }
 }
 
@@ -411,28 +388,17 @@ informe_chart validar_chart(const std::vector<nota_chart> &notas, const reglas_d
 std::string describir(const informe_chart &inf)
 {
     char texto[600];
-    std::snprintf(texto,
-                  sizeof texto,
+    std::snprintf(texto, sizeof texto,
                   "notes: %d (chords: %d on two lanes, %d on three)\n"
                   "due from tick %d to %d (%.1f s to %.1f s)\n"
                   "density: %.2f notes per second on average, at most %d in one second\n"
                   "shortest gap: %d ticks; with a fret change: %d ticks\n"
                   "perfect player: %d COOL, %d GOOD, %d wrong, %d missed\n",
-                  inf.notas,
-                  inf.acordes_2,
-                  inf.acordes_3,
-                  inf.primer_golpe,
-                  inf.ultimo_golpe,
+                  inf.notas, inf.acordes_2, inf.acordes_3, inf.primer_golpe, inf.ultimo_golpe,
                   inf.primer_golpe / double(TICKS_POR_SEGUNDO),
-                  inf.ultimo_golpe / double(TICKS_POR_SEGUNDO),
-                  inf.densidad_media,
-                  inf.maximo_por_segundo,
-                  inf.hueco_minimo,
-                  inf.hueco_minimo_con_cambio,
-                  inf.cool,
-                  inf.good,
-                  inf.errados,
-                  inf.escapadas);
+                  inf.ultimo_golpe / double(TICKS_POR_SEGUNDO), inf.densidad_media,
+                  inf.maximo_por_segundo, inf.hueco_minimo, inf.hueco_minimo_con_cambio, inf.cool,
+                  inf.good, inf.errados, inf.escapadas);
     std::string salida = texto;
     for (const std::string &f : inf.fallas)
         salida += "FAULT: " + f + "\n";

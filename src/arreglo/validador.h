@@ -10,7 +10,7 @@
 
 // What a human can play, in ticks (1/40 s) between the strums of two notes.
 struct reglas_de_toque {
-    int hueco_minimo = 4;    // any two strums; the key must also go up in between
+    int hueco_minimo = 4;   // any two strums; the key must also go up in between
     int cambio_minimo = 4;  // two strums whose frets differ
 };
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 constexpr double TEMPO_SIN_DATO = 120;
 // Steps through the animations prime to their number (28), so a long song meets them all.
 constexpr int SALTOS[] = {1, 3, 5, 9, 11, 13};

@@ -92,7 +92,8 @@ std::vector<std::string> carpetas_de_la_configuracion()
     return carpetas;
 }
 
-carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol, double segundos_de_charteo)
+carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol,
+                                      double segundos_de_charteo)
 {
     const lugares_de_canciones lugares = lugares_ahora(datos_del_arbol);
     preparar_carpeta_propia(lugares);
@@ -148,7 +149,8 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol, double
 
 const cancion *cancion_de(int indice)
 {
-    return indice >= 0 && size_t(indice) < biblioteca.size() ? &biblioteca[size_t(indice)] : nullptr;
+    return indice >= 0 && size_t(indice) < biblioteca.size() ? &biblioteca[size_t(indice)]
+                                                             : nullptr;
 }
 
 int listar_canciones(const std::string &datos_del_arbol)
@@ -169,17 +171,11 @@ int listar_canciones(const std::string &datos_del_arbol)
         else
             std::snprintf(dificultad, sizeof dificultad, "-");
         const int segundos = int(s.segundos + 0.5);
-        std::printf("%s%s%s: \"%s\", %d notes, %d:%02d, %s, %s%s\n",
-                    s.grupo.c_str(),
-                    s.grupo.empty() ? "" : ": ",
-                    s.lugar.c_str(),
-                    s.titulo.c_str(),
-                    s.notas,
-                    segundos / 60,
-                    segundos % 60,
-                    dificultad,
-                    s.habilitada ? "playable" : "not playable: ",
-                    s.habilitada ? "" : s.motivo.c_str());
+        std::printf(
+            "%s%s%s: \"%s\", %d notes, %d:%02d, %s, %s%s\n", s.grupo.c_str(),
+            s.grupo.empty() ? "" : ": ", s.lugar.c_str(), s.titulo.c_str(), s.notas, segundos / 60,
+            segundos % 60, dificultad,
+            s.habilitada ? "playable" : "not playable: ", s.habilitada ? "" : s.motivo.c_str());
     }
     for (const rechazo &r : rechazados)
         std::printf("%s: refused: %s\n", r.archivo.c_str(), r.motivo.c_str());

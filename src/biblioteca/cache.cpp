@@ -133,9 +133,7 @@ void cache_de_canciones::guardar(const std::string &musica,
 std::string cache_de_canciones::ruta_de_chart(uint64_t musica, uint64_t ajustes) const
 {
     char nombre[48];
-    std::snprintf(nombre,
-                  sizeof nombre,
-                  "/%016llx-%016llx.dat",
+    std::snprintf(nombre, sizeof nombre, "/%016llx-%016llx.dat",
                   static_cast<unsigned long long>(musica),
                   static_cast<unsigned long long>(ajustes));
     return carpeta + nombre;
@@ -145,7 +143,7 @@ bool cache_de_canciones::preparar()
 {
     struct stat info;
     return stat(carpeta.c_str(), &info) == 0 ? S_ISDIR(info.st_mode)
-                                              : mkdir(carpeta.c_str(), 0755) == 0;
+                                             : mkdir(carpeta.c_str(), 0755) == 0;
 }
 
 bool cache_de_canciones::escribir()
@@ -161,28 +159,16 @@ bool cache_de_canciones::escribir()
     for (const auto &[musica, l] : lineas) {
         const cancion &s = l.s;
         char cifras[160];
-        std::snprintf(cifras,
-                      sizeof cifras,
-                      "%lld\t%lld\t%llu\t%016llx\t%d",
-                      l.estado.bytes,
-                      l.estado.nanosegundos,
-                      l.estado.nodo,
-                      static_cast<unsigned long long>(l.ajustes),
-                      int(s.tipo));
+        std::snprintf(cifras, sizeof cifras, "%lld\t%lld\t%llu\t%016llx\t%d", l.estado.bytes,
+                      l.estado.nanosegundos, l.estado.nodo,
+                      static_cast<unsigned long long>(l.ajustes), int(s.tipo));
         char medidas[160];
-        std::snprintf(medidas,
-                      sizeof medidas,
-                      "%d\t%d\t%.3f\t%.4f\t%.3f\t%.3f",
-                      s.habilitada ? 1 : 0,
-                      s.notas,
-                      s.segundos,
-                      s.por_segundo,
-                      s.tempo,
+        std::snprintf(medidas, sizeof medidas, "%d\t%d\t%.3f\t%.4f\t%.3f\t%.3f",
+                      s.habilitada ? 1 : 0, s.notas, s.segundos, s.por_segundo, s.tempo,
                       s.vista_previa);
         texto << limpio(musica) << '\t' << cifras << '\t' << limpio(s.clave) << '\t'
               << limpio(s.chart) << '\t' << medidas << '\t' << limpio(s.titulo) << '\t'
-              << limpio(s.artista) << '\t' << limpio(s.nivel) << '\t' << limpio(s.motivo)
-              << '\n';
+              << limpio(s.artista) << '\t' << limpio(s.nivel) << '\t' << limpio(s.motivo) << '\n';
     }
     const bool bien = escribir_archivo_entero(carpeta + "/" + INDICE, texto.str());
     cambiada = !bien;

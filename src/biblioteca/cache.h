@@ -13,7 +13,8 @@
 #include "biblioteca/cancion.h"
 
 // 64-bit FNV-1a of some bytes, continuing from semilla.
-uint64_t huella_de_bytes(const void *bytes, size_t largo, uint64_t semilla = 14695981039346656037ull);
+uint64_t
+huella_de_bytes(const void *bytes, size_t largo, uint64_t semilla = 14695981039346656037ull);
 
 // A file's size and times as stat gives them: a file changed since has another.
 struct estado_de_archivo {
@@ -35,9 +36,8 @@ public:
 
     // The song learnt for this music file with this state and these
     // settings; one not charted in time is not among them.
-    const cancion *buscar(const std::string &musica,
-                          const estado_de_archivo &estado,
-                          uint64_t ajustes) const;
+    const cancion *
+    buscar(const std::string &musica, const estado_de_archivo &estado, uint64_t ajustes) const;
     void guardar(const std::string &musica,
                  const estado_de_archivo &estado,
                  uint64_t ajustes,
@@ -55,7 +55,8 @@ public:
     int charteadas = 0;  // songs charted in this run, not taken from here
     // When charting stops for this run: a song not charted by then waits,
     // greyed, for the next start. The time's epoch (the default) never comes.
-    std::chrono::steady_clock::time_point hasta_cuando = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point hasta_cuando =
+        std::chrono::steady_clock::time_point::max();
     bool sin_tiempo() const { return std::chrono::steady_clock::now() >= hasta_cuando; }
 
 private:

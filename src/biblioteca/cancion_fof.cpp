@@ -82,8 +82,12 @@ void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r)
             audio.push_back(e);
     if (!ini || !notas || audio.empty())
         return;
-    hallazgo h{CANCION_FOF, carpeta.ruta, carpeta.ruta + "/" + notas->nombre,
-               carpeta.ruta + "/" + ini->nombre, "", {}};
+    hallazgo h{CANCION_FOF,
+               carpeta.ruta,
+               carpeta.ruta + "/" + notas->nombre,
+               carpeta.ruta + "/" + ini->nombre,
+               "",
+               {}};
     ini->tomada = notas->tomada = true;
     for (entrada_de_carpeta *e : audio) {
         e->tomada = true;
@@ -154,7 +158,8 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
         return rehusar(s, "no difficulty of its guitar part is playable: " + falla);
     s.grabaciones = h.audio;
     for (size_t i = 0; i < h.audio.size(); ++i)
-        if (strcasecmp(h.audio[i].substr(h.audio[i].find_last_of('/') + 1).c_str(), "guitar.ogg") == 0)
+        if (strcasecmp(h.audio[i].substr(h.audio[i].find_last_of('/') + 1).c_str(), "guitar.ogg") ==
+            0)
             s.principal = int(i);
     s.cuadros_de_beat = parte.cuadros_de_beat;
 }

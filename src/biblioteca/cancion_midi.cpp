@@ -89,13 +89,9 @@ void hacer(const hallazgo &h,
     s.notas = int(notas.size());
     if (s.notas < NOTAS_MINIMAS) {
         char motivo[160];
-        std::snprintf(motivo,
-                      sizeof motivo,
-                      "only %d notes to play (track %d, channel %d); a song needs %d",
-                      s.notas,
-                      d.pista,
-                      d.canal,
-                      NOTAS_MINIMAS);
+        std::snprintf(motivo, sizeof motivo,
+                      "only %d notes to play (track %d, channel %d); a song needs %d", s.notas,
+                      d.pista, d.canal, NOTAS_MINIMAS);
         return rehusar(s, motivo);
     }
     const informe_chart informe = validar_chart(notas, d.reglas());

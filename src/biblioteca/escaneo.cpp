@@ -54,9 +54,8 @@ void recorrer(recorrido &rec, const std::string &ruta, int profundidad)
         }
         const std::string camino = ruta + "/" + nombre;
         if (!nombre_presentable(nombre)) {
-            rec.r.rechazos.push_back(
-                {ruta + "/" + escapar(nombre),
-                 "the name is not valid UTF-8 or holds a control character"});
+            rec.r.rechazos.push_back({ruta + "/" + escapar(nombre),
+                                      "the name is not valid UTF-8 or holds a control character"});
             continue;
         }
         bool es_carpeta = e->d_type == DT_DIR;
@@ -75,15 +74,12 @@ void recorrer(recorrido &rec, const std::string &ruta, int profundidad)
     closedir(dir);
     if (demasiadas) {
         char motivo[96];
-        std::snprintf(motivo,
-                      sizeof motivo,
-                      "this folder holds more than %d entries and is not read",
-                      ENTRADAS_MAXIMAS);
+        std::snprintf(motivo, sizeof motivo,
+                      "this folder holds more than %d entries and is not read", ENTRADAS_MAXIMAS);
         rec.r.rechazos.push_back({ruta, motivo});
         return;
     }
-    std::sort(carpeta.entradas.begin(),
-              carpeta.entradas.end(),
+    std::sort(carpeta.entradas.begin(), carpeta.entradas.end(),
               [](const entrada_de_carpeta &a, const entrada_de_carpeta &b) {
                   return a.nombre < b.nombre;
               });
@@ -108,11 +104,11 @@ bool nombre_presentable(const std::string &nombre)
         if (c < 0x20 || c == 0x7F)
             return false;
         // Bytes that follow the lead byte c of a character; -1 when c leads none.
-        const int siguen = c < 0x80          ? 0
-                           : (c >> 5) == 6   ? 1
-                           : (c >> 4) == 14  ? 2
-                           : (c >> 3) == 30  ? 3
-                                             : -1;
+        const int siguen = c < 0x80         ? 0
+                           : (c >> 5) == 6  ? 1
+                           : (c >> 4) == 14 ? 2
+                           : (c >> 3) == 30 ? 3
+                                            : -1;
         if (siguen < 0 || (siguen > 0 && i + size_t(siguen) >= nombre.size()))
             return false;
         for (int k = 1; k <= siguen; ++k)

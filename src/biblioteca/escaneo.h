@@ -30,10 +30,10 @@ struct carpeta_leida {
 // A song as the scan found it, before it is read or charted.
 struct hallazgo {
     tipo_de_cancion tipo;
-    std::string lugar;   // the song's folder, or its file when it lies alone
-    std::string musica;  // the music file
-    std::string ini;     // its song.ini, or ""
-    std::string chart;   // a chart of its own beside it, or ""
+    std::string lugar;               // the song's folder, or its file when it lies alone
+    std::string musica;              // the music file
+    std::string ini;                 // its song.ini, or ""
+    std::string chart;               // a chart of its own beside it, or ""
     std::vector<std::string> audio;  // its own recordings, when it brings them
 };
 

@@ -88,4 +88,3 @@ std::string presentable(const std::string &texto)
     }
     return recortado(s);
 }
-

@@ -9,7 +9,7 @@
 
 struct ini_de_cancion {
     std::vector<std::pair<std::string, std::string>> entradas;  // "name = value", trimmed
-    std::string bytes;                                          // the file, without a byte-order mark
+    std::string bytes;  // the file, without a byte-order mark
 };
 
 // The entries of [seccion] (matched without case); false, with the reason

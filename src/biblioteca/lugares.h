@@ -8,8 +8,8 @@
 #include <string>
 
 struct lugares_de_canciones {
-    std::string propias;  // the player's songs folder; "" when there is none
-    std::string cache;    // the folder of charts made and of what the scan learnt
+    std::string propias;       // the player's songs folder; "" when there is none
+    std::string cache;         // the folder of charts made and of what the scan learnt
     bool del_jugador = false;  // the working directory is the player's own directory
 };
 

@@ -52,8 +52,8 @@ struct lector {
 // Reads an object's header: its type, past any properties before it (the
 // grabber's names and dates, which the game never reads), and its stored and
 // expanded sizes. False when the bytes end first.
-inline bool leer_cabecera_de_objeto(lector &l, uint32_t &tipo, uint32_t &guardado,
-                                    uint32_t &expandido)
+inline bool
+leer_cabecera_de_objeto(lector &l, uint32_t &tipo, uint32_t &guardado, uint32_t &expandido)
 {
     if (!l.leer32(tipo))
         return false;

@@ -144,9 +144,9 @@ struct tipo_en_datafile {
 };
 const tipo_en_datafile TIPOS[] = {
     // by tipo_item
-    {"a bitmap",    id("BMP ")},
+    {"a bitmap", id("BMP ")},
     {"a MIDI tune", id("MIDI")},
-    {"a font",      id("FONT")},
+    {"a font", id("FONT")},
 };
 
 }  // namespace
@@ -202,8 +202,8 @@ std::string revisar_bytes(const char *ruta,
         if (i >= int(lista.tipos.size()))
             return frase("%s holds too few items: item %d (%s) is missing.", ruta, i, item.papel);
         if (lista.tipos[i] != TIPOS[item.tipo].id)
-            return frase(
-                "%s: item %d (%s) is not %s.", ruta, i, item.papel, TIPOS[item.tipo].nombre);
+            return frase("%s: item %d (%s) is not %s.", ruta, i, item.papel,
+                         TIPOS[item.tipo].nombre);
     }
     return {};
 }

@@ -93,9 +93,9 @@ std::string revisar_fli(const uint8_t *bytes, size_t largo)
             return en_cuadro(cuadro, "claims " + std::to_string(tamano) + " bytes, past the " +
                                          std::to_string(largo - pos) + " left in the file");
         if (clase == CUADRO) {
-            const std::string falla = revisar_trozos(
-                bytes + pos + CABECERA_CUADRO, int64_t(tamano - CABECERA_CUADRO),
-                palabra(bytes + pos + 6), cuadro);
+            const std::string falla =
+                revisar_trozos(bytes + pos + CABECERA_CUADRO, int64_t(tamano - CABECERA_CUADRO),
+                               palabra(bytes + pos + 6), cuadro);
             if (!falla.empty())
                 return falla;
         } else if (clase != PREFIJO && clase != INUTIL) {
@@ -131,7 +131,8 @@ int abrir_fli(const char *ruta)
     if (!falla.empty()) {
         static std::set<std::string> dichas;
         if (dichas.insert(ruta).second)
-            std::fprintf(stderr, "tres-trastes: the animation %s is refused: %s\n", ruta, falla.c_str());
+            std::fprintf(stderr, "tres-trastes: the animation %s is refused: %s\n", ruta,
+                         falla.c_str());
         abierta.clear();
         return FLI_ERROR;
     }

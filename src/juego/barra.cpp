@@ -93,18 +93,12 @@ void barra::show_ranking()
     for (bool hecho = confirmada(); !hecho;) {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
-        textprintf_centre_ex(
-            buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d", cools);
-        textprintf_centre_ex(
-            buffer, font, RESULTADOS_X, RESULTADOS_Y + RENGLON, negro, -1, "Goods : %d", goods);
-        textprintf_centre_ex(buffer,
-                             font,
-                             RESULTADOS_X,
-                             RESULTADOS_Y + 2 * RENGLON,
-                             negro,
-                             -1,
-                             "Misses: %d",
-                             misses);
+        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d",
+                             cools);
+        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + RENGLON, negro, -1,
+                             "Goods : %d", goods);
+        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + 2 * RENGLON, negro, -1,
+                             "Misses: %d", misses);
         dibujar_cierre_de_resultados(*this);
         presentar();
         hecho = confirmada();

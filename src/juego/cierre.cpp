@@ -70,12 +70,13 @@ void golpes_y_resumen(const barra &barra, caja c, int y, int centro)
     if (r.golpes == 0)
         std::snprintf(linea, sizeof linea, "No note struck");
     else
-        std::snprintf(linea, sizeof linea, "Mean %+d ms, spread %d ms, %d missed", r.media, r.desvio,
-                      r.fallos);
+        std::snprintf(linea, sizeof linea, "Mean %+d ms, spread %d ms, %d missed", r.media,
+                      r.desvio, r.fallos);
     centrado(linea, centro, y, BLANCO);
     int ms = 0;
     if (oferta_de_desfase(barra, ms)) {
-        std::snprintf(linea, sizeof linea, "%s moves your offset by %+d ms", NOMBRE_TECLA_OFERTA, ms);
+        std::snprintf(linea, sizeof linea, "%s moves your offset by %+d ms", NOMBRE_TECLA_OFERTA,
+                      ms);
         centrado(linea, centro, y + text_height(letra_texto()) + 2, AMARILLO);
     } else if (barra.desfase_movido) {
         std::snprintf(linea, sizeof linea, "Offset now %+d ms", desfase_del_jugador());
@@ -90,7 +91,8 @@ void dibujar_panel(BITMAP *destino, int x, int y, int ancho, int alto)
     for (int i = 0; i < alto; ++i) {
         const auto mezcla = [&](int a, int b) { return a + (b - a) * i / std::max(1, alto - 1); };
         hline(destino, x + 2, y + i, x + ancho - 3,
-              makecol(mezcla(ARRIBA.r, ABAJO.r), mezcla(ARRIBA.g, ABAJO.g), mezcla(ARRIBA.b, ABAJO.b)));
+              makecol(mezcla(ARRIBA.r, ABAJO.r), mezcla(ARRIBA.g, ABAJO.g),
+                      mezcla(ARRIBA.b, ABAJO.b)));
     }
     // The edge, its corners cut by a pixel as the cards' rounded ones are.
     hline(destino, x + 2, y, x + ancho - 3, color(ORO));
@@ -145,8 +147,8 @@ void dibujar_cierre_de_game_over(const barra &barra)
     char linea[96];
     if (pasadas > 0) {
         char precision[16];
-        escribir_precision(precision, int((2LL * barra.cools + barra.goods) * PRECISION_MAXIMA /
-                                          (2LL * pasadas)));
+        escribir_precision(
+            precision, int((2LL * barra.cools + barra.goods) * PRECISION_MAXIMA / (2LL * pasadas)));
         std::snprintf(linea, sizeof linea, "Notes struck: %d of %d    Accuracy so far: %s",
                       golpeadas, barra.notas, precision);
     } else {

@@ -22,12 +22,6 @@ void grat(int codigo)
     if (!j)
         return;
     const rgb_flash &c = j->color, &d = j->desvanecer;
-    textprintf_ex(buffer,
-                  font,
-                  grat_x,
-                  grat_y,
-                  makecol(c.r - d.r * k, c.g - d.g * k, c.b - d.b * k),
-                  -1,
-                  "%s",
-                  j->palabra);
+    textprintf_ex(buffer, font, grat_x, grat_y,
+                  makecol(c.r - d.r * k, c.g - d.g * k, c.b - d.b * k), -1, "%s", j->palabra);
 }

@@ -43,9 +43,8 @@ int error_del_golpe(int cuadro, int cuadro_actual, double paso_en, unsigned &ult
 {
     const std::vector<int> rasgueo = teclas_del_control(RASGUEO);
     const unsigned hechas = pulsaciones_hechas();
-    const unsigned desde = std::max(ultima_pulsacion, hechas > PULSACIONES_GUARDADAS
-                                                          ? hechas - PULSACIONES_GUARDADAS
-                                                          : 0u);
+    const unsigned desde = std::max(
+        ultima_pulsacion, hechas > PULSACIONES_GUARDADAS ? hechas - PULSACIONES_GUARDADAS : 0u);
     for (unsigned n = hechas; n > desde; --n) {
         const pulsacion p = pulsacion_numero(n - 1);
         if (paso_en - p.momento > PULSACION_MAS_VIEJA_S)
@@ -105,7 +104,8 @@ void dibujar_golpes(BITMAP *destino,
     const int trazado = ancho_del_trazado(ancho), fin_x = x + trazado - 1;
     rectfill(destino, x, y, fin_x, y + alto - 1, color(FONDO));
     // The windows either side of the due tick, in ms: two ticks GOOD, one COOL.
-    const int good_ms = int(GOOD_VENTANA * MS_POR_CUADRO), cool_ms = int(COOL_VENTANA * MS_POR_CUADRO);
+    const int good_ms = int(GOOD_VENTANA * MS_POR_CUADRO),
+              cool_ms = int(COOL_VENTANA * MS_POR_CUADRO);
     rectfill(destino, x, y_del_golpe(good_ms, y, alto), fin_x, y_del_golpe(-good_ms, y, alto),
              color(BANDA_GOOD));
     rectfill(destino, x, y_del_golpe(cool_ms, y, alto), fin_x, y_del_golpe(-cool_ms, y, alto),
@@ -118,7 +118,8 @@ void dibujar_golpes(BITMAP *destino,
     for (const golpe_medido &g : golpes) {
         const int gx = x_del_golpe(g.cuadro, duracion, x, ancho);
         if (g.fallo) {
-            rectfill(destino, gx - 1, y + alto - FALLOS_ALTO + 2, gx + 1, y + alto - 2, color(FALLO));
+            rectfill(destino, gx - 1, y + alto - FALLOS_ALTO + 2, gx + 1, y + alto - 2,
+                     color(FALLO));
             continue;
         }
         const int gy = y_del_golpe(g.ms, y, alto);
@@ -139,6 +140,7 @@ void dibujar_golpes(BITMAP *destino,
         const int arriba = y_del_golpe(-GOLPES_MS_MAXIMO + (b + 1) * MS_POR_BARRA, y, alto);
         const int abajo = y_del_golpe(-GOLPES_MS_MAXIMO + b * MS_POR_BARRA, y, alto);
         const int largo = std::max(1, cuenta[size_t(b)] * (HISTOGRAMA_ANCHO - 2) / mayor);
-        rectfill(destino, hx + 1, arriba + 1, hx + largo, std::max(arriba + 1, abajo - 1), color(HISTOGRAMA));
+        rectfill(destino, hx + 1, arriba + 1, hx + largo, std::max(arriba + 1, abajo - 1),
+                 color(HISTOGRAMA));
     }
 }

@@ -9,9 +9,9 @@
 
 // One note of the song, struck or missed.
 struct golpe_medido {
-    int cuadro;   // the note's due tick: where it lies across the picture
-    int ms;       // the strike's moment less the due tick's, + late, - early; 0 for a miss
-    bool fallo;   // the note escaped unstruck
+    int cuadro;  // the note's due tick: where it lies across the picture
+    int ms;      // the strike's moment less the due tick's, + late, - early; 0 for a miss
+    bool fallo;  // the note escaped unstruck
 };
 
 // A strike further off than this is no COOL nor GOOD: the picture's scale.
@@ -28,10 +28,10 @@ constexpr int GOLPES_MS_PARA_OFRECER = 11;
 int error_del_golpe(int cuadro, int cuadro_actual, double paso_en, unsigned &ultima_pulsacion);
 
 struct resumen_de_golpes {
-    int golpes = 0;    // strikes measured
-    int fallos = 0;    // notes missed
-    int media = 0;     // mean error of the strikes, ms, rounded
-    int desvio = 0;    // their standard deviation, ms, rounded
+    int golpes = 0;  // strikes measured
+    int fallos = 0;  // notes missed
+    int media = 0;   // mean error of the strikes, ms, rounded
+    int desvio = 0;  // their standard deviation, ms, rounded
 };
 resumen_de_golpes resumir(const std::vector<golpe_medido> &golpes);
 

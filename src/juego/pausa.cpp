@@ -29,11 +29,8 @@ int pausar(tiempo &tiempo)
     tiempo.pausar();
     FONT *letra = letra_texto();
     const int ancho = ancho_escrito(TEXTO_PAUSA, letra);
-    dibujar_panel(buffer,
-                  PAUSA_X - ancho / 2 - MARGEN_ANCHO,
-                  PAUSA_Y - MARGEN_ALTO,
-                  ancho + 2 * MARGEN_ANCHO,
-                  text_height(letra) + 2 * MARGEN_ALTO);
+    dibujar_panel(buffer, PAUSA_X - ancho / 2 - MARGEN_ANCHO, PAUSA_Y - MARGEN_ALTO,
+                  ancho + 2 * MARGEN_ANCHO, text_height(letra) + 2 * MARGEN_ALTO);
     escribir_centrado(buffer, TEXTO_PAUSA, PAUSA_X, PAUSA_Y, makecol(255, 255, 255), letra);
     presentar();
     // The press that paused is still down: it must come up before the next

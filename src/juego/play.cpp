@@ -40,8 +40,8 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     // Each control is sampled once: the keyboard driver may change a key
     // meanwhile.
     leer_mandos();
-    const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) | (sostenido(TRASTE_2) ? CARRIL_2 : 0) |
-                        (sostenido(TRASTE_3) ? CARRIL_3 : 0);
+    const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
+                        (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);
     return paso_con_trastes(tablero, botones, sostenido(RASGUEO), armado);
 }
 
@@ -69,9 +69,7 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
     }
     if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
         barra.golpes.push_back({tablero.cuadro_golpeado,
-                                error_del_golpe(tablero.cuadro_golpeado,
-                                                cuadro_actual,
-                                                segundos(),
+                                error_del_golpe(tablero.cuadro_golpeado, cuadro_actual, segundos(),
                                                 barra.pulsacion_medida),
                                 false});
     // However many notes escaped in this step, it is one miss.
@@ -93,13 +91,7 @@ void dibujar_fotograma(tablero &tablero, barra &barra, int resultado)
     mostrar_video();
     grat(resultado);
     barra.dibujar();
-    textprintf_ex(buffer,
-                  font,
-                  CONTADOR_X,
-                  CONTADOR_Y,
-                  makecol(255, 255, 255),
-                  -1,
-                  "%d",
+    textprintf_ex(buffer, font, CONTADOR_X, CONTADOR_Y, makecol(255, 255, 255), -1, "%d",
                   cuadro_actual.load());
     presentar();
 }

@@ -12,14 +12,15 @@
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
 enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };
 
-constexpr int Y_ENTRADA = 490;  // y of a note when loaded, below the screen
-constexpr int Y_OBJETIVO = 80;  // y of the target strip
-constexpr int PIXELES_POR_PASO = 3;    // pixels a note rises per logic step
-constexpr int Y_ESCAPE = -10;   // a note whose y falls below this has escaped
+constexpr int Y_ENTRADA = 490;       // y of a note when loaded, below the screen
+constexpr int Y_OBJETIVO = 80;       // y of the target strip
+constexpr int PIXELES_POR_PASO = 3;  // pixels a note rises per logic step
+constexpr int Y_ESCAPE = -10;        // a note whose y falls below this has escaped
 // Steps a note takes from Y_ENTRADA to the target strip (137): it rises on
 // the step that wakes it too, so charts place the due tick this many ticks
 // after the start tick.
-constexpr int PASOS_HASTA_FRANJA = (Y_ENTRADA - Y_OBJETIVO + PIXELES_POR_PASO - 1) / PIXELES_POR_PASO;
+constexpr int PASOS_HASTA_FRANJA =
+    (Y_ENTRADA - Y_OBJETIVO + PIXELES_POR_PASO - 1) / PIXELES_POR_PASO;
 // Steps a note keeps rising after its due tick until it escapes.
 constexpr int PASOS_HASTA_ESCAPE = (Y_OBJETIVO - Y_ESCAPE) / PIXELES_POR_PASO + 2;
 

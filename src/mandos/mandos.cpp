@@ -57,12 +57,8 @@ struct ligadura {
     const char *por_defecto;
 };
 constexpr ligadura LIGADURAS[] = {
-    {TRASTE_1, "fret1", "Q"},
-    {TRASTE_2, "fret2", "W"},
-    {TRASTE_3, "fret3", "E"},
-    {RASGUEO, "strum", "BACKSPACE"},
-    {PAUSA, "pause", "P PAUSE"},
-    {ESCAPE, "escape", "ESC"},
+    {TRASTE_1, "fret1", "Q"},        {TRASTE_2, "fret2", "W"},    {TRASTE_3, "fret3", "E"},
+    {RASGUEO, "strum", "BACKSPACE"}, {PAUSA, "pause", "P PAUSE"}, {ESCAPE, "escape", "ESC"},
 };
 
 // The keys in force for each control; the arrows, Enter and the song list's
@@ -112,13 +108,8 @@ struct boton {
     int por_defecto;
 };
 constexpr boton BOTONES[] = {
-    {TRASTE_1, "fret1", 0},
-    {TRASTE_2, "fret2", 1},
-    {TRASTE_3, "fret3", 3},
-    {RASGUEO, "strum", 5},
-    {ACEPTAR, "start", 7},
-    {PAUSA, "start", 7},
-    {ESCAPE, "back", 6},
+    {TRASTE_1, "fret1", 0}, {TRASTE_2, "fret2", 1}, {TRASTE_3, "fret3", 3}, {RASGUEO, "strum", 5},
+    {ACEPTAR, "start", 7},  {PAUSA, "start", 7},    {ESCAPE, "back", 6},
 };
 constexpr int STICK_CRUCETA = 3;
 std::array<int, std::size(BOTONES)> botones;
@@ -169,8 +160,8 @@ void instalar_mandos()
         }
     }
     for (size_t i = 0; i < std::size(BOTONES); ++i)
-        botones[i] = preferencia_entera(
-            "controller", BOTONES[i].entrada, BOTONES[i].por_defecto, 0, MAX_JOYSTICK_BUTTONS - 1);
+        botones[i] = preferencia_entera("controller", BOTONES[i].entrada, BOTONES[i].por_defecto, 0,
+                                        MAX_JOYSTICK_BUTTONS - 1);
     remove_joystick();
     install_joystick(JOY_TYPE_AUTODETECT);
     en_mando.fill(false);

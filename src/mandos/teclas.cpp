@@ -12,7 +12,8 @@ namespace {
 
 using reloj_de_pared = std::chrono::steady_clock;
 constexpr reloj_de_pared::duration PERIODO =
-    std::chrono::duration_cast<reloj_de_pared::duration>(std::chrono::seconds(1)) / PASADAS_POR_SEGUNDO;
+    std::chrono::duration_cast<reloj_de_pared::duration>(std::chrono::seconds(1)) /
+    PASADAS_POR_SEGUNDO;
 // Six passes: longer than any pass takes, even one that starts the options
 // tune and loads its instruments, and far shorter than a song.
 constexpr reloj_de_pared::duration OLVIDO = 6 * PERIODO;
@@ -29,7 +30,7 @@ pulsacion guardadas[PULSACIONES_GUARDADAS];
 std::atomic<unsigned> hechas{0};
 
 // The main thread's own.
-unsigned vistas[KEY_MAX];   // presses of each key already taken by a pass
+unsigned vistas[KEY_MAX];            // presses of each key already taken by a pass
 reloj_de_pared::time_point proxima;  // when the next pass is due
 reloj_de_pared::time_point ultima;   // when the last pass began
 

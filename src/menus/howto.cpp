@@ -51,33 +51,22 @@ void escribir_nombre(const std::string &nombre, const tecla_en_pagina &t)
     BITMAP *letras = create_bitmap(ancho, alto);
     clear_to_color(letras, bitmap_mask_color(letras));
     textout_ex(letras, font, nombre.c_str(), 0, 0, color(COLOR_LETRA), -1);
-    stretch_sprite(buffer,
-                   letras,
-                   t.x + (t.ancho - ancho * escala) / 2,
-                   t.y + (t.alto - alto * escala) / 2,
-                   ancho * escala,
-                   alto * escala);
+    stretch_sprite(buffer, letras, t.x + (t.ancho - ancho * escala) / 2,
+                   t.y + (t.alto - alto * escala) / 2, ancho * escala, alto * escala);
     destroy_bitmap(letras);
 }
 
 void dibujar_tecla(const tecla_en_pagina &t)
 {
     if (teclas_propias(t.mando)) {
-        rectfill(buffer,
-                 t.x + BORDE_REDONDO,
-                 t.y + BORDE_REDONDO,
-                 t.x + t.ancho - 1 - BORDE_REDONDO,
-                 t.y + t.alto - 1 - BORDE_REDONDO,
+        rectfill(buffer, t.x + BORDE_REDONDO, t.y + BORDE_REDONDO,
+                 t.x + t.ancho - 1 - BORDE_REDONDO, t.y + t.alto - 1 - BORDE_REDONDO,
                  color(t.color));
         escribir_nombre(nombre_de_teclas(t.mando), t);
     }
     if (t.encendida && sostenido(t.mando))
         for (int i = 1; i <= ANCHO_LUZ; ++i)
-            rect(buffer,
-                 t.x - i,
-                 t.y - i,
-                 t.x + t.ancho - 1 + i,
-                 t.y + t.alto - 1 + i,
+            rect(buffer, t.x - i, t.y - i, t.x + t.ancho - 1 + i, t.y + t.alto - 1 + i,
                  makecol(255, 255, 255));
 }
 

@@ -102,13 +102,8 @@ void dibujar_pie(int opcion)
     for (char &c : linea)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
             c = '?';
-    textout_ex(buffer,
-               font,
-               linea.substr(0, CARACTERES_DEL_PIE).c_str(),
-               PIE_X,
-               PIE_Y,
-               makecol(GRIS_PIE, GRIS_PIE, GRIS_PIE),
-               -1);
+    textout_ex(buffer, font, linea.substr(0, CARACTERES_DEL_PIE).c_str(), PIE_X, PIE_Y,
+               makecol(GRIS_PIE, GRIS_PIE, GRIS_PIE), -1);
 }
 
 void parar_vista_previa()

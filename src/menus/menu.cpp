@@ -239,9 +239,7 @@ void dibujar_principal(int opcion)
 {
     // The picture covers the frame, so the buffer is not cleared first.
     draw_sprite(buffer, imagen(MENU_FONDO_PRINCIPAL), 0, 0);
-    draw_sprite(buffer,
-                imagen(MENU_CURSOR),
-                CURSOR_PRINCIPAL_X,
+    draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_PRINCIPAL_X,
                 CURSOR_PRINCIPAL_Y + ALTO_FILA_PRINCIPAL * opcion);
     presentar();
 }
@@ -249,28 +247,20 @@ void dibujar_principal(int opcion)
 void dibujar_opciones(int opcion)
 {
     draw_sprite(buffer, imagen(MENU_FONDO_OPCIONES), 0, 0);
-    draw_sprite(
-        buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X, CURSOR_OPCIONES_Y + ALTO_FILA_OPCIONES * opcion);
+    draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X,
+                CURSOR_OPCIONES_Y + ALTO_FILA_OPCIONES * opcion);
     draw_sprite(buffer, imagen(MENU_MARCO_VOLUMEN), MARCO_X, MARCO_Y);
     for (int i = 0; i <= volumen / VOLUMEN_POR_UNIDAD; ++i)
-        draw_sprite(
-            buffer, imagen(MENU_UNIDAD_VOLUMEN), UNIDAD_X + ANCHO_UNIDAD_VOLUMEN * i, UNIDAD_Y);
+        draw_sprite(buffer, imagen(MENU_UNIDAD_VOLUMEN), UNIDAD_X + ANCHO_UNIDAD_VOLUMEN * i,
+                    UNIDAD_Y);
     if (!digi_driver || digi_driver->id == DIGI_NONE) {
-        rectfill(buffer,
-                 AVISO_X,
-                 AVISO_Y,
-                 AVISO_X + AVISO_ANCHO,
-                 AVISO_Y + AVISO_ALTO,
+        rectfill(buffer, AVISO_X, AVISO_Y, AVISO_X + AVISO_ANCHO, AVISO_Y + AVISO_ALTO,
                  getpixel(buffer, FONDO_DE_FILA_X, FONDO_DE_FILA_Y));
         // In the game's small lettering, in the middle of the row, well
         // clear of the gauge at its right.
-        textout_ex(buffer,
-                   letra_pequena(),
-                   "No sound device found",
-                   AVISO_X + 4,
+        textout_ex(buffer, letra_pequena(), "No sound device found", AVISO_X + 4,
                    AVISO_Y + (AVISO_ALTO - text_height(letra_pequena())) / 2 + 1,
-                   makecol(255, 201, 60),
-                   -1);
+                   makecol(255, 201, 60), -1);
     }
     presentar();
 }
@@ -279,31 +269,18 @@ void dibujar_canciones(int opcion)
 {
     clear_to_color(buffer, 0);
     const int primera = primera_visible(opcion);
-    draw_sprite(buffer,
-                imagen(MENU_CURSOR_CANCIONES),
-                CURSOR_CANCIONES_X,
+    draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
                 CURSOR_CANCIONES_Y + ALTO_FILA_CANCIONES * (opcion - primera));
     const int hasta = std::min(int(nombres.size()), primera + FILAS_VISIBLES);
     for (int i = primera; i < hasta; ++i) {
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
-        textprintf_ex(buffer,
-                      font,
-                      TITULO_X,
-                      TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
-                      makecol(gris, gris, gris),
-                      -1,
-                      "%s",
-                      nombres[i]);
+        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
+                      makecol(gris, gris, gris), -1, "%s", nombres[i]);
         if (mejor_precision(i) != SIN_MEJOR) {
             char cifra[16];
             escribir_precision(cifra, mejor_precision(i));
-            textout_ex(buffer,
-                       font,
-                       cifra,
-                       MEJOR_X,
-                       TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
-                       makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR),
-                       -1);
+            textout_ex(buffer, font, cifra, MEJOR_X, TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
+                       makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR), -1);
         }
     }
     dibujar_pie(opcion);

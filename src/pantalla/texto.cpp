@@ -54,8 +54,7 @@ int ancho_escrito(const char *texto, FONT *letra)
 {
     int ancho = 0;
     recorrer(
-        texto,
-        [&](const std::string &trozo) { ancho += text_length(letra, trozo.c_str()); },
+        texto, [&](const std::string &trozo) { ancho += text_length(letra, trozo.c_str()); },
         [&] { ancho += text_length(letra, "M"); });
     return ancho;
 }
@@ -72,8 +71,8 @@ void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int col
             cursor += text_length(letra, trozo.c_str());
         },
         [&] {
-            rectfill(destino, cursor, y + t.fila, cursor + ancho_raya - 1, y + t.fila + t.grosor - 1,
-                     color);
+            rectfill(destino, cursor, y + t.fila, cursor + ancho_raya - 1,
+                     y + t.fila + t.grosor - 1, color);
             cursor += ancho_raya;
         });
 }

@@ -12,8 +12,8 @@ constexpr int ALTO_LETRA = 8;  // the built-in font's cells are 8x8 pixels
 // library's would draw "^"), so each one is drawn as a stroke of our own,
 // on the rows of the font's hyphen and as wide as its M: in the library's
 // font its whole 8-pixel cell, where a hyphen spans six.
-void escribir_centrado(BITMAP *destino, const char *texto, int x, int y, int color,
-                       FONT *letra = font);
+void escribir_centrado(
+    BITMAP *destino, const char *texto, int x, int y, int color, FONT *letra = font);
 // How wide escribir_centrado writes texto in letra.
 int ancho_escrito(const char *texto, FONT *letra = font);
 

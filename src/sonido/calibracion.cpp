@@ -68,9 +68,9 @@ struct vuelta {
     int clicks = 0;          // clicks played
     bool terminada = false;  // the last click has been played and its tune is over
     std::vector<int> errores;
-    int ignorados = 0;       // taps further than the tolerance from every click
+    int ignorados = 0;  // taps further than the tolerance from every click
     bool propuesto = false;
-    int desfase = 0;         // the proposal, when there is one
+    int desfase = 0;  // the proposal, when there is one
 };
 
 void dibujar(const vuelta &v, int en_uso)
@@ -84,8 +84,9 @@ void dibujar(const vuelta &v, int en_uso)
     centrado(linea, 126, LILA);
     const int contados = int(v.errores.size()) - v.ignorados;
     if (v.ignorados > 0)
-        std::snprintf(linea, sizeof linea, "%d taps counted, %d ignored: more than %d ms from any click",
-                      contados, v.ignorados, CALIBRACION_TOLERANCIA_MS);
+        std::snprintf(linea, sizeof linea,
+                      "%d taps counted, %d ignored: more than %d ms from any click", contados,
+                      v.ignorados, CALIBRACION_TOLERANCIA_MS);
     else
         std::snprintf(linea, sizeof linea, "%d taps counted, %d needed", contados,
                       CALIBRACION_TOQUES_MINIMOS);
@@ -96,8 +97,8 @@ void dibujar(const vuelta &v, int en_uso)
             rectfill(buffer, x_de_error(e) - 1, REGLA_Y - TOQUE_ALTO, x_de_error(e) + 1,
                      REGLA_Y + TOQUE_ALTO, color(ROJO));
     if (v.propuesto) {
-        rectfill(buffer, x_de_error(v.desfase) - 2, REGLA_Y - PROPUESTA_ALTO, x_de_error(v.desfase) + 2,
-                 REGLA_Y + PROPUESTA_ALTO, color(ORO));
+        rectfill(buffer, x_de_error(v.desfase) - 2, REGLA_Y - PROPUESTA_ALTO,
+                 x_de_error(v.desfase) + 2, REGLA_Y + PROPUESTA_ALTO, color(ORO));
         std::snprintf(linea, sizeof linea, "Proposed offset: %+d ms", v.desfase);
         centrado(linea, 318, ORO, letra_titulo());
         centrado("Enter keeps it", 356, BLANCO);
@@ -151,8 +152,8 @@ fin_de_vuelta una_vuelta(int en_uso)
             std::vector<double> inicios;
             for (int n = 0; n < tocados; ++n)
                 inicios.push_back(clicks_tocados[n] - ms_del_click(n) / 1000.0);
-            std::nth_element(
-                inicios.begin(), inicios.begin() + long(inicios.size() / 2), inicios.end());
+            std::nth_element(inicios.begin(), inicios.begin() + long(inicios.size() / 2),
+                             inicios.end());
             clicks_oidos.clear();
             for (int n = 0; n < METRONOMO_CLICKS; ++n)
                 clicks_oidos.push_back(inicios[inicios.size() / 2] + ms_del_click(n) / 1000.0 +
@@ -160,8 +161,8 @@ fin_de_vuelta una_vuelta(int en_uso)
         }
         vuelta v;
         const unsigned hechas = pulsaciones_hechas();
-        for (unsigned n = desde; n < hechas && !clicks_oidos.empty() &&
-                                 v.errores.size() < size_t(MAXIMO_DE_TOQUES);
+        for (unsigned n = desde;
+             n < hechas && !clicks_oidos.empty() && v.errores.size() < size_t(MAXIMO_DE_TOQUES);
              ++n) {
             const pulsacion p = pulsacion_numero(n);
             if (std::find(rasgueo.begin(), rasgueo.end(), p.tecla) == rasgueo.end())
@@ -171,8 +172,9 @@ fin_de_vuelta una_vuelta(int en_uso)
         }
         v.propuesto = proponer_desfase(v.errores, v.desfase);
         v.terminada = ahora < 0 && vistos > 0;
-        v.clicks = ahora < 0 ? METRONOMO_CLICKS
-                             : std::clamp(int(ahora) - METRONOMO_PRIMER_BEAT + 1, 0, METRONOMO_CLICKS);
+        v.clicks = ahora < 0
+                       ? METRONOMO_CLICKS
+                       : std::clamp(int(ahora) - METRONOMO_PRIMER_BEAT + 1, 0, METRONOMO_CLICKS);
         dibujar(v, en_uso);
         leer_mandos();
         if (sostenido(ESCAPE)) {

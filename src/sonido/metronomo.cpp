@@ -32,9 +32,8 @@ std::vector<unsigned char> pista()
     // leads to the end of the track, half a beat after its release.
     p.push_back(0x00);
     for (int n = 0; n < METRONOMO_CLICKS; ++n)
-        p.insert(
-            p.end(),
-            {nota, METRONOMO_CLICK, FUERZA, DIVISION / 2, nota, METRONOMO_CLICK, 0, DIVISION / 2});
+        p.insert(p.end(), {nota, METRONOMO_CLICK, FUERZA, DIVISION / 2, nota, METRONOMO_CLICK, 0,
+                           DIVISION / 2});
     p.insert(p.end(), {0xFF, 0x2F, 0x00});
     return p;
 }

@@ -19,7 +19,6 @@ constexpr uint32_t TEMPO_INICIAL = 500000;  // microseconds per beat
 constexpr uint32_t TICK_MINIMO = 100;    // microseconds
 constexpr int DIVISION_MAXIMA = 0x7FFF;  // above, the word means SMPTE frames
 
-
 std::string revisar_division(uint32_t division)
 {
     if (division == 0 || division > DIVISION_MAXIMA)
@@ -27,8 +26,7 @@ std::string revisar_division(uint32_t division)
                      unsigned(division));
     if (TEMPO_INICIAL / division < TICK_MINIMO)
         return frase("its division of %u ticks a beat makes ticks shorter than %u microseconds.",
-                     unsigned(division),
-                     unsigned(TICK_MINIMO));
+                     unsigned(division), unsigned(TICK_MINIMO));
     return {};
 }
 
@@ -96,8 +94,7 @@ public:
                     if (tempo / division < TICK_MINIMO)
                         return donde(frase("a tempo of %u microseconds a beat makes ticks shorter "
                                            "than %u microseconds.",
-                                           unsigned(tempo),
-                                           unsigned(TICK_MINIMO))
+                                           unsigned(tempo), unsigned(TICK_MINIMO))
                                          .c_str());
                 }
                 pos += n;
@@ -144,8 +141,10 @@ std::string revisar_midi(const uint8_t *bytes, size_t largo)
         return "it is not a Standard MIDI File.";
     // The library takes the header to be 6 bytes whatever it says.
     if (big_endian(bytes + 4, 4) != 6)
-        return frase("its header is %u bytes long instead of 6.", unsigned(big_endian(bytes + 4, 4)));
-    const uint16_t formato = uint16_t(big_endian(bytes + 8, 2)), pistas = uint16_t(big_endian(bytes + 10, 2));
+        return frase("its header is %u bytes long instead of 6.",
+                     unsigned(big_endian(bytes + 4, 4)));
+    const uint16_t formato = uint16_t(big_endian(bytes + 8, 2)),
+                   pistas = uint16_t(big_endian(bytes + 10, 2));
     if (formato > 1)
         return frase("it is a MIDI file of type %u; the game plays types 0 and 1.",
                      unsigned(formato));

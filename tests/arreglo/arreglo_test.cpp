@@ -27,9 +27,8 @@ cancion_midi cancion_de(std::vector<nota_midi> notas)
     c.division = DIVISION;
     c.pistas = 2;
     c.nombres_de_pista = {"", "lead"};
-    std::stable_sort(notas.begin(), notas.end(), [](const nota_midi &a, const nota_midi &b) {
-        return a.tick < b.tick;
-    });
+    std::stable_sort(notas.begin(), notas.end(),
+                     [](const nota_midi &a, const nota_midi &b) { return a.tick < b.tick; });
     c.notas = notas;
     c.duracion = c.notas.empty() ? 0 : c.notas.back().segundos + 1;
     return c;
@@ -100,12 +99,7 @@ TEST(ChartsArreglo, SimultaneousNotesBecomeChordsUpToTheLimit)
 {
     // Three keys together, and a strummed chord spread over 20 ms.
     const std::vector<nota_midi> notas = {
-        nota(5.0, 60),
-        nota(5.0, 64),
-        nota(5.0, 67),
-        nota(6.0, 72),
-        nota(6.01, 76),
-        nota(6.02, 79),
+        nota(5.0, 60), nota(5.0, 64), nota(5.0, 67), nota(6.0, 72), nota(6.01, 76), nota(6.02, 79),
     };
     for (int limite = 1; limite <= 3; ++limite) {
         dificultad d = libre();
@@ -181,15 +175,10 @@ TEST(ChartsArreglo, SettingsAreReadByName)
     EXPECT_EQ(d.hueco_minimo, 12);
     EXPECT_TRUE(poner_ajuste(d, "lane-window", "2.5", error));
     EXPECT_DOUBLE_EQ(d.ventana, 2.5);
-    const char *malos[][2] = {{"min-gap", "3"},
-                              {"min-gap", "9x"},
-                              {"max-chord", "4"},
-                              {"channel", "17"},
-                              {"difficulty", "hard"},
-                              {"speed", "2"},
-                              {"lane-window", "0"},
-                              {"lane-window", "30.5"},
-                              {"lane-window", "1e9"}};
+    const char *malos[][2] = {
+        {"min-gap", "3"},     {"min-gap", "9x"},       {"max-chord", "4"},
+        {"channel", "17"},    {"difficulty", "hard"},  {"speed", "2"},
+        {"lane-window", "0"}, {"lane-window", "30.5"}, {"lane-window", "1e9"}};
     for (const auto &m : malos) {
         error.clear();
         EXPECT_FALSE(poner_ajuste(d, m[0], m[1], error)) << m[0] << " " << m[1];

@@ -39,14 +39,12 @@ const chart_construido &construido(int i)
     leidos[i] = true;
     const std::string nombre = CANCIONES[i].nombre;
     std::string cancion;
-    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/songs/" + nombre + "/chart",
-                     c.d,
-                     cancion,
-                     c.error) ||
-        !leer_chart(
-            std::string(TRASTES_DATA_DIR) + "/songs/" + nombre + ".dat", c.notas, c.error) ||
-        !leer_smf_archivo(
-            std::string(TRASTES_DATA_DIR) + "/songs/" + cancion, c.cancion, c.error) ||
+    if (!leer_fuente(std::string(TRASTES_SOURCE_DIR) + "/assets/songs/" + nombre + "/chart", c.d,
+                     cancion, c.error) ||
+        !leer_chart(std::string(TRASTES_DATA_DIR) + "/songs/" + nombre + ".dat", c.notas,
+                    c.error) ||
+        !leer_smf_archivo(std::string(TRASTES_DATA_DIR) + "/songs/" + cancion, c.cancion,
+                          c.error) ||
         !preparar_validador(TRASTES_DATA_DIR, c.error))
         return c;
     if (cancion != nombre + ".mid")

@@ -149,29 +149,14 @@ std::vector<caso> casos()
 {
     std::vector<caso> c;
     c.push_back({"Easy on three frets, as charted",
-                 guitarra(en_negras(60, {{0}, {1}, {2}, {1}, {0}, {0, 2}, {0, 1, 2}, {1, 2}})),
-                 0,
-                 0,
-                 en_negras_esperadas({1, 2, 4, 2, 1, 5, 7, 6}),
-                 0,
-                 0,
-                 0});
+                 guitarra(en_negras(60, {{0}, {1}, {2}, {1}, {0}, {0, 2}, {0, 1, 2}, {1, 2}})), 0,
+                 0, en_negras_esperadas({1, 2, 4, 2, 1, 5, 7, 6}), 0, 0, 0});
     c.push_back({"a run up five frets and down again",
-                 guitarra(en_negras(96, {{0}, {1}, {2}, {3}, {4}, {3}, {2}, {1}, {0}})),
-                 0,
-                 3,
-                 en_negras_esperadas({1, 2, 4, 4, 4, 2, 1, 1, 1}),
-                 0,
-                 0,
-                 0});
+                 guitarra(en_negras(96, {{0}, {1}, {2}, {3}, {4}, {3}, {2}, {1}, {0}})), 0, 3,
+                 en_negras_esperadas({1, 2, 4, 4, 4, 2, 1, 1, 1}), 0, 0, 0});
     c.push_back({"chords stay chords, narrow and wide",
-                 guitarra(en_negras(84, {{0, 1}, {3, 4}, {0, 4}, {1, 2, 3}, {0, 2, 4}, {2, 3}})),
-                 0,
-                 2,
-                 en_negras_esperadas({3, 6, 5, 7, 7, 6}),
-                 0,
-                 0,
-                 0});
+                 guitarra(en_negras(84, {{0, 1}, {3, 4}, {0, 4}, {1, 2, 3}, {0, 2, 4}, {2, 3}})), 0,
+                 2, en_negras_esperadas({3, 6, 5, 7, 7, 6}), 0, 0, 0});
     // 24 file ticks are one game tick at 120 BPM.
     c.push_back({"notes too close: held frets and a tick apart merge, others drop",
                  guitarra({{COMPAS_8, 72},
@@ -196,9 +181,8 @@ std::vector<caso> casos()
     for (int i = 0; i < 7; ++i)
         rapidas.push_back({COMPAS_8 + i * NEGRA, 60 + i % 3});
     c.push_back({"the tempo map, the song's delay, and a note too early",
-                 archivo(1,
-                         {pista("", {{0, 500000}, {COMPAS_8, 250000}}, {}),
-                          pista("PART GUITAR", {}, rapidas)}),
+                 archivo(1, {pista("", {{0, 500000}, {COMPAS_8, 250000}}, {}),
+                             pista("PART GUITAR", {}, rapidas)}),
                  100,
                  0,
                  {{1, 165}, {2, 175}, {4, 185}, {1, 195}, {2, 205}, {4, 215}, {1, 225}},
@@ -208,33 +192,15 @@ std::vector<caso> casos()
     const std::vector<gema> escala = en_negras(60, {{0}, {1}, {2}, {0}, {1}, {2}});
     const std::vector<gema> otra = en_negras(60, {{2}, {2}, {2}, {2}, {2}, {2}});
     c.push_back({"the guitar found by its older name among other parts",
-                 archivo(1,
-                         {pista("", {{0, 500000}}, {}),
-                          pista("PART BASS", {}, otra),
-                          pista("T1 GEMS", {}, escala)}),
-                 0,
-                 0,
-                 en_negras_esperadas({1, 2, 4, 1, 2, 4}),
-                 0,
-                 0,
-                 0});
+                 archivo(1, {pista("", {{0, 500000}}, {}), pista("PART BASS", {}, otra),
+                             pista("T1 GEMS", {}, escala)}),
+                 0, 0, en_negras_esperadas({1, 2, 4, 1, 2, 4}), 0, 0, 0});
     c.push_back(
         {"unnamed parts: the second after a tempo-only first",
-         archivo(1, {pista("", {{0, 500000}}, {}), pista("", {}, escala), pista("", {}, otra)}),
-         0,
-         0,
-         en_negras_esperadas({1, 2, 4, 1, 2, 4}),
-         0,
-         0,
-         0});
-    c.push_back({"one track of everything",
-                 archivo(0, {pista("", {{0, 500000}}, escala)}),
-                 0,
-                 0,
-                 en_negras_esperadas({1, 2, 4, 1, 2, 4}),
-                 0,
-                 0,
-                 0});
+         archivo(1, {pista("", {{0, 500000}}, {}), pista("", {}, escala), pista("", {}, otra)}), 0,
+         0, en_negras_esperadas({1, 2, 4, 1, 2, 4}), 0, 0, 0});
+    c.push_back({"one track of everything", archivo(0, {pista("", {{0, 500000}}, escala)}), 0, 0,
+                 en_negras_esperadas({1, 2, 4, 1, 2, 4}), 0, 0, 0});
     return c;
 }
 
@@ -277,12 +243,9 @@ TEST_F(ChartsGuitarra, BeatsFollowTheTempoMapAndDelay)
     parte_de_guitarra parte;
     std::string error;
     ASSERT_TRUE(leer_guitarra(
-        archivo(1,
-                {pista("", {{0, 500000}, {2 * NEGRA, 1000000}}, {}),
-                 pista("PART GUITAR", {}, en_negras(60, {{0}, {1}, {2}, {0}, {1}, {2}}))}),
-        -50,
-        parte,
-        error))
+        archivo(1, {pista("", {{0, 500000}, {2 * NEGRA, 1000000}}, {}),
+                    pista("PART GUITAR", {}, en_negras(60, {{0}, {1}, {2}, {0}, {1}, {2}}))}),
+        -50, parte, error))
         << error;
     // 0.5 s a beat for two beats, then 1 s; 50 ms earlier: two ticks.
     ASSERT_GE(parte.cuadros_de_beat.size(), 5u);
@@ -297,15 +260,13 @@ TEST_F(ChartsGuitarra, RefusesFilesWithNoPartToPlay)
         bytes midi;
         const char *motivo;
     } refusals[] = {
-        {"no gems, only other keys",
-         guitarra(en_negras(50, {{0}, {1}, {2}, {0}, {1}, {2}, {0}})),
+        {"no gems, only other keys", guitarra(en_negras(50, {{0}, {1}, {2}, {0}, {1}, {2}, {0}})),
          "no difficulty"},
         {"a handful of gems", guitarra(en_negras(60, {{0}, {1}, {2}, {0}, {1}})), "no difficulty"},
         {"no notes anywhere", archivo(1, {pista("", {{0, 500000}}, {})}), "no guitar part"},
         {"not a MIDI file", bytes{'O', 'g', 'g', 'S', 0, 2, 0, 0}, "MIDI"},
         {"a data byte the player would run past",
-         archivo(0, {chunk("MTrk", {0, 0x90, 0xC0, 100, 0, 0xFF, 0x2F, 0})}),
-         "track 1"},
+         archivo(0, {chunk("MTrk", {0, 0x90, 0xC0, 100, 0, 0xFF, 0x2F, 0})}), "track 1"},
     };
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.que);

@@ -101,10 +101,7 @@ TEST(ChartsReproductor, NotesAreTimedAsTheLibraryPlaysThem)
         lejos += std::fabs(error_ms) > 3;
     }
     std::printf("%zu notes over %.1f s: the worst %.1f ms from the reader's time, %d beyond 3 ms\n",
-                momentos.size(),
-                esperadas.back() - esperadas.front(),
-                peor,
-                lejos);
+                momentos.size(), esperadas.back() - esperadas.front(), peor, lejos);
     // The timer thread is now and then late on a busy machine: one note in
     // ten may be, no more (measured, none is: the worst 0.9 to 1.3 ms).
     EXPECT_LE(10 * lejos, int(momentos.size()));

@@ -92,8 +92,8 @@ protected:
         como_juego_en_primer_plano();
         tarjeta = std::make_unique<tarjeta_pautada>(
             ::testing::TempDir(), BUFFER_DE_SONIDO.periodos * BUFFER_DE_SONIDO.frames);
-        setenv(
-            "ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
+               1);
         if (allegro_de_prueba() != 0 || install_timer() != 0)
             return;
         static const std::string config =
@@ -126,8 +126,7 @@ protected:
         const int medido = int(std::lround(retrasos[retrasos.size() / 2]));
         std::printf("clicks heard %d ms after the MIDI player; the game allows %d ms, the test "
                     "card's own pipe the rest\n",
-                    medido,
-                    retraso_de_salida());
+                    medido, retraso_de_salida());
         return medido - retraso_de_salida();
     }
 
@@ -161,20 +160,20 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
         if (!lead.track[t].data)
             continue;
         if (t == 1)
-            retocadas.push_back(retocada(
-                lead.track[t].data, lead.track[t].len, [](unsigned char &estado, unsigned char *d) {
-                    const int tipo = estado & 0xF0;
-                    if (tipo == 0x90 || tipo == 0x80) {
-                        estado = (unsigned char)(tipo | METRONOMO_CANAL);
-                        d[0] = METRONOMO_CLICK;
-                    }
-                }));
+            retocadas.push_back(retocada(lead.track[t].data, lead.track[t].len,
+                                         [](unsigned char &estado, unsigned char *d) {
+                                             const int tipo = estado & 0xF0;
+                                             if (tipo == 0x90 || tipo == 0x80) {
+                                                 estado = (unsigned char)(tipo | METRONOMO_CANAL);
+                                                 d[0] = METRONOMO_CLICK;
+                                             }
+                                         }));
         else
-            retocadas.push_back(retocada(
-                lead.track[t].data, lead.track[t].len, [](unsigned char &estado, unsigned char *d) {
-                    if ((estado & 0xF0) == 0x90)
-                        d[1] = 0;
-                }));
+            retocadas.push_back(retocada(lead.track[t].data, lead.track[t].len,
+                                         [](unsigned char &estado, unsigned char *d) {
+                                             if ((estado & 0xF0) == 0x90)
+                                                 d[1] = 0;
+                                         }));
         lead.track[t].data = retocadas.back().data();
     }
 
@@ -209,8 +208,8 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
     // Where a moment falls on the game's clock, in ticks and fractions of
     // one, from the logic steps that ran on either side of it.
     auto en_ticks = [&pasos](double t) {
-        const auto despues = std::find_if(
-            pasos.begin(), pasos.end(), [t](const paso_visto &p) { return p.en >= t; });
+        const auto despues = std::find_if(pasos.begin(), pasos.end(),
+                                          [t](const paso_visto &p) { return p.en >= t; });
         if (despues == pasos.begin() || despues == pasos.end())
             return double(despues == pasos.end() ? pasos.back().cuadro : pasos.front().cuadro);
         const paso_visto &antes = *(despues - 1);
@@ -247,20 +246,13 @@ TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
             peor = desvio;
         if (std::fabs(desvio) > COOL_VENTANA) {
             ++lejos;
-            std::printf("%s: the note due at tick %d is heard at tick %.2f\n",
-                        nombre.c_str(),
-                        n.cuadro_golpe,
-                        n.cuadro_golpe + desvio);
+            std::printf("%s: the note due at tick %d is heard at tick %.2f\n", nombre.c_str(),
+                        n.cuadro_golpe, n.cuadro_golpe + desvio);
         }
     }
     std::printf("%s: %d notes, %d heard, mean offset %+.2f ticks, the farthest %+.2f, "
                 "%d beyond one tick, %d heard nowhere near their ticks\n",
-                nombre.c_str(),
-                comparadas,
-                oidas,
-                oidas ? suma / oidas : 0.0,
-                peor,
-                lejos,
+                nombre.c_str(), comparadas, oidas, oidas ? suma / oidas : 0.0, peor, lejos,
                 sueltas);
     EXPECT_GT(comparadas, 20);
     // Every note is a click; one heard nowhere near its tick is two ticks

@@ -52,10 +52,7 @@ bytes unir(std::initializer_list<bytes> partes)
 // 1,193,181 Hz timer: 1193181 / 2 / division of them until the first tempo
 // event, (tempo / 1000) * 1193 / division after one, both truncated. The
 // charts follow the music as it plays, so the reader counts the same way.
-double unidades(long n)
-{
-    return double(n) / 1193181;
-}
+double unidades(long n) { return double(n) / 1193181; }
 
 cancion_midi leer(const bytes &b)
 {
@@ -157,21 +154,20 @@ TEST(ChartsSmf, TheClockStartsWithTheFirstEvent)
 {
     // Nothing at tick 0: the player's clock starts with the first event, at
     // tick 96, so that note is at 0 s.
-    const cancion_midi c = leer(unir({cabecera(0, 1, 96),
-                                      pista({
-                                          0x60,
-                                          0x90,
-                                          60,
-                                          100,
-                                          0x60,
-                                          0x90,
-                                          60,
-                                          0,
-                                          0x00,
-                                          0xFF,
-                                          0x2F,
-                                          0x00,
-                                      })}));
+    const cancion_midi c = leer(unir({cabecera(0, 1, 96), pista({
+                                                              0x60,
+                                                              0x90,
+                                                              60,
+                                                              100,
+                                                              0x60,
+                                                              0x90,
+                                                              60,
+                                                              0,
+                                                              0x00,
+                                                              0xFF,
+                                                              0x2F,
+                                                              0x00,
+                                                          })}));
     ASSERT_EQ(c.notas.size(), 1u);
     EXPECT_DOUBLE_EQ(c.notas[0].segundos, 0.0);
 }

@@ -178,7 +178,8 @@ TEST_F(ChartsValidador, AHostileChartsFaultsAreCountedNotListed)
     };
     for (const auto &c : cuentas)
         EXPECT_EQ(std::count(inf.fallas.begin(), inf.fallas.end(), c.linea), c.veces)
-            << c.linea << " in:\n" << todas(inf);
+            << c.linea << " in:\n"
+            << todas(inf);
     // Three kinds of fault, five sentences and a count each.
     EXPECT_EQ(inf.fallas.size(), 3u * 6) << todas(inf);
     EXPECT_TRUE(dice(inf, "notes 0 and 1 are both due at tick 138")) << todas(inf);

@@ -97,10 +97,8 @@ TEST_F(Biblioteca, TheLayoutsOfAPlayersSongsComeAfterTheBuiltInOnesInTheirFolder
     for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
         EXPECT_EQ(biblioteca[size_t(i)].clave, CANCIONES[i].nombre) << "built-in songs first";
     // The folder's own files by name, then its folders by name.
-    const std::string orden[] = {canciones + "/roto.mid",
-                                 canciones + "/solo.mid",
-                                 canciones + "/con chart/propio.mid",
-                                 canciones + "/con ini"};
+    const std::string orden[] = {canciones + "/roto.mid", canciones + "/solo.mid",
+                                 canciones + "/con chart/propio.mid", canciones + "/con ini"};
     for (size_t i = 0; i < std::size(orden); ++i)
         EXPECT_EQ(biblioteca[CANCIONES_EN_LISTA + i].lugar, orden[i]);
     ASSERT_EQ(nombres.size(), biblioteca.size());
@@ -328,12 +326,13 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
     };
     const std::vector<caso> casos = {
         {"sound", "[song]\nname = Tres Tonos\nartist = Nadie\ndelay = -20\n", guitarra, "tone", ""},
-        {"no gems", "[song]\nname = Grave\n",
-         prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 36}}), "tone", "no difficulty"},
+        {"no gems", "[song]\nname = Grave\n", prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 36}}),
+         "tone", "no difficulty"},
         {"garbage ini", std::string("[song]\nname = \x01\x02\0x", 17), guitarra, "tone",
          "song.ini is not a text file"},
         {"bad delay", "[song]\ndelay = soon\n", guitarra, "tone", "delay = soon"},
-        {"garbage ogg", "[song]\nname = Ruido\n", guitarra, "OggS but nothing after", "its song.ogg"},
+        {"garbage ogg", "[song]\nname = Ruido\n", guitarra, "OggS but nothing after",
+         "its song.ogg"},
         {"hostile midi", "[song]\n", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6}, "tone",
          ""},
     };
@@ -382,7 +381,8 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
 TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
 {
     const std::string pack = "/usr/share/games/fretsonfire/data/songs";
-    ASSERT_TRUE(fs::is_directory(pack)) << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+    ASSERT_TRUE(fs::is_directory(pack))
+        << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
     std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << pack << "\n";
     cargar();
     int halladas = 0;

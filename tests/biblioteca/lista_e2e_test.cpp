@@ -58,7 +58,8 @@ protected:
             std::ofstream(carpeta + "/song.ini")
                 << "[song]\nname = Song " << nombre << "\nartist = Artist " << nombre << "\n";
         }
-        std::ofstream(datos->archivo("tres-trastes.cfg")) << "[library]\nfolder1 = " << propias << "\n";
+        std::ofstream(datos->archivo("tres-trastes.cfg"))
+            << "[library]\nfolder1 = " << propias << "\n";
         std::ofstream(datos->archivo("save.dat"), std::ios::binary) << '\x80' << '\0';
     }
     void TearDown() override
@@ -96,8 +97,7 @@ protected:
     void tecla(const char *nombre, int opcion, int primera)
     {
         j->tecla(nombre);
-        ASSERT_TRUE(e2e::esperar_fotograma(*j,
-                                           lista(opcion, primera),
+        ASSERT_TRUE(e2e::esperar_fotograma(*j, lista(opcion, primera),
                                            std::string(nombre) + "-" + std::to_string(opcion)))
             << nombre << " to entry " << opcion << ", " << primera << " at the top";
     }

@@ -34,13 +34,17 @@ TEST(Partes, TheMelodyIsPickedOverWhatOnlyLooksBusier)
 {
     const caso_de_parte casos[] = {
         {"busy drums on channel 10 and a plain tune",
-         {{"", 10, 160, 8, 1, 40}, {"", 1, 40, 8, 2, 60}}, 2},
+         {{"", 10, 160, 8, 1, 40}, {"", 1, 40, 8, 2, 60}},
+         2},
         {"a bass far below a voice and a tune in its range",
-         {{"", 2, 60, 8, 1, 28}, {"", 3, 60, 8, 1, 62}}, 2},
+         {{"", 2, 60, 8, 1, 28}, {"", 3, 60, 8, 1, 62}},
+         2},
         {"an accompaniment of the same shape and a track named Lead Vocal",
-         {{"Strings", 4, 40, 8, 1, 60}, {"Lead Vocal", 5, 40, 8, 1, 60}}, 2},
+         {{"Strings", 4, 40, 8, 1, 60}, {"Lead Vocal", 5, 40, 8, 1, 60}},
+         2},
         {"a short flourish and a tune through the whole song",
-         {{"", 1, 40, 8, 1, 66}, {"", 2, 50, 8, 2, 64}}, 2},
+         {{"", 1, 40, 8, 1, 66}, {"", 2, 50, 8, 2, 64}},
+         2},
     };
     for (const caso_de_parte &caso : casos) {
         SCOPED_TRACE(caso.nombre);

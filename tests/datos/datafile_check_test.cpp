@@ -96,19 +96,15 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
         {"text",
          {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
          "gfx/menu.dat is not a datafile."},
-        {"compressed",
-         comprimido,
+        {"compressed", comprimido,
          "gfx/menu.dat is compressed; the game reads only uncompressed datafiles."},
-        {"too few",
-         fixture::datafile(items_de_menu(5)),
+        {"too few", fixture::datafile(items_de_menu(5)),
          "gfx/menu.dat holds too few items: item 5 (the volume-test tune) is missing."},
-        {"wrong kind",
-         fixture::datafile(mal_tipo),
+        {"wrong kind", fixture::datafile(mal_tipo),
          "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
         {"short bitmap", fixture::datafile(bitmap_corto), "gfx/menu.dat is damaged."},
         {"type 0", fixture::datafile(tipo_cero), "gfx/menu.dat is damaged."},
-        {"long track",
-         fixture::datafile(pista_larga),
+        {"long track", fixture::datafile(pista_larga),
          "gfx/menu.dat: item 6 (the bonus screen music) is a damaged MIDI tune: track 4 is "
          "missing."},
     };
@@ -122,7 +118,8 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
 TEST_F(Revision, FontsAreWalkedGlyphByGlyph)
 {
     const auto letras = [](fixture::objeto una) {
-        return fixture::datafile({una, fixture::letra(' ', '~', 5, 8), fixture::letra(' ', '~', 9, 12)});
+        return fixture::datafile(
+            {una, fixture::letra(' ', '~', 5, 8), fixture::letra(' ', '~', 9, 12)});
     };
     auto corta = fixture::letra(' ', '~', 5, 8);
     corta.datos.pop_back();

@@ -86,7 +86,8 @@ TEST_F(Datafiles, EveryPositionHoldsTheTablesItem)
             // Every printable character is a glyph of its own: none falls
             // back to the font's stand-in for a missing one.
             for (int c = ' '; c <= '~'; ++c)
-                EXPECT_TRUE(get_font_range_begin(letra, 0) <= c && c <= get_font_range_end(letra, 0))
+                EXPECT_TRUE(get_font_range_begin(letra, 0) <= c &&
+                            c <= get_font_range_end(letra, 0))
                     << "character " << c;
             continue;
         }

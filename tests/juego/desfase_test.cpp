@@ -181,12 +181,8 @@ TEST_F(Desfase, WithTheOffsetStrumsMadeWithTheHeardNotesAreCool)
 {
     ASSERT_TRUE(guardar_desfase(TARDE_MS));
     tocar_tarde();
-    std::printf("offset %+d ms: %d COOL, %d GOOD, %d misses of %d notes\n",
-                TARDE_MS,
-                cools,
-                goods,
-                misses,
-                total);
+    std::printf("offset %+d ms: %d COOL, %d GOOD, %d misses of %d notes\n", TARDE_MS, cools, goods,
+                misses, total);
     // The last idle pass may come before the last note's judgement.
     EXPECT_GE(cools, total - 1);
     EXPECT_EQ(goods, 0);
@@ -197,8 +193,8 @@ TEST_F(Desfase, WithoutItTheSameStrumsComeLate)
 {
     ASSERT_TRUE(guardar_desfase(0));
     tocar_tarde();
-    std::printf(
-        "offset 0 ms: %d COOL, %d GOOD, %d misses of %d notes\n", cools, goods, misses, total);
+    std::printf("offset 0 ms: %d COOL, %d GOOD, %d misses of %d notes\n", cools, goods, misses,
+                total);
     EXPECT_LT(2 * cools, total);
 }
 

@@ -17,8 +17,7 @@ namespace {
 // The translucent blender of init, alpha 128: about halfway from dst to src.
 rgb mezcla(const rgb &src, const rgb &dst)
 {
-    return {dst.r + (src.r - dst.r) * 128 / 256,
-            dst.g + (src.g - dst.g) * 128 / 256,
+    return {dst.r + (src.r - dst.r) * 128 / 256, dst.g + (src.g - dst.g) * 128 / 256,
             dst.b + (src.b - dst.b) * 128 / 256};
 }
 
@@ -113,15 +112,8 @@ TEST_F(Dibujo, GaugeShowsOneUnitPerFourPoints)
         bool gameover;
     };
     const caso casos[] = {
-        {120, 30, false},
-        {160, 40, false},
-        {8, 2, false},
-        {7, 1, false},
-        {4, 1, false},
-        {3, 0, false},
-        {1, 0, false},
-        {0, 0, true},
-        {-2, 0, true},
+        {120, 30, false}, {160, 40, false}, {8, 2, false}, {7, 1, false}, {4, 1, false},
+        {3, 0, false},    {1, 0, false},    {0, 0, true},  {-2, 0, true},
     };
     const int unidad = color(COLOR_BARRA[BARRA_UNIDAD]);
     for (const caso &c : casos) {

@@ -20,8 +20,7 @@ flc::palette gradient(int shift)
 {
     flc::palette p;
     for (int i = 0; i < 256; ++i)
-        p[i] = {static_cast<uint8_t>(i),
-                static_cast<uint8_t>((i * 3 + shift) & 255),
+        p[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>((i * 3 + shift) & 255),
                 static_cast<uint8_t>(255 - i)};
     return p;
 }
@@ -106,20 +105,9 @@ TEST(flc_writer, one_pixel_changes_are_small_deltas)
         int w, h, x, y;
     };
     const spot spots[] = {
-        {360, 8, 0, 0},
-        {360, 8, 359, 7},
-        {360, 8, 300, 3},
-        {360, 8, 1, 4},
-        {361, 8, 360, 2},
-        {361, 8, 359, 2},
-        {361, 8, 0, 7},
-        {361, 8, 255, 0},
-        {7, 5, 6, 4},
-        {7, 5, 5, 0},
-        {2, 3, 1, 1},
-        {600, 2, 599, 1},
-        {600, 2, 512, 0},
-        {600, 2, 257, 1},
+        {360, 8, 0, 0},   {360, 8, 359, 7}, {360, 8, 300, 3}, {360, 8, 1, 4},   {361, 8, 360, 2},
+        {361, 8, 359, 2}, {361, 8, 0, 7},   {361, 8, 255, 0}, {7, 5, 6, 4},     {7, 5, 5, 0},
+        {2, 3, 1, 1},     {600, 2, 599, 1}, {600, 2, 512, 0}, {600, 2, 257, 1},
     };
     for (const spot &s : spots) {
         std::string name = std::to_string(s.w) + "x" + std::to_string(s.h) + "_at_" +

@@ -186,7 +186,8 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     const int alto = text_height(letra_texto());
     BITMAP *palabras = create_bitmap(SCREEN_W, alto);
     clear_to_color(palabras, 0);
-    escribir_centrado(palabras, TEXTO_PAUSA, SCREEN_W / 2, 0, makecol(255, 255, 255), letra_texto());
+    escribir_centrado(palabras, TEXTO_PAUSA, SCREEN_W / 2, 0, makecol(255, 255, 255),
+                      letra_texto());
     int diferentes = 0, blancos = 0;
     for (int x = 0; x < SCREEN_W; ++x)
         for (int y = 0; y < alto; ++y) {
@@ -210,11 +211,7 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     EXPECT_NEAR(cuadro(), sin_pausa, 1) << "ticks lost or repeated over the pause";
     std::printf("ended on tick %d, %d without the pause; processor while paused: loop %.2f %%, "
                 "process %.2f %%; capture blocks zero-filled: %d\n",
-                cuadro(),
-                sin_pausa,
-                cpu * 100,
-                proceso * 100,
-                oido->rellenos());
+                cuadro(), sin_pausa, cpu * 100, proceso * 100, oido->rellenos());
 }
 
 TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)

@@ -94,17 +94,10 @@ TEST_F(Reglas, ScoringAndEnergy)
         int despues, cools, goods, misses;
     };
     const caso casos[] = {
-        {120, COOL, 121, 1, 0, 0},
-        {159, COOL, 160, 1, 0, 0},
-        {160, COOL, 160, 1, 0, 0},
-        {120, GOOD, 120, 0, 1, 0},
-        {120, MISS, 104, 0, 0, 1},
-        {16, MISS, 0, 0, 0, 1},
-        {10, MISS, 0, 0, 0, 1},
-        {-6, MISS, 0, 0, 0, 1},
-        {120, WRONG, 116, 0, 0, 0},
-        {2, WRONG, -2, 0, 0, 0},
-        {-2, WRONG, -6, 0, 0, 0},
+        {120, COOL, 121, 1, 0, 0}, {159, COOL, 160, 1, 0, 0}, {160, COOL, 160, 1, 0, 0},
+        {120, GOOD, 120, 0, 1, 0}, {120, MISS, 104, 0, 0, 1}, {16, MISS, 0, 0, 0, 1},
+        {10, MISS, 0, 0, 0, 1},    {-6, MISS, 0, 0, 0, 1},    {120, WRONG, 116, 0, 0, 0},
+        {2, WRONG, -2, 0, 0, 0},   {-2, WRONG, -6, 0, 0, 0},
     };
     for (const caso &c : casos) {
         barra b;

@@ -206,7 +206,8 @@ protected:
         // Early is down, late up, each in its place of the scale.
         EXPECT_GT(y_del_golpe(-25, c.y, c.alto), y_del_golpe(0, c.y, c.alto));
         EXPECT_LT(y_del_golpe(50, c.y, c.alto), y_del_golpe(25, c.y, c.alto));
-        EXPECT_GT(x_del_golpe(218, duracion, c.x, c.ancho), x_del_golpe(178, duracion, c.x, c.ancho));
+        EXPECT_GT(x_del_golpe(218, duracion, c.x, c.ancho),
+                  x_del_golpe(178, duracion, c.x, c.ancho));
         const int x = x_del_golpe(e.chart.back().cuadro_golpe, duracion, c.x, c.ancho);
         EXPECT_EQ(getpixel(buffer, x, c.y + c.alto - 4), makecol(240, 0, 0)) << "the miss";
         EXPECT_NE(getpixel(buffer, x, y_del_golpe(0, c.y, c.alto)), makecol(255, 255, 255))
@@ -219,7 +220,8 @@ TEST_F(Golpes, EveryStrikeIsAPointWhereItsErrorPutsItAndTheMeanIsOffered)
     const replay::entrada e = golpes_conocidos();
     jugar_entrada(e);
     ver_puntos(e, 258);
-    EXPECT_TRUE(muestra("Mean +17 ms, spread 31 ms, 1 missed", letra_texto(), makecol(255, 255, 255)));
+    EXPECT_TRUE(
+        muestra("Mean +17 ms, spread 31 ms, 1 missed", letra_texto(), makecol(255, 255, 255)));
     EXPECT_TRUE(muestra("O moves your offset by +17 ms", letra_texto(), makecol(255, 201, 60)));
     EXPECT_EQ(desfase_del_jugador(), 0) << "nothing moves it without its key";
 }
@@ -245,7 +247,8 @@ TEST_F(Golpes, ASteadyPlayerIsOfferedNothing)
     e.teclas = {{130, {q}}, {138, {q, s}}, {139, {q}}, {178, {q, s}},
                 {179, {q}}, {218, {q, s}}, {219, {}}};
     jugar_entrada(e);
-    EXPECT_TRUE(muestra("Mean +0 ms, spread 0 ms, 1 missed", letra_texto(), makecol(255, 255, 255)));
+    EXPECT_TRUE(
+        muestra("Mean +0 ms, spread 0 ms, 1 missed", letra_texto(), makecol(255, 255, 255)));
     EXPECT_FALSE(muestra("O moves", letra_texto(), makecol(255, 201, 60)));
 }
 

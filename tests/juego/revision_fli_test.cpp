@@ -75,17 +75,20 @@ TEST(RevisionFli, HostileAnimationsAreRefusedWithTheirReason)
          "frame 1 claims 2147483648 bytes"},
         {"a frame under its own header", [](std::vector<uint8_t> &b) { poner32(b, primero, 15); },
          "frame 1 claims fewer bytes than its own header"},
-        {"more frames than the file holds",
-         [](std::vector<uint8_t> &b) { poner16(b, 6, 4); },
+        {"more frames than the file holds", [](std::vector<uint8_t> &b) { poner16(b, 6, 4); },
          "frame 4 is past the end of the file"},
         {"cut in its last frame", [](std::vector<uint8_t> &b) { b.resize(b.size() - 3); },
          "frame 3 claims"},
         {"no frames", [](std::vector<uint8_t> &b) { poner16(b, 6, 0); }, "it has no frames"},
-        {"frames of 4000 x 4000", [](std::vector<uint8_t> &b) { poner16(b, 8, 4000), poner16(b, 10, 4000); },
+        {"frames of 4000 x 4000",
+         [](std::vector<uint8_t> &b) { poner16(b, 8, 4000), poner16(b, 10, 4000); },
          "larger than 1024 each way"},
-        {"no animation", [](std::vector<uint8_t> &b) { poner16(b, 4, 0x1234); }, "not an FLI or FLC"},
-        {"16 bits a pixel", [](std::vector<uint8_t> &b) { poner16(b, 12, 16); }, "not 8 bits a pixel"},
-        {"a frame of an unknown type", [](std::vector<uint8_t> &b) { poner16(b, primero + 4, 0x1111); },
+        {"no animation", [](std::vector<uint8_t> &b) { poner16(b, 4, 0x1234); },
+         "not an FLI or FLC"},
+        {"16 bits a pixel", [](std::vector<uint8_t> &b) { poner16(b, 12, 16); },
+         "not 8 bits a pixel"},
+        {"a frame of an unknown type",
+         [](std::vector<uint8_t> &b) { poner16(b, primero + 4, 0x1111); },
          "frame 1 is of an unknown type"},
         // One frame of 7 bytes of chunks, two announced: the first is the 7
         // bytes, odd, so its padding byte lies past the frame.
@@ -144,14 +147,16 @@ TEST(RevisionFli, TheGamesAnimationsPassAndPlayAsFromTheirFiles)
         const std::string ruta = carpeta + "/" + nombre;
         const std::vector<uint8_t> bytes = read_file(ruta);
         EXPECT_EQ(revisar_fli(bytes.data(), bytes.size()), "") << nombre;
-        const decoded_animation del_archivo = decode_with_allegro(ruta, int(read_layout(bytes).frames), false);
+        const decoded_animation del_archivo =
+            decode_with_allegro(ruta, int(read_layout(bytes).frames), false);
         ASSERT_TRUE(del_archivo.error.empty()) << del_archivo.error;
         ASSERT_EQ(abrir_fli(ruta.c_str()), FLI_OK) << nombre;
         for (const decoded_frame &esperado : del_archivo.frames) {
             ASSERT_EQ(next_fli_frame(1), FLI_OK) << nombre;
             std::vector<uint8_t> pixeles;
             for (int y = 0; y < fli_bitmap->h; ++y)
-                pixeles.insert(pixeles.end(), fli_bitmap->line[y], fli_bitmap->line[y] + fli_bitmap->w);
+                pixeles.insert(pixeles.end(), fli_bitmap->line[y],
+                               fli_bitmap->line[y] + fli_bitmap->w);
             ASSERT_EQ(pixeles, esperado.pixels) << nombre;
         }
         EXPECT_EQ(next_fli_frame(1), FLI_OK) << nombre << ": the loop goes round";

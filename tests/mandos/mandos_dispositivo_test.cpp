@@ -94,12 +94,9 @@ TEST_F(Mandos, ASimplePadsTwoAxesAreItsDPad)
 {
     mando_virtual *m = conectar(2, 10);
     const caso_de_mando casos[] = {
-        {"up", true, 1, -32767, {ARRIBA, RASGUEO}},
-        {"down", true, 1, 32767, {ABAJO, RASGUEO}},
-        {"left", true, 0, -32767, {IZQUIERDA}},
-        {"right", true, 0, 32767, {DERECHA}},
-        {"button 3", false, 3, 1, {TRASTE_3}},
-        {"button 9", false, 9, 1, {}},
+        {"up", true, 1, -32767, {ARRIBA, RASGUEO}}, {"down", true, 1, 32767, {ABAJO, RASGUEO}},
+        {"left", true, 0, -32767, {IZQUIERDA}},     {"right", true, 0, 32767, {DERECHA}},
+        {"button 3", false, 3, 1, {TRASTE_3}},      {"button 9", false, 9, 1, {}},
     };
     for (const caso_de_mando &c : casos) {
         c.es_eje ? m->eje(c.numero, c.valor) : m->boton(c.numero, true);

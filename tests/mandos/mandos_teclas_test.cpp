@@ -59,18 +59,9 @@ TEST_F(Mandos, WithoutASettingsFileTheGamesOwnKeysPlay)
         int tecla;
         control mando;
     } casos[] = {
-        {KEY_Q, TRASTE_1},
-        {KEY_W, TRASTE_2},
-        {KEY_E, TRASTE_3},
-        {KEY_BACKSPACE, RASGUEO},
-        {KEY_P, PAUSA},
-        {KEY_PAUSE, PAUSA},
-        {KEY_ESC, ESCAPE},
-        {KEY_UP, ARRIBA},
-        {KEY_DOWN, ABAJO},
-        {KEY_LEFT, IZQUIERDA},
-        {KEY_RIGHT, DERECHA},
-        {KEY_ENTER, ACEPTAR},
+        {KEY_Q, TRASTE_1}, {KEY_W, TRASTE_2},     {KEY_E, TRASTE_3},    {KEY_BACKSPACE, RASGUEO},
+        {KEY_P, PAUSA},    {KEY_PAUSE, PAUSA},    {KEY_ESC, ESCAPE},    {KEY_UP, ARRIBA},
+        {KEY_DOWN, ABAJO}, {KEY_LEFT, IZQUIERDA}, {KEY_RIGHT, DERECHA}, {KEY_ENTER, ACEPTAR},
     };
     for (const auto &c : casos) {
         key[c.tecla] = 1;

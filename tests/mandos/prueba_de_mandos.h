@@ -32,17 +32,9 @@ namespace prueba_de_mandos {
 using prueba::mando_virtual;
 using controles = std::set<control>;
 
-inline const char *NOMBRE_DE_CONTROL[CONTROLES] = {"fret 1",
-                                            "fret 2",
-                                            "fret 3",
-                                            "strum",
-                                            "pause",
-                                            "escape",
-                                            "up",
-                                            "down",
-                                            "left",
-                                            "right",
-                                            "enter"};
+inline const char *NOMBRE_DE_CONTROL[CONTROLES] = {"fret 1", "fret 2", "fret 3", "strum",
+                                                   "pause",  "escape", "up",     "down",
+                                                   "left",   "right",  "enter"};
 
 // Every control held now.
 inline controles sostenidos()

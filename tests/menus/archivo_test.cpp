@@ -110,7 +110,7 @@ TEST_F(ArchivoDelJugador, AWriteLandsOnTheLinksTargetAndKeepsTheFilesMode)
     escribir("otro/real.cfg", "viejo");
     ASSERT_EQ(chmod("otro/real.cfg", 0640), 0);
     ASSERT_EQ(symlink("otro/real.cfg", "enlace.cfg"), 0);
-    ASSERT_EQ(symlink("enlace.cfg", "enlace2.cfg"), 0);      // a chain of links
+    ASSERT_EQ(symlink("enlace.cfg", "enlace2.cfg"), 0);       // a chain of links
     ASSERT_EQ(symlink("otro/nuevo.cfg", "colgante.cfg"), 0);  // dangling: its target is made
     const struct {
         const char *ruta, *destino;

@@ -46,22 +46,7 @@ using reloj_de_pared = std::chrono::steady_clock;
 // and the library's input thread: the proposal must be the median of the
 // taps as the game sees them, which the test measures too.
 const int TOQUES_MS[METRONOMO_CLICKS] = {
-    30,
-    50,
-    40,
-    45,
-    35,
-    40,
-    60,
-    20,
-    330,
-    40,
-    44,
-    36,
-    52,
-    28,
-    40,
-    41,
+    30, 50, 40, 45, 35, 40, 60, 20, 330, 40, 44, 36, 52, 28, 40, 41,
 };
 constexpr int DESFASE_DE_LOS_TOQUES = 40;
 constexpr int NINGUNO = -1;  // no tap on this click
@@ -147,8 +132,8 @@ protected:
     // Taps one run of the clicks: toques[n] ms after click n is played, none
     // where it is NINGUNO; then waits for the run's tune to end. Adds the
     // delays the game's key state shows, within the tolerance, to vistos.
-    static void tocar_vuelta(teclado_x &teclado, const std::vector<int> &toques,
-                             std::vector<int> &vistos)
+    static void
+    tocar_vuelta(teclado_x &teclado, const std::vector<int> &toques, std::vector<int> &vistos)
     {
         long beat = -1;
         size_t n = 0;
@@ -203,7 +188,8 @@ protected:
         teclado.apuntar_a_la_ventana();
         std::atomic<bool> fin{false}, cerrada{false};
         std::thread jugador([&] {
-            tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)), vistos);
+            tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)),
+                         vistos);
             fin = cerrar_con(teclado, cierre, cerrada);
         });
         calibrar();
@@ -223,9 +209,7 @@ TEST_F(Calibracion, EnterKeepsTheOffsetTheTapsImply)
 {
     const int vistos = calibrar_con(XK_Return);
     std::printf("proposed and kept: %+d ms for taps sent %+d ms and seen %+d ms after each click\n",
-                desfase_del_jugador(),
-                DESFASE_DE_LOS_TOQUES,
-                vistos);
+                desfase_del_jugador(), DESFASE_DE_LOS_TOQUES, vistos);
     EXPECT_NEAR(desfase_del_jugador(), vistos - retraso_de_salida(), 3);
     // The way in through the X server costs the game a few ms, never a tick.
     EXPECT_GE(vistos, DESFASE_DE_LOS_TOQUES);
@@ -254,8 +238,9 @@ TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
     std::atomic<bool> cerrada{false};
     std::thread jugador([&] {
         tocar_vuelta(teclado, lejos, ignorados);
-        contados = muestra_texto(screen, "0 taps counted, 10 ignored: more than 150 ms from any click",
-                                 letra_texto(), coral);
+        contados =
+            muestra_texto(screen, "0 taps counted, 10 ignored: more than 150 ms from any click",
+                          letra_texto(), coral);
         otra = muestra_texto(screen, "Too few taps on the clicks", letra_titulo(), coral) &&
                muestra_texto(screen, "Enter starts again", letra_texto(), oro);
         teclado.pulsar(XK_Return);
@@ -311,7 +296,8 @@ TEST_F(SinSonido, TheScreenSaysSoAndDoesNotStart)
     std::atomic<bool> cerrada{false};
     std::thread jugador([&] {
         std::this_thread::sleep_for(1500ms);
-        dicho = muestra_texto(screen, "No sound device found", letra_titulo(), makecol(255, 140, 120));
+        dicho =
+            muestra_texto(screen, "No sound device found", letra_titulo(), makecol(255, 140, 120));
         posicion = midi_pos;
         teclado.tecla(XK_BackSpace, true);
         std::this_thread::sleep_for(60ms);

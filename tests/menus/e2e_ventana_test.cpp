@@ -29,8 +29,8 @@ namespace {
 TEST_F(MenuPartida, ScaleTwoShowsEveryScreenInTwoByTwoBlocks)
 {
     escribir(ajustes, {0x80, 0x00});
-    j = std::make_unique<e2e::juego>(
-        datos->ruta, false, std::vector<std::string>{"--scale", "2"}, 2);
+    j = std::make_unique<e2e::juego>(datos->ruta, false, std::vector<std::string>{"--scale", "2"},
+                                     2);
     const e2e::captura primera = j->tomar();
     EXPECT_EQ(primera.ancho, 1280);
     EXPECT_EQ(primera.alto, 960);

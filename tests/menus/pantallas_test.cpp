@@ -42,10 +42,7 @@ protected:
 
     void SetUp() override
     {
-        c = {makecol(20, 40, 60),
-             makecol(255, 0, 0),
-             makecol(255, 255, 255),
-             makecol(0, 255, 0),
+        c = {makecol(20, 40, 60), makecol(255, 0, 0), makecol(255, 255, 255), makecol(0, 255, 0),
              makecol(255, 255, 0)};
         // A flat picture for each bitmap item; the tunes are never touched
         // by drawing and stay empty.

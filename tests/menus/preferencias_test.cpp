@@ -81,16 +81,8 @@ TEST_F(Preferencias, AValueThatIsNotWhatTheEntryNeedsIsTheDefault)
         const char *valor;
         int leido;
     } casos[] = {
-        {"25", 25},
-        {"-300", -300},
-        {"300", 300},
-        {"301", 7},
-        {"-301", 7},
-        {"abc", 7},
-        {"12ms", 7},
-        {"", 7},
-        {"0x10", 7},
-        {"99999999999999999999", 7},
+        {"25", 25}, {"-300", -300}, {"300", 300}, {"301", 7},  {"-301", 7},
+        {"abc", 7}, {"12ms", 7},    {"", 7},      {"0x10", 7}, {"99999999999999999999", 7},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.valor);
@@ -144,7 +136,8 @@ TEST_F(Preferencias, ABracketedLineThatIsNoSectionIsNotCarriedOver)
 // the one read, and the new one lost.
 TEST_F(Preferencias, NamesInAnotherCaseAreTheEntryASaveReplaces)
 {
-    escribir(ARCHIVO_PREFERENCIAS, "scale = 1\n[Audio]\nOffset=120\n# a note\n[audio]\nother = 5\n");
+    escribir(ARCHIVO_PREFERENCIAS,
+             "scale = 1\n[Audio]\nOffset=120\n# a note\n[audio]\nother = 5\n");
     ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 50));
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 50);
     EXPECT_EQ(preferencia_entera("audio", "other", 0, 0, 9), 5);
@@ -183,8 +176,9 @@ TEST_F(Preferencias, ALargePreferencesFileIsSavedAtOnceWhole)
     EXPECT_LT(segundos, 10.0) << "a quadratic save takes about 50 s here";
     EXPECT_EQ(leer(ARCHIVO_PREFERENCIAS), grande + "\n[video]\nscale = 2\n");
     for (int i : {0, 20000, 39999})
-        EXPECT_EQ(preferencia_entera("mejores", ("cancion" + std::to_string(i)).c_str(), -1, 0, 999),
-                  i % 1000);
+        EXPECT_EQ(
+            preferencia_entera("mejores", ("cancion" + std::to_string(i)).c_str(), -1, 0, 999),
+            i % 1000);
     EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 40);
 }
 
@@ -199,7 +193,9 @@ TEST_F(Preferencias, APreferencesFileThatCannotBeReadIsRefusedAtOnceAndKept)
         {"a FIFO", [] { ASSERT_EQ(mkfifo(ARCHIVO_PREFERENCIAS, 0600), 0); }},
         {"a link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", ARCHIVO_PREFERENCIAS), 0); }},
         {"a file of 2 MiB",
-         [] { escribir(ARCHIVO_PREFERENCIAS, "[audio]\noffset = 40\n" + std::string(2 << 20, '#')); }},
+         [] {
+             escribir(ARCHIVO_PREFERENCIAS, "[audio]\noffset = 40\n" + std::string(2 << 20, '#'));
+         }},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);

@@ -9,8 +9,8 @@
 namespace {
 
 // The keys a masher reaches for, Escape last: it is drawn far less often.
-const int TECLAS[] = {
-    KEY_Q, KEY_W, KEY_E, KEY_BACKSPACE, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC};
+const int TECLAS[] = {KEY_Q,    KEY_W,    KEY_E,     KEY_BACKSPACE, KEY_UP,
+                      KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER,     KEY_ESC};
 constexpr int CUANTAS = sizeof TECLAS / sizeof TECLAS[0];
 // One change every 5 ms; Escape one change in 4000, about once in 20 s.
 constexpr std::chrono::milliseconds PAUSA{5};

@@ -106,8 +106,8 @@ public:
         if (segundos > 0)
             hilo = std::thread([this, segundos] {
                 std::unique_lock<std::mutex> cerrojo(m);
-                if (!fin.wait_for(
-                        cerrojo, std::chrono::seconds(segundos), [this] { return hecho; }))
+                if (!fin.wait_for(cerrojo, std::chrono::seconds(segundos),
+                                  [this] { return hecho; }))
                     key[KEY_ESC] = key[KEY_ENTER] = 1;
             });
     }
@@ -150,22 +150,12 @@ int fallos = 0;
 
 void informar(const char *que, int cancion, const recursos &r, const recursos &primero)
 {
-    std::printf("%s song %d: %d files, %d threads, %ld %s\n",
-                que,
-                cancion,
-                r.archivos,
-                r.hilos,
-                r.memoria / 1024,
-                MEMORIA);
+    std::printf("%s song %d: %d files, %d threads, %ld %s\n", que, cancion, r.archivos, r.hilos,
+                r.memoria / 1024, MEMORIA);
     if (r.archivos != primero.archivos || r.hilos != primero.hilos) {
         std::printf("FAIL: after %s song %d the process holds %d files and %d threads, "
                     "after the first %d and %d\n",
-                    que,
-                    cancion,
-                    r.archivos,
-                    r.hilos,
-                    primero.archivos,
-                    primero.hilos);
+                    que, cancion, r.archivos, r.hilos, primero.archivos, primero.hilos);
         listar_archivos();
         ++fallos;
     }
@@ -185,11 +175,8 @@ int main(int argc, char **argv)
     alarm(SEGUNDOS_POR_CANCION);
     init();
     const recursos inicio = medir();
-    std::printf("start: %d files, %d threads, %ld %s\n",
-                inicio.archivos,
-                inicio.hilos,
-                inicio.memoria / 1024,
-                MEMORIA);
+    std::printf("start: %d files, %d threads, %ld %s\n", inicio.archivos, inicio.hilos,
+                inicio.memoria / 1024, MEMORIA);
 
     recursos primero{}, ultimo{};
     for (int cancion = 0; cancion < CANCIONES_EN_LISTA; ++cancion) {
@@ -214,8 +201,7 @@ int main(int argc, char **argv)
     const long crecimiento = ultimo.memoria - primero.memoria;
     if (crecimiento > MEMORIA_TOLERADA) {
         std::printf("FAIL: %ld %s more after the last song than after the first\n",
-                    crecimiento / 1024,
-                    MEMORIA);
+                    crecimiento / 1024, MEMORIA);
         ++fallos;
     }
 
@@ -233,11 +219,8 @@ int main(int argc, char **argv)
         }
         const std::chrono::duration<double> duro =
             std::chrono::steady_clock::now() - inicio_cancion;
-        std::printf("mashed song %d: %d presses in %.1f s, %s\n",
-                    cancion,
-                    pulsaciones,
-                    duro.count(),
-                    escapes ? "left with Escape" : "to its end");
+        std::printf("mashed song %d: %d presses in %.1f s, %s\n", cancion, pulsaciones,
+                    duro.count(), escapes ? "left with Escape" : "to its end");
         informar("mashed", cancion, medir(), primero);
     }
     deinit();

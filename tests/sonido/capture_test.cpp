@@ -119,12 +119,8 @@ TEST_F(capture, the_start_of_every_song_and_tune_is_loud_enough_and_never_clips)
         ASSERT_NE(music, nullptr);
         levels heard = play(music, 1, 3500);
         destroy_midi(music);
-        std::printf("%-60s %5.1f s  RMS %6.0f  loudest second %6.0f  clipped %ld\n",
-                    path,
-                    heard.seconds,
-                    heard.rms,
-                    heard.loudest_second,
-                    heard.clipped);
+        std::printf("%-60s %5.1f s  RMS %6.0f  loudest second %6.0f  clipped %ld\n", path,
+                    heard.seconds, heard.rms, heard.loudest_second, heard.clipped);
         ASSERT_GT(heard.seconds, 3.0) << "the capture did not run";
         EXPECT_GT(heard.rms, 1000.0);
         EXPECT_LT(heard.loudest_second, 16000.0);

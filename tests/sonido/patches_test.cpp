@@ -42,13 +42,12 @@ TEST(patch_list, is_rewritten_with_programs_from_1_and_drums_in_a_multipatch)
     std::string cfg =
         run("sh " TRASTES_SOURCE_DIR "/assets/patches/freepats-to-gravis.sh " TRASTES_SOURCE_DIR
             "/tests/sonido/fixtures/timidity.cfg");
-    EXPECT_EQ(cfg,
-              "1 Tone_000/000_Acoustic_Grand_Piano.pat\n"
-              "30 Tone_000/029_Overdriven_Guitar.pat\n"
-              "129 begin_multipatch\n"
-              "35 Drum_000/035_Kick_1.pat\n"
-              "38 Drum_000/038_Snare_1.pat\n"
-              "end_multipatch\n");
+    EXPECT_EQ(cfg, "1 Tone_000/000_Acoustic_Grand_Piano.pat\n"
+                   "30 Tone_000/029_Overdriven_Guitar.pat\n"
+                   "129 begin_multipatch\n"
+                   "35 Drum_000/035_Kick_1.pat\n"
+                   "38 Drum_000/038_Snare_1.pat\n"
+                   "end_multipatch\n");
 }
 
 // What patches.dat holds: the patch list it was made from and the patches.
@@ -157,8 +156,8 @@ std::vector<double> attacks_of(const DATAFILE *patch, int low, int high)
         if (level.empty())
             continue;
         const double loudest = *std::max_element(level.begin(), level.end());
-        const auto quarter = std::find_if(
-            level.begin(), level.end(), [loudest](double l) { return l >= loudest / 4; });
+        const auto quarter = std::find_if(level.begin(), level.end(),
+                                          [loudest](double l) { return l >= loudest / 4; });
         attacks.push_back(2.0 * double(quarter - level.begin()));
     }
     return attacks;

@@ -35,8 +35,8 @@ protected:
         como_juego_en_primer_plano();
         const buffer_de_sonido b = buffer_medido();
         tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
-        setenv(
-            "ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
+               1);
         if (allegro_de_prueba() != 0 || install_timer() != 0)
             return;
         static const std::string ajustes =
@@ -88,14 +88,9 @@ TEST_F(Salida, SongsAndTheOptionsTuneReachTheCardWhole)
             const double del_juego = double(oido.del_juego()) / debidos;
             std::printf("%dx%d %s: %.1f s, %.3f %% of frames from the game, %ld filled, of which "
                         "%ld while the card itself was held up; load %.1f\n",
-                        b.periodos,
-                        b.frames,
-                        c.musica.c_str(),
-                        double(oido.muestras.size()) / FRAMES_POR_SEGUNDO,
-                        100 * del_juego,
-                        oido.rellenos,
-                        oido.rellenos_parada,
-                        carga());
+                        b.periodos, b.frames, c.musica.c_str(),
+                        double(oido.muestras.size()) / FRAMES_POR_SEGUNDO, 100 * del_juego,
+                        oido.rellenos, oido.rellenos_parada, carga());
             EXPECT_GE(oido.muestras.size(), size_t(29 * FRAMES_POR_SEGUNDO)) << "the card stopped";
             if (oido.rellenos_parada < 2 * FRAMES_POR_SEGUNDO)
                 mejor = std::max(mejor, del_juego);
@@ -123,15 +118,8 @@ TEST_F(Salida, AClickIsHeardAfterTheDelayTheClockAllowsFor)
     const double de_la_tarjeta = mediana - tarjeta->ms_de_tuberia();
     std::printf("%dx%d: clicks heard %.1f ms after the MIDI player (%.1f to %.1f), %.1f ms "
                 "(%.2f ticks) less the test card's pipe, %.1f ms beyond the buffer; load %.1f\n",
-                b.periodos,
-                b.frames,
-                mediana,
-                retrasos.front(),
-                retrasos.back(),
-                de_la_tarjeta,
-                de_la_tarjeta / 25,
-                de_la_tarjeta - buffer_ms,
-                carga());
+                b.periodos, b.frames, mediana, retrasos.front(), retrasos.back(), de_la_tarjeta,
+                de_la_tarjeta / 25, de_la_tarjeta - buffer_ms, carga());
     EXPECT_NEAR(de_la_tarjeta, retraso_de_salida(b), 10.0);
 }
 

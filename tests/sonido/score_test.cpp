@@ -117,14 +117,8 @@ TEST(score, writes_a_beat_the_player_plays_in_whole_ticks_of_the_clock)
     const struct {
         int bpm;
         bool whole;  // a beat is a whole number of the clock's ticks
-    } tempos[] = {{60, true},
-                  {100, true},
-                  {120, true},
-                  {150, true},
-                  {300, true},
-                  {112, false},
-                  {124, false},
-                  {90, false}};
+    } tempos[] = {{60, true},  {100, true},  {120, true},  {150, true},
+                  {300, true}, {112, false}, {124, false}, {90, false}};
     for (const auto &t : tempos) {
         SCOPED_TRACE(t.bpm);
         const medida_de_tempo timing = medir_tempo(t.bpm);
@@ -169,8 +163,8 @@ TEST(score, ends_a_note_on_the_next_sixteenth_when_it_would_hold_the_player_back
             if ((e.status & 0xF0) == 0x90)
                 ons.push_back(e.tick);
         }
-        EXPECT_NEAR(
-            double(first_off) / double(eighth_of_a_step), c.off_in_eighths_of_a_sixteenth, 0.5);
+        EXPECT_NEAR(double(first_off) / double(eighth_of_a_step), c.off_in_eighths_of_a_sixteenth,
+                    0.5);
         EXPECT_EQ(ons.front(), 0) << "no note-on is moved";
     }
     // A drum rings until an eighth of a sixteenth before its next hit: that

@@ -246,17 +246,9 @@ TEST_P(Servidores, SongsAndTheOptionsTunePlayWithNoGap)
             std::printf("%dx%d %s %s: %d underruns, %ld frames queued in 99 %% of %zu writes, "
                         "%.1f s at the sink, %d exact silences of %ld frames in all (the music's "
                         "own included); load %.1f\n",
-                        b.periodos,
-                        b.frames,
-                        GetParam(),
-                        musica.c_str(),
-                        underruns,
-                        cola,
-                        colas.size(),
-                        double(oido.muestras.size()) / FRAMES_POR_SEGUNDO,
-                        s.huecos,
-                        s.frames,
-                        carga());
+                        b.periodos, b.frames, GetParam(), musica.c_str(), underruns, cola,
+                        colas.size(), double(oido.muestras.size()) / FRAMES_POR_SEGUNDO, s.huecos,
+                        s.frames, carga());
             // PulseAudio's monitor now and then falls a second behind its sink.
             EXPECT_GE(oido.muestras.size(), size_t(25 * FRAMES_POR_SEGUNDO)) << "the sink stopped";
             menos = menos < 0 ? underruns : std::min(menos, underruns);
@@ -289,11 +281,7 @@ TEST_P(Servidores, AClickIsHeardWithinWhatCalibrationCovers)
     const double mediana = retrasos[retrasos.size() / 2];
     std::printf("%s: clicks heard %.0f ms (%.1f ticks) after the MIDI player, %.0f to %.0f; the "
                 "game allows %d ms for its buffer\n",
-                GetParam(),
-                mediana,
-                mediana / 25,
-                retrasos.front(),
-                retrasos.back(),
+                GetParam(), mediana, mediana / 25, retrasos.front(), retrasos.back(),
                 retraso_de_salida(buffer_medido()));
     EXPECT_GE(mediana, retraso_de_salida(buffer_medido()) - 20.0);
     EXPECT_LE(mediana - retraso_de_salida(buffer_medido()), 300.0);

@@ -36,10 +36,8 @@ const std::vector<song_case> SONGS = [] {
         const tabla_de_senales &cues = SENALES[i];
         const std::string name = CANCIONES[i].nombre;
         const std::string tempo = ajuste_de_cancion(name, "score", "tempo");
-        songs.push_back({name + ".mid",
-                         tempo.empty() ? 0 : std::stoi(tempo),
-                         cues.senales[cues.cuantas - 1].cuadro,
-                         grado_de_dificultad(name)});
+        songs.push_back({name + ".mid", tempo.empty() ? 0 : std::stoi(tempo),
+                         cues.senales[cues.cuantas - 1].cuadro, grado_de_dificultad(name)});
     }
     return songs;
 }();

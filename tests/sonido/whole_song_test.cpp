@@ -184,12 +184,7 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
         destroy_midi(music);
         const double heard_seconds = double(heard.frames) / FRAMES_PER_SECOND;
         std::printf("%-60s %6.1f s of %6.1f  loudest second RMS %6.0f  peak %5d  clipped %ld\n",
-                    path,
-                    heard_seconds,
-                    seconds,
-                    heard.loudest_second,
-                    heard.peak,
-                    heard.clipped);
+                    path, heard_seconds, seconds, heard.loudest_second, heard.peak, heard.clipped);
         // Too short a capture would mean the card fell behind the pace, so
         // the notes overlapped in it as they never do in the game.
         EXPECT_NEAR(heard_seconds, seconds + 0.6, 0.05 * seconds + 1.0)

@@ -193,8 +193,7 @@ int indice_video(int n, int f) { return 1 + n * FRAMES_VIDEO + f; }
 rgb color_video(int n, int f)
 {
     const int i = indice_video(n, f);
-    return {_rgb_scale_6[valor_paleta(i, 0) / 4],
-            _rgb_scale_6[valor_paleta(i, 1) / 4],
+    return {_rgb_scale_6[valor_paleta(i, 0) / 4], _rgb_scale_6[valor_paleta(i, 1) / 4],
             _rgb_scale_6[valor_paleta(i, 2) / 4]};
 }
 
@@ -215,10 +214,11 @@ std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica)
         carpeta = mkdtemp(plantilla);
         for (const char *sub : {"/gfx", "/songs", "/video"})
             mkdir((carpeta + sub).c_str(), 0755);
-        escribir_datafile(
-            carpeta, "tablero", TABLERO_ITEMS, COLOR_TABLERO.data(), TAMANO_TABLERO.data());
+        escribir_datafile(carpeta, "tablero", TABLERO_ITEMS, COLOR_TABLERO.data(),
+                          TAMANO_TABLERO.data());
         escribir_datafile(carpeta, "barra", BARRA_ITEMS, COLOR_BARRA.data(), TAMANO_BARRA.data());
-        EXPECT_EQ(symlink(TRASTES_DATA_DIR "/gfx/letras.dat", (carpeta + "/gfx/letras.dat").c_str()), 0);
+        EXPECT_EQ(
+            symlink(TRASTES_DATA_DIR "/gfx/letras.dat", (carpeta + "/gfx/letras.dat").c_str()), 0);
         for (int n = 0; n < 28; ++n) {
             char nombre[32];
             std::snprintf(nombre, sizeof nombre, "/video/fli%02d.fli", n);
@@ -261,10 +261,7 @@ caja buscar(int c)
     for (int y = 0; y < buffer->h; ++y)
         for (int x = 0; x < buffer->w; ++x)
             if (getpixel(buffer, x, y) == c) {
-                k = {std::min(k.x0, x),
-                     std::min(k.y0, y),
-                     std::max(k.x1, x),
-                     std::max(k.y1, y),
+                k = {std::min(k.x0, x), std::min(k.y0, y), std::max(k.x1, x), std::max(k.y1, y),
                      false};
             }
     return k;

@@ -95,17 +95,10 @@ bytes datafile(const std::vector<objeto> &objetos)
 
 bytes smf(int beats)
 {
-    bytes pista = {0x00,
-                   0xFF,
-                   0x51,
-                   0x03,
-                   0x07,
-                   0xA1,
-                   0x20,  // 500000 us per quarter
-                   0x00,
-                   0xC0,
-                   0x00};            // piano
-    for (int i = 0; i < beats; ++i)  // a quarter is 96 ticks: on at once, off 0x60 later
+    bytes pista = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1,
+                   0x20,               // 500000 us per quarter
+                   0x00, 0xC0, 0x00};  // piano
+    for (int i = 0; i < beats; ++i)    // a quarter is 96 ticks: on at once, off 0x60 later
         pista.insert(pista.end(), {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0});
     pista.insert(pista.end(), {0x00, 0xFF, 0x2F, 0x00});
     bytes b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};

@@ -21,7 +21,7 @@ struct objeto {
 // A magenta bitmap stored at the given depth: 24 or 32 (both 3 bytes a
 // pixel in a datafile) or -32 (4 bytes, with alpha).
 objeto bitmap(int ancho, int alto, int bits = 24);
-objeto midi();                                       // one short track
+objeto midi();  // one short track
 // A one-colour font of the characters primero to ultimo, every glyph
 // ancho x alto with its left column drawn.
 objeto letra(uint32_t primero, uint32_t ultimo, int ancho, int alto);

@@ -145,10 +145,7 @@ bool esperar_fotograma(juego &j, BITMAP *esperado, const std::string &nombre, in
             return true;
         dormir(40);
     }
-    std::fprintf(stderr,
-                 "%s: %d pixels differ; the screen is in %s\n",
-                 nombre.c_str(),
-                 distintos,
+    std::fprintf(stderr, "%s: %d pixels differ; the screen is in %s\n", nombre.c_str(), distintos,
                  guardar(c, nombre).c_str());
     return false;
 }
@@ -160,11 +157,8 @@ bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegund
     const int distintos = diferencias(esperado, c);
     if (distintos == 0)
         return true;
-    std::fprintf(stderr,
-                 "%s: the frame changed, %d pixels differ; the screen is in %s\n",
-                 nombre.c_str(),
-                 distintos,
-                 guardar(c, nombre).c_str());
+    std::fprintf(stderr, "%s: the frame changed, %d pixels differ; the screen is in %s\n",
+                 nombre.c_str(), distintos, guardar(c, nombre).c_str());
     return false;
 }
 

@@ -47,7 +47,10 @@ int diferencias(BITMAP *esperado, const captura &c);
 
 // Polls screenshots until one shows the frame; false after milisegundos. On
 // failure the last screenshot is saved for a person to look at, under nombre.
-bool esperar_fotograma(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 5000);
+bool esperar_fotograma(juego &j,
+                       BITMAP *esperado,
+                       const std::string &nombre,
+                       int milisegundos = 5000);
 
 // The frame still shows after a while: one press acted once.
 bool sigue(juego &j, BITMAP *esperado, const std::string &nombre, int milisegundos = 400);

@@ -92,8 +92,8 @@ void leer(fuse_req_t req, fuse_ino_t, size_t tamano, off_t, fuse_file_info *)
     if (salida.empty())
         fuse_reply_err(req, EAGAIN);
     else
-        fuse_reply_buf(
-            req, reinterpret_cast<const char *>(salida.data()), salida.size() * sizeof(js_event));
+        fuse_reply_buf(req, reinterpret_cast<const char *>(salida.data()),
+                       salida.size() * sizeof(js_event));
 }
 
 void ioctl(fuse_req_t req,
@@ -184,7 +184,10 @@ void mando_virtual::encolar(unsigned char tipo, int numero, int valor)
     cola.push_back(e);
 }
 
-void mando_virtual::boton(int numero, bool sostenido) { encolar(JS_EVENT_BUTTON, numero, sostenido); }
+void mando_virtual::boton(int numero, bool sostenido)
+{
+    encolar(JS_EVENT_BUTTON, numero, sostenido);
+}
 void mando_virtual::eje(int numero, int valor) { encolar(JS_EVENT_AXIS, numero, valor); }
 
 size_t mando_virtual::pendientes()

@@ -42,8 +42,8 @@ void trozo(std::vector<uint8_t> &b, const std::vector<uint8_t> &pista)
 
 std::vector<uint8_t> midi(const std::vector<parte> &partes, const std::string &titulo, int tempo)
 {
-    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(partes.size() + 1),
-                              0, DIVISION};
+    std::vector<uint8_t> b = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(partes.size() + 1), 0, DIVISION};
     std::vector<uint8_t> director;
     nombre(director, titulo);
     const uint32_t microsegundos = uint32_t(60000000 / tempo);

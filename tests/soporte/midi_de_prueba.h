@@ -13,16 +13,15 @@ struct parte {
     std::string nombre;  // the track's name, "" for none
     int canal = 1;       // 1..16
     int notas = 40;
-    int desde = 4;       // the first note's beat
-    int cada = 1;        // beats from one note to the next
-    int grave = 60;      // its notes climb from this key by steps of 2, five steps, and again
+    int desde = 4;   // the first note's beat
+    int cada = 1;    // beats from one note to the next
+    int grave = 60;  // its notes climb from this key by steps of 2, five steps, and again
 };
 
 // Type 1 at tempo beats per minute: a first track holding the tempo (and the
 // title, when it is given), then one track per part.
-std::vector<uint8_t> midi(const std::vector<parte> &partes,
-                          const std::string &titulo = "",
-                          int tempo = 120);
+std::vector<uint8_t>
+midi(const std::vector<parte> &partes, const std::string &titulo = "", int tempo = 120);
 
 void escribir(const std::string &ruta, const std::vector<uint8_t> &bytes);
 

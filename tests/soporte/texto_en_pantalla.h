@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-inline bool muestra_texto(BITMAP *imagen, const std::string &texto, FONT *letra, int color,
-                          int desde_y = 0)
+inline bool
+muestra_texto(BITMAP *imagen, const std::string &texto, FONT *letra, int color, int desde_y = 0)
 {
     const int ancho = text_length(letra, texto.c_str()), alto = text_height(letra);
     BITMAP *plantilla = create_bitmap(ancho, alto);

@@ -155,16 +155,8 @@ servidor_x::servidor_x()
         dup2(nulo, 1);
         dup2(nulo, 2);
         const std::string fd = std::to_string(tubo[1]);
-        execlp("Xvfb",
-               "Xvfb",
-               "-displayfd",
-               fd.c_str(),
-               "-screen",
-               "0",
-               "1280x1024x24",
-               "-nolisten",
-               "tcp",
-               static_cast<char *>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(tubo[1]);
@@ -274,12 +266,8 @@ void juego::soltar(const char *nombre) { orden(std::string("xdotool keyup ") + n
 void juego::tecla(const char *nombre, int milisegundos)
 {
     char orden_entera[128];
-    std::snprintf(orden_entera,
-                  sizeof orden_entera,
-                  "xdotool keydown %s sleep %.3f keyup %s",
-                  nombre,
-                  milisegundos / 1000.0,
-                  nombre);
+    std::snprintf(orden_entera, sizeof orden_entera, "xdotool keydown %s sleep %.3f keyup %s",
+                  nombre, milisegundos / 1000.0, nombre);
     orden(orden_entera);
 }
 

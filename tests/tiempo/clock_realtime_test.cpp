@@ -44,7 +44,8 @@ TEST_F(TiempoReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
 
     reloj_de_pared::time_point primer_tick{}, ultimo_tick{};
     int visto = 0, pasos_de_logica = 0, paso = 0;
-    while ((paso = tiempo.que_hacer()) != PASO_FIN && segundos_entre(inicio, reloj_de_pared::now()) < 10) {
+    while ((paso = tiempo.que_hacer()) != PASO_FIN &&
+           segundos_entre(inicio, reloj_de_pared::now()) < 10) {
         if (paso == PASO_LOGICA)
             ++pasos_de_logica;
         if (cuadro_actual != visto) {
@@ -63,7 +64,8 @@ TEST_F(TiempoReal, TicksRunAtFortyPerSecondFromTheFirstBeatUntilTheMusicEnds)
     EXPECT_NEAR(rate, 40.0, 1.0);
     EXPECT_NEAR(visto, 80, 3) << "two seconds of music";
     EXPECT_EQ(pasos_de_logica, visto) << "a logic step for every tick, none lost";
-    EXPECT_LT(segundos_entre(ultimo_tick, fin), 0.1) << "the end is noticed at the next idle answer";
+    EXPECT_LT(segundos_entre(ultimo_tick, fin), 0.1)
+        << "the end is noticed at the next idle answer";
 
     // Once stopped, the callback is gone: nothing counts any more.
     midi_pos = 1;

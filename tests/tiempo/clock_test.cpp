@@ -120,16 +120,8 @@ TEST(CambioDeBeat, AnswersOnceForEachChangeOfTheBeatNumberIncludingTheEnd)
     // A song whose first beat is 1, that jumps from beat 1 to 3 over a rest,
     // and whose end turns the position negative.
     const caso casos[] = {
-        {0, false},
-        {1, true},
-        {1, false},
-        {1, false},
-        {3, true},
-        {3, false},
-        {4, true},
-        {-5, true},
-        {-5, false},
-        {-1, true},
+        {0, false}, {1, true}, {1, false}, {1, false},  {3, true},
+        {3, false}, {4, true}, {-5, true}, {-5, false}, {-1, true},
     };
     ::tiempo tiempo;
     for (const caso &c : casos) {

@@ -75,10 +75,7 @@ int listar(const std::string &ruta)
         std::fprintf(stderr, "trastes-chart: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: type %d, %d tracks, %.1f s\n",
-                ruta.c_str(),
-                cancion.formato,
-                cancion.pistas,
+    std::printf("%s: type %d, %d tracks, %.1f s\n", ruta.c_str(), cancion.formato, cancion.pistas,
                 cancion.duracion);
     std::map<std::pair<int, int>, std::vector<const nota_midi *>> partes;
     for (const nota_midi &n : cancion.notas)
@@ -89,14 +86,8 @@ int listar(const std::string &ruta)
             bajo = std::min(bajo, n->altura), alto = std::max(alto, n->altura);
         std::printf(
             "  --track %d --channel %-2d  %5zu notes, keys %3d..%3d, %6.1f s to %6.1f s  %s\n",
-            clave.first,
-            clave.second + 1,
-            notas.size(),
-            bajo,
-            alto,
-            notas.front()->segundos,
-            notas.back()->segundos,
-            cancion.nombres_de_pista[size_t(clave.first)].c_str());
+            clave.first, clave.second + 1, notas.size(), bajo, alto, notas.front()->segundos,
+            notas.back()->segundos, cancion.nombres_de_pista[size_t(clave.first)].c_str());
     }
     return 0;
 }
@@ -161,9 +152,8 @@ int main(int argc, char **argv)
         if (midi.empty() && !cancion_de_fuente.empty())
             midi = carpeta_de(chart) + "/" + cancion_de_fuente;
         if (midi.empty()) {
-            std::fprintf(stderr,
-                         "trastes-chart: which song? Give SONG.mid or a --source with "
-                         "a song line\n");
+            std::fprintf(stderr, "trastes-chart: which song? Give SONG.mid or a --source with "
+                                 "a song line\n");
             return 2;
         }
         cancion_midi cancion;
@@ -177,23 +167,15 @@ int main(int argc, char **argv)
                          "trastes-chart: %s gives %zu notes in track %d, channel %d; a chart "
                          "needs %d: name another part with --track and --channel (--list "
                          "shows them)\n",
-                         midi.c_str(),
-                         notas.size(),
-                         d.pista,
-                         d.canal,
-                         NOTAS_MINIMAS);
+                         midi.c_str(), notas.size(), d.pista, d.canal, NOTAS_MINIMAS);
             return 1;
         }
         if (!escribir_chart(chart, notas, error)) {
             std::fprintf(stderr, "trastes-chart: %s\n", error.c_str());
             return 1;
         }
-        std::printf("%s: %zu onsets in track %d, channel %d of %s\n",
-                    chart.c_str(),
-                    notas_de_la_parte(cancion, d).size(),
-                    d.pista,
-                    d.canal,
-                    midi.c_str());
+        std::printf("%s: %zu onsets in track %d, channel %d of %s\n", chart.c_str(),
+                    notas_de_la_parte(cancion, d).size(), d.pista, d.canal, midi.c_str());
     }
     // The validator moves into the data tree: make the chart's path absolute first.
     std::string chart_absoluto = chart;

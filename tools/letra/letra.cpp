@@ -11,8 +11,8 @@ namespace {
 struct glifo {
     int izquierda = 0, arriba = 0;  // the bitmap's place from the pen, y up
     int ancho = 0, alto = 0;
-    int avance = 0;                 // whole pixels to the next glyph
-    std::vector<uint8_t> tinta;     // ancho * alto, 1 where the glyph is drawn
+    int avance = 0;              // whole pixels to the next glyph
+    std::vector<uint8_t> tinta;  // ancho * alto, 1 where the glyph is drawn
 };
 
 std::string renderizar(FT_Face cara, int caracter, glifo &g)
@@ -105,7 +105,8 @@ std::string dibujar_grilla(const char *ttf, int pixeles, grilla &g)
                 const int gx = x - gl.izquierda + desde, gy = y - (ascenso - gl.arriba);
                 const bool tinta = gx >= 0 && gx < gl.ancho && gy >= 0 && gy < gl.alto &&
                                    gl.tinta[size_t(gy * gl.ancho + gx)];
-                g.indices[size_t((y0 + y) * g.ancho + x0 + x)] = tinta ? GRILLA_TINTA : GRILLA_VACIO;
+                g.indices[size_t((y0 + y) * g.ancho + x0 + x)] =
+                    tinta ? GRILLA_TINTA : GRILLA_VACIO;
             }
     }
     return {};

@@ -54,7 +54,8 @@ int main(int argc, char **argv)
         return 1;
     }
     grilla g;
-    const std::string error = dibujar_grilla((std::string(argv[2]) + "/" + cara).c_str(), pixeles, g);
+    const std::string error =
+        dibujar_grilla((std::string(argv[2]) + "/" + cara).c_str(), pixeles, g);
     if (!error.empty()) {
         std::fprintf(stderr, "letra: %s\n", error.c_str());
         return 1;

@@ -26,7 +26,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::ofstream salida(argv[2], std::ios::binary | std::ios::trunc);
-    salida.write(reinterpret_cast<const char *>(smf.data()), static_cast<std::streamsize>(smf.size()));
+    salida.write(reinterpret_cast<const char *>(smf.data()),
+                 static_cast<std::streamsize>(smf.size()));
     if (!salida) {
         std::cerr << argv[2] << ": cannot write\n";
         std::remove(argv[2]);

@@ -16,10 +16,10 @@ namespace {
 
 struct parte_declarada {
     std::string nombre;
-    int canal = 0;   // 0-based MIDI channel; 9 is the drum channel
+    int canal = 0;      // 0-based MIDI channel; 9 is the drum channel
     int programa = 0;   // 0-based General MIDI program
     int volumen = 100;  // controller 7
-    int pan = 64;      // controller 10
+    int pan = 64;       // controller 10
     bool bateria() const { return canal == 9; }
 };
 
@@ -47,10 +47,10 @@ struct bloque_de_musica {
 
 // What a melodic part's words set for the notes after them.
 struct estado_melodico {
-    int velocidad = 90;  // note-on velocity
-    int porcentaje_sonado = 90;      // percent of its length a note sounds
-    int largo = 4;     // sixteenths
-    int octava = 4;     // for pitches written without one
+    int velocidad = 90;          // note-on velocity
+    int porcentaje_sonado = 90;  // percent of its length a note sounds
+    int largo = 4;               // sixteenths
+    int octava = 4;              // for pitches written without one
 };
 
 struct falla_de_partitura {
@@ -58,7 +58,10 @@ struct falla_de_partitura {
     std::string motivo;
 };
 
-[[noreturn]] void fallar(int linea, const std::string &motivo) { throw falla_de_partitura{linea, motivo}; }
+[[noreturn]] void fallar(int linea, const std::string &motivo)
+{
+    throw falla_de_partitura{linea, motivo};
+}
 
 int entero(int linea, const std::string &palabra, int minimo, int maximo, const std::string &motivo)
 {
@@ -72,8 +75,8 @@ int entero(int linea, const std::string &palabra, int minimo, int maximo, const 
     if (usados != palabra.size() || palabra.empty())
         fallar(linea, motivo + " must be a number, not \"" + palabra + "\"");
     if (valor < minimo || valor > maximo)
-        fallar(linea,
-             motivo + " must be between " + std::to_string(minimo) + " and " + std::to_string(maximo));
+        fallar(linea, motivo + " must be between " + std::to_string(minimo) + " and " +
+                          std::to_string(maximo));
     return valor;
 }
 
@@ -119,9 +122,16 @@ private:
     void leer();
     void leer_parte(int linea, std::istringstream &palabras);
     void tocar_bloque(const bloque_de_musica &bloque);
-    void tocar_melodia(const linea_de_bloque &linea, const parte_declarada &parte, long comienzo, int semicorcheas);
-    void tocar_bateria(const linea_de_bloque &linea, const parte_declarada &parte, long comienzo, int semicorcheas);
-    void poner_nota(const parte_declarada &parte, int nota_midi, int velocidad, long desde, long hasta);
+    void tocar_melodia(const linea_de_bloque &linea,
+                       const parte_declarada &parte,
+                       long comienzo,
+                       int semicorcheas);
+    void tocar_bateria(const linea_de_bloque &linea,
+                       const parte_declarada &parte,
+                       long comienzo,
+                       int semicorcheas);
+    void
+    poner_nota(const parte_declarada &parte, int nota_midi, int velocidad, long desde, long hasta);
     void mantener_al_reproductor_a_tiempo();
     std::vector<uint8_t> escribir() const;
 
@@ -131,10 +141,10 @@ private:
     medida_de_tempo medida_{};
     std::vector<parte_declarada> partes_;
     std::map<std::string, bloque_de_musica> bloques_;
-    std::vector<std::pair<int, std::string>> orden_;  // (line, block) as played
-    std::vector<std::vector<evento_midi>> pistas_;          // one per part
-    long fin_ = 0;                                    // MIDI ticks
-    std::map<const parte_declarada *, int> posiciones_;           // sixteenths into the block
+    std::vector<std::pair<int, std::string>> orden_;     // (line, block) as played
+    std::vector<std::vector<evento_midi>> pistas_;       // one per part
+    long fin_ = 0;                                       // MIDI ticks
+    std::map<const parte_declarada *, int> posiciones_;  // sixteenths into the block
     std::map<std::string, estado_melodico> estados_;
     estado_melodico estado_;
 };
@@ -231,17 +241,22 @@ void compilador::leer_parte(int linea, std::istringstream &palabras)
     partes_.push_back(parte);
 }
 
-void compilador::poner_nota(const parte_declarada &parte, int nota_midi, int velocidad, long desde, long hasta)
+void compilador::poner_nota(
+    const parte_declarada &parte, int nota_midi, int velocidad, long desde, long hasta)
 {
     size_t indice = static_cast<size_t>(&parte - partes_.data());
     uint8_t canal = static_cast<uint8_t>(parte.canal);
-    pistas_[indice].push_back({desde, 2, {uint8_t(0x90 | canal), uint8_t(nota_midi), uint8_t(velocidad)}});
+    pistas_[indice].push_back(
+        {desde, 2, {uint8_t(0x90 | canal), uint8_t(nota_midi), uint8_t(velocidad)}});
     pistas_[indice].push_back({hasta, 0, {uint8_t(0x80 | canal), uint8_t(nota_midi), 0}});
 }
 
 // A melodic line: notes, chords and rests one after the other, each lasting
 // a number of sixteenths; see the README for the words.
-void compilador::tocar_melodia(const linea_de_bloque &linea, const parte_declarada &parte, long comienzo, int semicorcheas)
+void compilador::tocar_melodia(const linea_de_bloque &linea,
+                               const parte_declarada &parte,
+                               long comienzo,
+                               int semicorcheas)
 {
     int &posicion = posiciones_[&parte];
     int n = linea.numero_de_linea;
@@ -257,9 +272,8 @@ void compilador::tocar_melodia(const linea_de_bloque &linea, const parte_declara
     for (const std::string &palabra : palabras) {
         if (palabra == "|") {
             if (posicion % SEMICORCHEAS_POR_COMPAS != 0)
-                fallar(n,
-                     "bar line " + std::to_string(posicion % SEMICORCHEAS_POR_COMPAS) +
-                         " sixteenths into a bar");
+                fallar(n, "bar line " + std::to_string(posicion % SEMICORCHEAS_POR_COMPAS) +
+                              " sixteenths into a bar");
             continue;
         }
         if (palabra[0] == 'v' && palabra.size() > 1 &&
@@ -296,16 +310,21 @@ void compilador::tocar_melodia(const linea_de_bloque &linea, const parte_declara
             fallar(n, "part \"" + parte.nombre + "\" runs past the end of block");
         if (cuerpo == "r")
             continue;
-        long hasta = desde + std::max(1L, long(estado_.largo) * medida_.semicorchea() * estado_.porcentaje_sonado / 100);
+        long hasta = desde + std::max(1L, long(estado_.largo) * medida_.semicorchea() *
+                                              estado_.porcentaje_sonado / 100);
         std::istringstream acorde(cuerpo);
         for (std::string altura; std::getline(acorde, altura, '+');)
-            poner_nota(parte, leer_altura(n, altura, estado_.octava), estado_.velocidad, desde, hasta);
+            poner_nota(parte, leer_altura(n, altura, estado_.octava), estado_.velocidad, desde,
+                       hasta);
     }
 }
 
 // A drum line: one drum and a grid of sixteenths, repeated to fill the
 // block. Each hit rings until the next hit of the same drum, a bar at most.
-void compilador::tocar_bateria(const linea_de_bloque &linea, const parte_declarada &parte, long comienzo, int semicorcheas)
+void compilador::tocar_bateria(const linea_de_bloque &linea,
+                               const parte_declarada &parte,
+                               long comienzo,
+                               int semicorcheas)
 {
     int n = linea.numero_de_linea;
     if (linea.palabras.empty())
@@ -323,9 +342,8 @@ void compilador::tocar_bateria(const linea_de_bloque &linea, const parte_declara
             if (c != '|')
                 rejilla += c;
     if (rejilla.empty() || semicorcheas % static_cast<int>(rejilla.size()) != 0)
-        fallar(n,
-             "a drum grid of " + std::to_string(rejilla.size()) + " sixteenths does not fill " +
-                 std::to_string(semicorcheas));
+        fallar(n, "a drum grid of " + std::to_string(rejilla.size()) +
+                      " sixteenths does not fill " + std::to_string(semicorcheas));
     std::vector<std::pair<int, int>> toques;  // (step, velocity)
     for (int semicorchea = 0; semicorchea < semicorcheas; ++semicorchea) {
         char c = rejilla[static_cast<size_t>(semicorchea) % rejilla.size()];
@@ -347,7 +365,8 @@ void compilador::tocar_bateria(const linea_de_bloque &linea, const parte_declara
         // written.
         if (desde == 0)
             velocidad = std::max(1, (velocidad * parte.volumen + 64) / 128);
-        poner_nota(parte, nota_midi, velocidad, desde, desde + long(resonancia) * medida_.semicorchea() - medida_.semicorchea() / 8);
+        poner_nota(parte, nota_midi, velocidad, desde,
+                   desde + long(resonancia) * medida_.semicorchea() - medida_.semicorchea() / 8);
     }
 }
 
@@ -357,8 +376,9 @@ void compilador::tocar_bloque(const bloque_de_musica &bloque)
     posiciones_.clear();
     std::map<std::string, bool> empezado;
     for (const linea_de_bloque &linea : bloque.lineas) {
-        auto parte = std::find_if(
-            partes_.begin(), partes_.end(), [&](const parte_declarada &p) { return p.nombre == linea.parte; });
+        auto parte = std::find_if(partes_.begin(), partes_.end(), [&](const parte_declarada &p) {
+            return p.nombre == linea.parte;
+        });
         if (parte == partes_.end())
             fallar(linea.numero_de_linea, "no part is called \"" + linea.parte + "\"");
         if (parte->bateria()) {
@@ -378,8 +398,9 @@ void compilador::tocar_bloque(const bloque_de_musica &bloque)
     for (const auto &[parte, posicion] : posiciones_)
         if (posicion != semicorcheas)
             fallar(bloque.lineas.front().numero_de_linea,
-                 "part \"" + parte->nombre + "\" fills " + std::to_string(posicion) + " of the " +
-                     std::to_string(semicorcheas) + " sixteenths of block \"" + bloque.nombre + "\"");
+                   "part \"" + parte->nombre + "\" fills " + std::to_string(posicion) + " of the " +
+                       std::to_string(semicorcheas) + " sixteenths of block \"" + bloque.nombre +
+                       "\"");
     fin_ += long(semicorcheas) * medida_.semicorchea();
 }
 
@@ -403,9 +424,10 @@ void poner_variable(std::vector<uint8_t> &salida, uint32_t valor)
 
 void poner_pista(std::vector<uint8_t> &salida, std::vector<evento_midi> eventos, long fin)
 {
-    std::stable_sort(eventos.begin(), eventos.end(), [](const evento_midi &a, const evento_midi &b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.orden < b.orden;
-    });
+    std::stable_sort(eventos.begin(), eventos.end(),
+                     [](const evento_midi &a, const evento_midi &b) {
+                         return a.tick != b.tick ? a.tick < b.tick : a.orden < b.orden;
+                     });
     std::vector<uint8_t> cuerpo;
     long ahora = 0;
     for (const evento_midi &evento : eventos) {
@@ -439,11 +461,7 @@ std::vector<uint8_t> compilador::escribir() const
         evento_de_texto(0x03, titulo_),
         {0,
          1,
-         {0xFF,
-          0x51,
-          0x03,
-          uint8_t(microsegundos >> 16),
-          uint8_t(microsegundos >> 8),
+         {0xFF, 0x51, 0x03, uint8_t(microsegundos >> 16), uint8_t(microsegundos >> 8),
           uint8_t(microsegundos)}},
         {0, 1, {0xFF, 0x58, 0x04, 4, 2, 24, 8}},
     };
@@ -511,9 +529,10 @@ void compilador::mantener_al_reproductor_a_tiempo()
         long tarde = -1, temprano = -1;
         for (auto m = momentos.begin(); m != momentos.end(); anterior = m++) {
             const long debido = m->first * unidades;
-            const long llamada = anterior == momentos.end()
-                                  ? debido
-                                  : std::max(debido, llamada_anterior + PERIODO_MINIMO_DEL_REPRODUCTOR);
+            const long llamada =
+                anterior == momentos.end()
+                    ? debido
+                    : std::max(debido, llamada_anterior + PERIODO_MINIMO_DEL_REPRODUCTOR);
             if (llamada > debido && m->second && anterior != momentos.end() && !anterior->second) {
                 temprano = anterior->first;
                 tarde = m->first;

@@ -26,4 +26,3 @@ medida_de_tempo medir_tempo(int bpm);
 // the MIDI file and returns true; otherwise returns false and puts
 // "line N: what is wrong" in `error`.
 bool compilar_partitura(const std::string &texto, std::vector<uint8_t> &smf, std::string &error);
-

@@ -56,8 +56,7 @@ void fill_ramp(flc::palette &pal, int first, int last, const std::vector<flc::co
         auto mix = [f](uint8_t a, uint8_t b) {
             return static_cast<uint8_t>(std::lround(a + (b - a) * f));
         };
-        pal[i] = {mix(stops[k].r, stops[k2].r),
-                  mix(stops[k].g, stops[k2].g),
+        pal[i] = {mix(stops[k].r, stops[k2].r), mix(stops[k].g, stops[k2].g),
                   mix(stops[k].b, stops[k2].b)};
     }
 }

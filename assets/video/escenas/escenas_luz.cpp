@@ -84,11 +84,7 @@ void burst(const animacion &a, int frame, lienzo &out, flc::palette &)
     for (int i = 0; i < rays; ++i) {
         double ang = turn + TAU * i / rays;
         double beat = 0.5 + 0.5 * pulse(frame, a.beat, 3);
-        l.beam(cx,
-               cy,
-               cx + len * std::cos(ang),
-               cy + len * std::sin(ang),
-               9,
+        l.beam(cx, cy, cx + len * std::cos(ang), cy + len * std::sin(ang), 9,
                0.35 * beat * smooth(0, 0.3, p + 0.05));
     }
     l.glow(cx, cy, 24 + 40 * p + 14 * pulse(frame, a.beat), 1.3);
@@ -124,11 +120,7 @@ void sparks(const animacion &a, int frame, lienzo &out, flc::palette &)
             x += (out.w / 2.0 - x0) * 0.5 * (age / life);  // flames lean in to a point
             l.glow(x, y, 3 + 15 * fade, 0.32 * fade * (0.3 + 0.7 * fade));
         } else {
-            l.beam(x,
-                   y,
-                   x - sway * freq * std::cos(age * freq + ph) * 5,
-                   y + speed * 5,
-                   2.2,
+            l.beam(x, y, x - sway * freq * std::cos(age * freq + ph) * 5, y + speed * 5, 2.2,
                    0.45 * fade);
             l.glow(x, y, 2.5 + 3 * fade, 1.1 * fade);
         }
@@ -240,12 +232,8 @@ void stage(const animacion &a, int frame, lienzo &out, flc::palette &)
         bool hands = (static_cast<int>((frame + lag) / a.beat) + i) % 2 == 0 && rnd.real() < 0.6;
         if (hands)
             for (int side = -1; side <= 1; side += 2)
-                out.line(x + side * head * 1.6,
-                         y + head + 10,
-                         x + side * head * 2.2,
-                         y - head * 2.2 + bob,
-                         5,
-                         crowd);
+                out.line(x + side * head * 1.6, y + head + 10, x + side * head * 2.2,
+                         y - head * 2.2 + bob, 5, crowd);
     }
 }
 
@@ -262,21 +250,13 @@ void lasers(const animacion &a, int frame, lienzo &out, flc::palette &)
         double s = double(i) / (beams - 1) - 0.5;
         if (beat_no % 2 == 0) {
             double ang = -PI / 2 + s * (0.6 + 1.6 * open) + 0.25 * std::sin(frame * 0.031);
-            l.beam(out.w / 2.0,
-                   out.h + 6,
-                   out.w / 2.0 + 420 * std::cos(ang),
-                   out.h + 6 + 420 * std::sin(ang),
-                   3,
-                   0.75 + 0.4 * kick);
+            l.beam(out.w / 2.0, out.h + 6, out.w / 2.0 + 420 * std::cos(ang),
+                   out.h + 6 + 420 * std::sin(ang), 3, 0.75 + 0.4 * kick);
         } else {
             for (int side = 0; side < 2; ++side) {
                 double x = side ? out.w + 6 : -6, dir = side ? -1 : 1;
                 double ang = -PI / 2 + dir * (0.35 + (s + 0.5) * 0.9 * (0.6 + 0.4 * open));
-                l.beam(x,
-                       out.h + 6,
-                       x + 440 * std::cos(ang),
-                       out.h + 6 + 440 * std::sin(ang),
-                       3,
+                l.beam(x, out.h + 6, x + 440 * std::cos(ang), out.h + 6 + 440 * std::sin(ang), 3,
                        0.7 + 0.4 * kick);
             }
         }
@@ -308,9 +288,7 @@ void warp(const animacion &a, int frame, lienzo &out, flc::palette &)
         double b = (1 - z) * 0.9;
         l.beam(sx(tail), sy(tail), sx(z), sy(z), 1.4 + 2.2 * (1 - z), b);
     }
-    l.glow(cx,
-           cy,
-           20 + 90 * smooth(0.7, 1.0, p),
+    l.glow(cx, cy, 20 + 90 * smooth(0.7, 1.0, p),
            0.3 + 0.7 * smooth(0.7, 1.0, p) + 0.25 * pulse(frame, a.beat));
     l.onto(out, a.colors_of(0));
 }

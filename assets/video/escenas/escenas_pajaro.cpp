@@ -58,11 +58,11 @@ void cloud(lienzo &out, const ramp &r, double x, double y, double size, unsigned
     for (int i = 0; i < puffs; ++i)
         out.fill_circle(at[i].x, at[i].y, radius[i], r.at(0.35));
     for (int i = 0; i < puffs; ++i)
-        out.fill_circle(
-            at[i].x - radius[i] * 0.12, at[i].y - radius[i] * 0.18, radius[i] * 0.82, r.at(0.75));
+        out.fill_circle(at[i].x - radius[i] * 0.12, at[i].y - radius[i] * 0.18, radius[i] * 0.82,
+                        r.at(0.75));
     for (int i = 0; i < puffs; ++i)
-        out.fill_circle(
-            at[i].x - radius[i] * 0.2, at[i].y - radius[i] * 0.32, radius[i] * 0.5, r.at(1.0));
+        out.fill_circle(at[i].x - radius[i] * 0.2, at[i].y - radius[i] * 0.32, radius[i] * 0.5,
+                        r.at(1.0));
 }
 
 // Clouds drifting left, `laps` times across a strip wider than the frame
@@ -147,12 +147,8 @@ void dive(const animacion &a, int frame, lienzo &out, flc::palette &)
     double zoom = 1 + 1.5 * p * p;
     for (int i = 0; i < 5; ++i) {  // clouds rushing apart as we close in
         double x = rnd.range(0, out.w), y = rnd.range(20, 280);
-        cloud(out,
-              a.colors_of(1),
-              out.w / 2.0 + (x - out.w / 2.0) * zoom,
-              out.h / 2.0 + (y - out.h / 2.0) * zoom,
-              60 * zoom,
-              a.seed + i);
+        cloud(out, a.colors_of(1), out.w / 2.0 + (x - out.w / 2.0) * zoom,
+              out.h / 2.0 + (y - out.h / 2.0) * zoom, 60 * zoom, a.seed + i);
     }
     double q = smooth(0, 1, p);
     double size = 30 + 320 * q * q, bx = 290 + (180 - 290) * q, by = 40 + (150 - 40) * q;
@@ -174,11 +170,7 @@ void flock(const animacion &a, int frame, lienzo &out, flc::palette &)
         double x = 170 + side * rank * 34 + 10 * std::sin(TAU * t + rank * 0.6);
         double y = 110 + rank * 22 + 6 * std::sin(TAU * 2 * t + i);
         double flap = double(frame) / a.beat + rank * 0.15;
-        bird(out,
-             x,
-             y - 4 * std::sin(TAU * flap),
-             38 - rank * 3,
-             flap,
+        bird(out, x, y - 4 * std::sin(TAU * flap), 38 - rank * 3, flap,
              a.colors_of(1).at(0.3 + 0.1 * rank));
     }
 }
@@ -245,10 +237,7 @@ void sunrise(const animacion &a, int frame, lienzo &out, flc::palette &colors)
         out.fill_rect(0, y, out.w, y + 1, a.colors_of(3).at(0.2 + 0.6 * t));
         double half = (6 + 60 * t) * (0.3 + 0.7 * dawn);
         if ((y / 3) % 2 == 0 && sun_y < horizon + 25)
-            out.fill_rect(static_cast<int>(180 - half),
-                          y,
-                          static_cast<int>(180 + half),
-                          y + 1,
+            out.fill_rect(static_cast<int>(180 - half), y, static_cast<int>(180 + half), y + 1,
                           a.colors_of(2).at(0.5 + 0.3 * (1 - t)));
     }
     double bx = -40 + (out.w + 80) * p, by = 110 - 30 * std::sin(PI * p);
@@ -277,8 +266,8 @@ void sea(const animacion &a, int frame, lienzo &out, flc::palette &colors)
                 std::fmod((x - 100) * 0.02 * (0.4 + 0.6 * depth) / (1 + 0.2 * wave) +
                               y * 0.45 / (0.2 + depth) + 0.3 * std::sin(x * 0.03 + y * 0.1) + 50,
                           1.0);
-            out.set(
-                x, y, 128 + band * PHASES + std::min(PHASES - 1, static_cast<int>(ph * PHASES)));
+            out.set(x, y,
+                    128 + band * PHASES + std::min(PHASES - 1, static_cast<int>(ph * PHASES)));
         }
     }
     const ramp &water = a.colors_of(3);
@@ -290,13 +279,8 @@ void sea(const animacion &a, int frame, lienzo &out, flc::palette &colors)
             colors[128 + band * PHASES + ph] = a.colors[water.at(v)];
         }
     double flap = double(frame) / (2.0 * a.beat);  // slow beats, a glide in between
-    bird(out,
-         200 + 50 * std::sin(TAU * t),
-         95 + 10 * std::sin(TAU * 2 * t),
-         110,
-         flap,
-         a.colors_of(2).at(0.4),
-         0.5 + 0.5 * std::cos(TAU * 2 * t));
+    bird(out, 200 + 50 * std::sin(TAU * t), 95 + 10 * std::sin(TAU * 2 * t), 110, flap,
+         a.colors_of(2).at(0.4), 0.5 + 0.5 * std::cos(TAU * 2 * t));
 }
 
 // Two wings of light feathers opening and closing on every beat around a

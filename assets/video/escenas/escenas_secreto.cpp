@@ -68,11 +68,7 @@ void stairs(const animacion &a, int frame, lienzo &out, flc::palette &)
                                     {sx(-half, z + 1), sy(top, z + 1)}};
         out.fill_polygon(tread, a.colors_of(0).at(fog));
         out.fill_polygon(riser, a.colors_of(1).at(fog * 0.9));
-        out.line(sx(-half, z),
-                 sy(top, z),
-                 sx(half, z),
-                 sy(top, z),
-                 1 + 2 * fog,
+        out.line(sx(-half, z), sy(top, z), sx(half, z), sy(top, z), 1 + 2 * fog,
                  a.colors_of(2).at(fog * (0.6 + 0.4 * kick)));
     }
 }
@@ -104,8 +100,8 @@ void door(const animacion &a, int frame, lienzo &out, flc::palette &)
         }
         for (int i = 0; i < 9; ++i) {  // rays
             double ang = -PI / 2 + (i - 4) * 0.32 + 0.05 * std::sin(frame * 0.05 + i);
-            l.beam(
-                180, 160, 180 + 330 * std::cos(ang), 160 + 330 * std::sin(ang), 16, 0.22 * shown);
+            l.beam(180, 160, 180 + 330 * std::cos(ang), 160 + 330 * std::sin(ang), 16,
+                   0.22 * shown);
         }
     }
     double leak = 0.55 + 0.45 * kick;  // the cracks round a closed door
@@ -165,11 +161,7 @@ void doorway(const animacion &a, int frame, lienzo &out, flc::palette &)
             l.add(x, y, 0.35 + 0.35 * swell);
     for (int i = 0; i < 14; ++i) {
         double ang = TAU * i / 14 + frame * 0.006;
-        l.beam(cx,
-               cy,
-               cx + 300 * std::cos(ang),
-               cy + 300 * std::sin(ang),
-               18 + 10 * kick,
+        l.beam(cx, cy, cx + 300 * std::cos(ang), cy + 300 * std::sin(ang), 18 + 10 * kick,
                0.25 * swell);
     }
     l.glow(cx, cy, 60 + 160 * swell, 0.55 * swell);
@@ -184,20 +176,12 @@ void doorway(const animacion &a, int frame, lienzo &out, flc::palette &)
     double thick = 12 * zoom, fade = 1 - after;
     if (fade > 0.05) {
         int c = stone.at(0.6 * fade);
-        out.fill_rect(static_cast<int>(cx - hw - thick),
-                      static_cast<int>(cy - hh - thick),
-                      static_cast<int>(cx - hw),
-                      static_cast<int>(cy + hh),
-                      c);
-        out.fill_rect(static_cast<int>(cx + hw),
-                      static_cast<int>(cy - hh - thick),
-                      static_cast<int>(cx + hw + thick),
-                      static_cast<int>(cy + hh),
-                      c);
-        out.fill_rect(static_cast<int>(cx - hw - thick),
-                      static_cast<int>(cy - hh - thick),
-                      static_cast<int>(cx + hw + thick),
-                      static_cast<int>(cy - hh),
+        out.fill_rect(static_cast<int>(cx - hw - thick), static_cast<int>(cy - hh - thick),
+                      static_cast<int>(cx - hw), static_cast<int>(cy + hh), c);
+        out.fill_rect(static_cast<int>(cx + hw), static_cast<int>(cy - hh - thick),
+                      static_cast<int>(cx + hw + thick), static_cast<int>(cy + hh), c);
+        out.fill_rect(static_cast<int>(cx - hw - thick), static_cast<int>(cy - hh - thick),
+                      static_cast<int>(cx + hw + thick), static_cast<int>(cy - hh),
                       stone.at(0.75 * fade));
     }
 }
@@ -239,12 +223,8 @@ void runes(const animacion &a, int frame, lienzo &out, flc::palette &)
     for (int t = 0; t < 2; ++t)
         for (int i = 0; i < 3; ++i) {
             double a0 = star + t * PI + TAU * i / 3, a1 = star + t * PI + TAU * (i + 1) / 3;
-            l.beam(cx + 92 * std::cos(a0),
-                   cy + 92 * std::sin(a0),
-                   cx + 92 * std::cos(a1),
-                   cy + 92 * std::sin(a1),
-                   2.5,
-                   0.5 * glow);
+            l.beam(cx + 92 * std::cos(a0), cy + 92 * std::sin(a0), cx + 92 * std::cos(a1),
+                   cy + 92 * std::sin(a1), 2.5, 0.5 * glow);
         }
     l.glow(cx, cy - 8, 12 + 4 * kick, 1.2);  // keyhole
     l.beam(cx, cy - 4, cx, cy + 18, 9, 1.0);

@@ -52,10 +52,8 @@ int check_loop(const animacion &a, escena scene)
     }
     drawing first = draw(a, scene, 0), after = draw(a, scene, a.frames);
     if (first.frame.px != after.frame.px || first.colors != after.colors) {
-        std::fprintf(stderr,
-                     "%s: frame %d is not frame 0 again: the loop jumps\n",
-                     a.source.c_str(),
-                     a.frames);
+        std::fprintf(stderr, "%s: frame %d is not frame 0 again: the loop jumps\n",
+                     a.source.c_str(), a.frames);
         return 1;
     }
     return 0;
@@ -69,8 +67,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
                      "usage: %s DESCRIPTION OUTPUT.fli [--stills FOLDER FRAME...]\n       %s "
                      "DESCRIPTION --check-loop\n",
-                     argv[0],
-                     argv[0]);
+                     argv[0], argv[0]);
         return 2;
     }
     animacion a;
