@@ -96,18 +96,25 @@ bool cerrar_con(teclado_x &teclado, KeySym cierre, const std::atomic<bool> &cerr
     return pulsada;
 }
 
+// The screen's window on the test's own X server, with the timer and the
+// keyboard as the game installs them.
+void abrir_ventana()
+{
+    ASSERT_EQ(allegro_de_prueba(), 0);
+    set_color_depth(32);
+    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
+    buffer = create_bitmap(640, 480);
+    install_timer();
+    install_keyboard();
+    escuchar_teclado();
+}
+
 class Calibracion : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         x = new e2e::servidor_x;
-        ASSERT_EQ(allegro_de_prueba(), 0);
-        set_color_depth(32);
-        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
-        buffer = create_bitmap(640, 480);
-        install_timer();
-        install_keyboard();
-        escuchar_teclado();
+        abrir_ventana();
         // A silent ALSA device of the test's own, chosen by name, for the
         // software synthesiser the game plays the clicks through: a click is
         // heard the output's delay after it is played.
@@ -263,13 +270,7 @@ protected:
     static void SetUpTestSuite()
     {
         x = new e2e::servidor_x;
-        ASSERT_EQ(allegro_de_prueba(), 0);
-        set_color_depth(32);
-        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
-        buffer = create_bitmap(640, 480);
-        install_timer();
-        install_keyboard();
-        escuchar_teclado();
+        abrir_ventana();
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
         ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
         dmenu = cargar_datafile(DATAFILE_MENU);
