@@ -49,9 +49,14 @@ struct lector {
     }
 };
 
+// The library ends its lists of properties with a property of this type, so
+// a stored one cuts the list short and what follows it is never freed.
+constexpr uint32_t FIN_DE_PROPIEDADES = 0xFFFFFFFF;
+
 // Reads an object's header: its type, past any properties before it (the
 // grabber's names and dates, which the game never reads), and its stored and
-// expanded sizes. False when the bytes end first.
+// expanded sizes. False when the bytes end first, or on a property the
+// library would mistake for the end of its list.
 inline bool
 leer_cabecera_de_objeto(lector &l, uint32_t &tipo, uint32_t &guardado, uint32_t &expandido)
 {
@@ -59,7 +64,8 @@ leer_cabecera_de_objeto(lector &l, uint32_t &tipo, uint32_t &guardado, uint32_t 
         return false;
     while (tipo == id("prop")) {
         uint32_t propiedad, largo;
-        if (!l.leer32(propiedad) || !l.leer32(largo) || !l.cabe(largo))
+        if (!l.leer32(propiedad) || propiedad == FIN_DE_PROPIEDADES || !l.leer32(largo) ||
+            !l.cabe(largo))
             return false;
         l.pos += largo;
         if (!l.leer32(tipo))

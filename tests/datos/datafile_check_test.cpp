@@ -2,6 +2,7 @@
 // library's loader, which crashes on damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <sys/wait.h>
@@ -86,6 +87,13 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
     // called through an empty slot of its type table (found by fuzzing).
     auto tipo_cero = items_de_menu();
     tipo_cero.push_back({std::string(4, '\0'), bytes(8, 0)});
+    // A property whose type is the library's end of a property list: the
+    // properties it loads after it are never freed (found by fuzzing).
+    bytes fin_de_propiedades = fixture::datafile(items_de_menu());
+    const std::string nombre = "propNAME";
+    const auto ultima = std::find_end(fin_de_propiedades.begin(), fin_de_propiedades.end(),
+                                      nombre.begin(), nombre.end());
+    std::fill_n(ultima + 4, 4, 0xFF);
 
     const struct {
         const char *caso;
@@ -104,6 +112,7 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
          "gfx/menu.dat: item 5 (the volume-test tune) is not a MIDI tune."},
         {"short bitmap", fixture::datafile(bitmap_corto), "gfx/menu.dat is damaged."},
         {"type 0", fixture::datafile(tipo_cero), "gfx/menu.dat is damaged."},
+        {"end-of-list property", fin_de_propiedades, "gfx/menu.dat is damaged."},
         {"long track", fixture::datafile(pista_larga),
          "gfx/menu.dat: item 6 (the bonus screen music) is a damaged MIDI tune: track 4 is "
          "missing."},
