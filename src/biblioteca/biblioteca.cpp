@@ -10,6 +10,7 @@
 #include "arreglo/smf.h"
 #include "arreglo/validador.h"
 #include "biblioteca/cache.h"
+#include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/lugares.h"
 #include "biblioteca/medidas.h"
@@ -123,9 +124,11 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol,
     std::unordered_map<std::string, std::string> por_clave;  // key: where it was found first
     for (const cancion &s : biblioteca)
         por_clave[s.clave] = s.lugar;
+    const int dificultad = leer_dificultad();
     for (const hallazgo &h : escaneo.hallazgos) {
         cancion s;
         formato_de(h.tipo)->preparar(h, cache, s);
+        aplicar_dificultad(s, dificultad);
         if (s.habilitada && !s.clave.empty()) {
             const auto [antes, nueva] = por_clave.insert({s.clave, s.lugar});
             if (!nueva) {

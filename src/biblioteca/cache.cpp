@@ -3,18 +3,24 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "arreglo/guitarra.h"
+
 namespace {
 
 constexpr const char *INDICE = "songs.txt";
 // The first line of the index: a file of another layout is not read.
-constexpr const char *CABECERA = "tres-trastes songs 1";
-constexpr size_t CAMPOS = 18;
+constexpr const char *CABECERA = "tres-trastes songs 2";
+// A song's own fields, then the ticks of its beats, then six fields for each
+// difficulty it charts (nivel_de_cancion's, in their order).
+constexpr size_t CAMPOS = 19;
+constexpr size_t CAMPOS_DE_NIVEL = 6;
 
 // Fields are separated by tabs and lines by newlines: neither may occur inside one.
 std::string limpio(std::string s)
@@ -46,6 +52,39 @@ bool escribir_archivo_entero(const std::string &ruta, const std::string &texto)
     if (std::fclose(f) != 0 || !escrito || std::rename(nueva.c_str(), ruta.c_str()) != 0) {
         std::remove(nueva.c_str());
         return false;
+    }
+    return true;
+}
+
+// Whole numbers separated by spaces; false on anything else.
+bool leer_cuadros(const std::string &texto, std::vector<int> &cuadros)
+{
+    std::istringstream numeros(texto);
+    for (long n; numeros >> n;) {
+        if (n < 0 || n > INT_MAX)
+            return false;
+        cuadros.push_back(int(n));
+    }
+    return numeros.eof();
+}
+
+// The difficulties from their fields, easiest first; false when a field is
+// not what was written.
+bool leer_niveles(const std::vector<std::string> &c, std::vector<nivel_de_cancion> &niveles)
+{
+    for (size_t i = CAMPOS; i + CAMPOS_DE_NIVEL <= c.size(); i += CAMPOS_DE_NIVEL) {
+        nivel_de_cancion n;
+        n.dificultad = std::atoi(c[i].c_str());
+        n.notas = std::atoi(c[i + 1].c_str());
+        n.por_segundo = std::atof(c[i + 2].c_str());
+        n.segundos = std::atof(c[i + 3].c_str());
+        n.clave = c[i + 4];
+        n.chart = c[i + 5];
+        const int antes = niveles.empty() ? -1 : niveles.back().dificultad;
+        if (n.dificultad <= antes || n.dificultad >= NIVELES_DE_GUITARRA || n.notas <= 0 ||
+            n.chart.empty() || n.clave.empty())
+            return false;
+        niveles.push_back(std::move(n));
     }
     return true;
 }
@@ -82,7 +121,7 @@ cache_de_canciones::cache_de_canciones(std::string carpeta_) : carpeta(std::move
     std::vector<std::string> c;
     while (std::getline(indice, texto)) {
         campos(texto, c);
-        if (c.size() != CAMPOS)
+        if (c.size() < CAMPOS || (c.size() - CAMPOS) % CAMPOS_DE_NIVEL != 0)
             continue;
         linea l;
         l.estado.bytes = std::atoll(c[1].c_str());
@@ -103,6 +142,8 @@ cache_de_canciones::cache_de_canciones(std::string carpeta_) : carpeta(std::move
         s.artista = c[15];
         s.nivel = c[16];
         s.motivo = c[17];
+        if (!leer_cuadros(c[18], s.cuadros_de_beat) || !leer_niveles(c, s.niveles))
+            continue;
         lineas[c[0]] = std::move(l);
     }
 }
@@ -115,8 +156,12 @@ const cancion *cache_de_canciones::buscar(const std::string &musica,
     if (l == lineas.end() || !(l->second.estado == estado) || l->second.ajustes != ajustes)
         return nullptr;
     // A chart removed from the cache is made again.
-    if (l->second.s.habilitada && estado_de(l->second.s.chart).bytes < 0)
+    const cancion &s = l->second.s;
+    if (s.habilitada && estado_de(s.chart).bytes < 0)
         return nullptr;
+    for (const nivel_de_cancion &n : s.niveles)
+        if (estado_de(n.chart).bytes < 0)
+            return nullptr;
     l->second.vista = true;
     return &l->second.s;
 }
@@ -168,7 +213,16 @@ bool cache_de_canciones::escribir()
                       s.vista_previa);
         texto << limpio(musica) << '\t' << cifras << '\t' << limpio(s.clave) << '\t'
               << limpio(s.chart) << '\t' << medidas << '\t' << limpio(s.titulo) << '\t'
-              << limpio(s.artista) << '\t' << limpio(s.nivel) << '\t' << limpio(s.motivo) << '\n';
+              << limpio(s.artista) << '\t' << limpio(s.nivel) << '\t' << limpio(s.motivo) << '\t';
+        for (size_t i = 0; i < s.cuadros_de_beat.size(); ++i)
+            texto << (i ? " " : "") << s.cuadros_de_beat[i];
+        for (const nivel_de_cancion &n : s.niveles) {
+            char cifras_de_nivel[96];
+            std::snprintf(cifras_de_nivel, sizeof cifras_de_nivel, "%d\t%d\t%.4f\t%.3f",
+                          n.dificultad, n.notas, n.por_segundo, n.segundos);
+            texto << '\t' << cifras_de_nivel << '\t' << limpio(n.clave) << '\t' << limpio(n.chart);
+        }
+        texto << '\n';
     }
     const bool bien = escribir_archivo_entero(carpeta + "/" + INDICE, texto.str());
     cambiada = !bien;

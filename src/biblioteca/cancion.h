@@ -18,6 +18,17 @@ enum tipo_de_cancion {
 // The longest title the song list shows: 49 characters of the library's font.
 constexpr int TITULO_MAXIMO = 49;
 
+// One difficulty of a song that charts several (a five-fret song's Easy to
+// Expert): what its play needs, and the key of its best.
+struct nivel_de_cancion {
+    int dificultad = 0;  // 0 Easy .. 3 Expert (dificultad.h)
+    std::string chart;
+    int notas = 0;
+    double por_segundo = 0;
+    double segundos = 0;  // its last note's time
+    std::string clave;    // "song-<hash of notes.mid>-easy"
+};
+
 struct cancion {
     tipo_de_cancion tipo = CANCION_DEL_JUEGO;
     std::string titulo;   // printable ASCII, at most TITULO_MAXIMO characters
@@ -42,7 +53,13 @@ struct cancion {
     int notas = 0;                     // notes of its chart
     double segundos = 0;               // length of its music
     double por_segundo = 0;            // the chart's notes per second, first note to last
-    std::string nivel;                 // its difficulty preset's name, "" when none was named
+    std::string nivel;                 // its difficulty preset's name, "" when none was named,
+                                       // or the difficulties it charts ("Easy, Hard")
+    // Those difficulties, easiest first, and which of them chart, notas,
+    // por_segundo, segundos and clave above are now (dificultad.h); empty
+    // for a song of one chart.
+    std::vector<nivel_de_cancion> niveles;
+    int jugado = -1;
     double vista_previa = 0;           // seconds into the music where its preview starts
     double tempo = 0;                  // its music's beats per minute, on average
 };

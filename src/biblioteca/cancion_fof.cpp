@@ -4,13 +4,13 @@
 // named by a library.ini in a folder above it.
 #include <strings.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 #include "arreglo/arreglo.h"
 #include "arreglo/guitarra.h"
 #include "arreglo/validador.h"
+#include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
 #include "datos/chart.h"
@@ -24,6 +24,9 @@ namespace {
 constexpr const char *GRABACIONES[] = {"song.ogg", "guitar.ogg", "rhythm.ogg"};
 // Folders above a song's own that may hold its group's library.ini.
 constexpr int NIVELES_DE_GRUPO = 2;
+// Raised whenever the charting of a guitar part changes: every five-fret
+// song is charted again at the next start.
+constexpr uint64_t VERSION_DE_GUITARRA = 1;
 
 entrada_de_carpeta *archivo(carpeta_leida &carpeta, const char *nombre)
 {
@@ -70,39 +73,10 @@ bool milisegundos(const std::string &valor, int &ms)
     return true;
 }
 
-}  // namespace
-
-void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r)
+// Reads song.ini, opens the recordings, charts and validates every
+// difficulty of notes.mid's guitar part; fills s, or refuses it with its reason.
+void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, cancion &s)
 {
-    entrada_de_carpeta *ini = archivo(carpeta, "song.ini");
-    entrada_de_carpeta *notas = archivo(carpeta, "notes.mid");
-    std::vector<entrada_de_carpeta *> audio;
-    for (const char *nombre : GRABACIONES)
-        if (entrada_de_carpeta *e = archivo(carpeta, nombre))
-            audio.push_back(e);
-    if (!ini || !notas || audio.empty())
-        return;
-    hallazgo h{CANCION_FOF,
-               carpeta.ruta,
-               carpeta.ruta + "/" + notas->nombre,
-               carpeta.ruta + "/" + ini->nombre,
-               "",
-               {}};
-    ini->tomada = notas->tomada = true;
-    for (entrada_de_carpeta *e : audio) {
-        e->tomada = true;
-        h.audio.push_back(carpeta.ruta + "/" + e->nombre);
-    }
-    r.hallazgos.push_back(std::move(h));
-}
-
-void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
-{
-    s.tipo = CANCION_FOF;
-    s.lugar = h.lugar;
-    s.musica = h.musica;
-    s.titulo = presentable(h.lugar.substr(h.lugar.find_last_of('/') + 1));
-    s.grupo = grupo_de(h.lugar);
     ini_de_cancion ini;
     std::string motivo;
     if (!leer_ini(h.ini, "song", ini, motivo))
@@ -140,26 +114,76 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
             continue;
         }
         s.nivel += (s.nivel.empty() ? "" : ", ") + std::string(NOMBRES_DE_NIVEL[size_t(n)]);
-        if (s.notas > 0)
-            continue;
-        // The easiest difficulty it offers is the one played; its best is
-        // kept apart from the others'.
-        s.notas = int(nivel.notas.size());
-        s.por_segundo = informe.densidad_media;
-        s.segundos = double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO;
-        s.clave = "song-" + cifra_hex(huella) + "-" + NOMBRES_DE_NIVEL[size_t(n)];
-        for (char &c : s.clave)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        s.chart = cache.ruta_de_chart(huella, uint64_t(n));
-        if (!cache.preparar() || !escribir_chart(s.chart, nivel.notas, motivo))
-            return rehusar(s, "its chart cannot be kept: " + s.chart + " cannot be written");
+        // Each difficulty's best is kept apart from the others'.
+        nivel_de_cancion hecho{n,
+                               cache.ruta_de_chart(huella, huella_de_bytes(&n, sizeof n, ajustes)),
+                               int(nivel.notas.size()),
+                               informe.densidad_media,
+                               double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO,
+                               "song-" + cifra_hex(huella) + "-" + nombre_de_dificultad(n)};
+        if (!cache.preparar() || !escribir_chart(hecho.chart, nivel.notas, motivo))
+            return rehusar(s, "its chart cannot be kept: " + hecho.chart + " cannot be written");
+        s.niveles.push_back(std::move(hecho));
     }
-    if (s.nivel.empty())
+    if (s.niveles.empty())
         return rehusar(s, "no difficulty of its guitar part is playable: " + falla);
+    aplicar_dificultad(s, 0);
+    s.cuadros_de_beat = parte.cuadros_de_beat;
+    ++cache.charteadas;
+}
+
+}  // namespace
+
+void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r)
+{
+    entrada_de_carpeta *ini = archivo(carpeta, "song.ini");
+    entrada_de_carpeta *notas = archivo(carpeta, "notes.mid");
+    std::vector<entrada_de_carpeta *> audio;
+    for (const char *nombre : GRABACIONES)
+        if (entrada_de_carpeta *e = archivo(carpeta, nombre))
+            audio.push_back(e);
+    if (!ini || !notas || audio.empty())
+        return;
+    hallazgo h{CANCION_FOF,
+               carpeta.ruta,
+               carpeta.ruta + "/" + notas->nombre,
+               carpeta.ruta + "/" + ini->nombre,
+               "",
+               {}};
+    ini->tomada = notas->tomada = true;
+    for (entrada_de_carpeta *e : audio) {
+        e->tomada = true;
+        h.audio.push_back(carpeta.ruta + "/" + e->nombre);
+    }
+    r.hallazgos.push_back(std::move(h));
+}
+
+void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
+{
+    s.tipo = CANCION_FOF;
+    s.lugar = h.lugar;
+    s.musica = h.musica;
+    s.titulo = presentable(h.lugar.substr(h.lugar.find_last_of('/') + 1));
+    const estado_de_archivo estado = estado_de(h.musica);
+    if (estado.bytes < 0)
+        return rehusar(s, "its notes.mid cannot be read");
+    // The settings: song.ini's and each recording's state, the charting
+    // code's version. A song none of them changed is neither read nor charted.
+    const estado_de_archivo ini = estado_de(h.ini);
+    uint64_t ajustes = huella_de_bytes(&ini, sizeof ini);
+    for (const std::string &ruta : h.audio) {
+        const estado_de_archivo ogg = estado_de(ruta);
+        ajustes = huella_de_bytes(&ogg, sizeof ogg, ajustes);
+    }
+    ajustes = huella_de_bytes(&VERSION_DE_GUITARRA, sizeof VERSION_DE_GUITARRA, ajustes);
+    preparar_con_cache(h, estado, ajustes, cache, s,
+                       [&](cancion &hecha) { hacer(h, ajustes, cache, hecha); });
+    s.grupo = grupo_de(h.lugar);
+    if (!s.habilitada)
+        return;
     s.grabaciones = h.audio;
     for (size_t i = 0; i < h.audio.size(); ++i)
         if (strcasecmp(h.audio[i].substr(h.audio[i].find_last_of('/') + 1).c_str(), "guitar.ogg") ==
             0)
             s.principal = int(i);
-    s.cuadros_de_beat = parte.cuadros_de_beat;
 }

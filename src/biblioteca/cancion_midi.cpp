@@ -173,15 +173,7 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     const estado_de_archivo chart = h.chart.empty() ? estado_de_archivo{} : estado_de(h.chart);
     ajustes = huella_de_bytes(&chart, sizeof chart, ajustes);
     ajustes = huella_de_bytes(&VERSION_DEL_ARREGLO, sizeof VERSION_DEL_ARREGLO, ajustes);
-    if (const cancion *sabida = cache.buscar(h.musica, estado, ajustes)) {
-        s = *sabida;
-        s.lugar = h.lugar;
-        s.musica = h.musica;
-    } else if (cache.sin_tiempo()) {
-        rehusar(s, "not charted yet: the game charts it at its next start");
-    } else {
-        hacer(h, ini, ajustes, cache, s);
-        cache.guardar(h.musica, estado, ajustes, s);
-    }
+    preparar_con_cache(h, estado, ajustes, cache, s,
+                       [&](cancion &hecha) { hacer(h, ini, ajustes, cache, hecha); });
     s.senales = senales_por_tempo(s.tempo, s.segundos);
 }

@@ -31,6 +31,26 @@ bool con_extension(const std::string &nombre, std::initializer_list<const char *
     return false;
 }
 
+void preparar_con_cache(const hallazgo &h,
+                        const estado_de_archivo &estado,
+                        uint64_t ajustes,
+                        cache_de_canciones &cache,
+                        cancion &s,
+                        const std::function<void(cancion &)> &hacer)
+{
+    const cancion *sabida = cache.buscar(h.musica, estado, ajustes);
+    if (sabida && sabida->tipo == s.tipo) {
+        s = *sabida;
+        s.lugar = h.lugar;
+        s.musica = h.musica;
+    } else if (cache.sin_tiempo()) {
+        rehusar(s, "not charted yet: the game charts it at its next start");
+    } else {
+        hacer(s);
+        cache.guardar(h.musica, estado, ajustes, s);
+    }
+}
+
 void rehusar(cancion &s, const std::string &motivo)
 {
     s.habilitada = false;

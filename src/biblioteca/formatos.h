@@ -5,6 +5,7 @@
 // would also match (a folder of a richer kind holds MIDI files too).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "biblioteca/cache.h"
@@ -35,6 +36,17 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s);
 // The five-fret song folders' two steps (cancion_fof.cpp).
 void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r);
 void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s);
+
+// The step every kind shares: s, whose kind is set, is taken from the cache
+// when its music was learnt at this state with these settings; else, while
+// the start has time to chart, hacer reads and charts it and the cache
+// learns it; past that time it waits, greyed, for the next start.
+void preparar_con_cache(const hallazgo &h,
+                        const estado_de_archivo &estado,
+                        uint64_t ajustes,
+                        cache_de_canciones &cache,
+                        cancion &s,
+                        const std::function<void(cancion &)> &hacer);
 
 // Greys s on the song list, with the reason the listing gives.
 void rehusar(cancion &s, const std::string &motivo);

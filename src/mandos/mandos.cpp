@@ -62,7 +62,7 @@ constexpr ligadura LIGADURAS[] = {
 };
 
 // The keys in force for each control; the arrows, Enter and the song list's
-// page keys are fixed.
+// page and difficulty keys are fixed.
 std::array<std::vector<int>, CONTROLES> teclas = {{
     {KEY_Q},
     {KEY_W},
@@ -79,6 +79,11 @@ std::array<std::vector<int>, CONTROLES> teclas = {{
     {KEY_PGDN},
     {KEY_HOME},
     {KEY_END},
+    {KEY_TAB},
+    {KEY_1},
+    {KEY_2},
+    {KEY_3},
+    {KEY_4},
 }};
 std::array<std::string, CONTROLES> nombres;
 

@@ -28,6 +28,13 @@ enum control {
     PAGINA_ABAJO,   // Page Down
     INICIO,         // Home
     FIN,            // End
+    // Five-fret songs' difficulty, on the song list: the next harder (Tab),
+    // and each by its number (1 Easy .. 4 Expert), in this order.
+    SIGUIENTE_DIFICULTAD,
+    DIFICULTAD_FACIL,
+    DIFICULTAD_MEDIA,
+    DIFICULTAD_DIFICIL,
+    DIFICULTAD_EXPERTA,
     CONTROLES
 };
 

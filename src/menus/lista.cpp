@@ -10,6 +10,7 @@
 
 #include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
+#include "biblioteca/dificultad.h"
 #include "globals.h"
 #include "mandos/teclas.h"
 #include "sonido/salida.h"
@@ -77,6 +78,29 @@ void mover_por_paginas(int &opcion)
     }
 }
 
+bool cambiar_dificultad(int opcion)
+{
+    const cancion *s = cancion_de(opcion);
+    if (!s || s->niveles.empty())
+        return false;
+    int elegida = -1;
+    if (accionado(SIGUIENTE_DIFICULTAD)) {
+        esperar_soltar(SIGUIENTE_DIFICULTAD);
+        elegida = s->niveles[size_t(s->jugado + 1) % s->niveles.size()].dificultad;
+    }
+    for (const nivel_de_cancion &n : s->niveles) {
+        const control tecla = control(DIFICULTAD_FACIL + n.dificultad);
+        if (accionado(tecla)) {
+            esperar_soltar(tecla);
+            elegida = n.dificultad;
+        }
+    }
+    if (elegida < 0)
+        return false;
+    elegir_dificultad(elegida);
+    return true;
+}
+
 void dibujar_pie(int opcion)
 {
     const cancion *s = cancion_de(opcion);
@@ -84,7 +108,9 @@ void dibujar_pie(int opcion)
         return;
     char largo[16], dificultad[32];
     escribir_duracion(largo, s->segundos);
-    if (!s->nivel.empty())
+    if (!s->niveles.empty())
+        std::snprintf(dificultad, sizeof dificultad, "%s", dificultades_marcadas(*s).c_str());
+    else if (!s->nivel.empty())
         std::snprintf(dificultad, sizeof dificultad, "%s", s->nivel.c_str());
     else
         std::snprintf(dificultad, sizeof dificultad, "%.1f notes/s", s->por_segundo);

@@ -20,8 +20,15 @@ int primera_visible(int opcion);
 // song and to the return entry.
 void mover_por_paginas(int &opcion);
 
-// The foot line of the highlighted song: artist, difficulty, length and
-// where it was found. Draws nothing with only the built-in songs.
+// On a five-fret song, Tab chooses the next harder difficulty it charts
+// (round again to the easiest), 1 to 4 Easy to Expert when it charts that
+// one; the choice holds for every five-fret song (dificultad.h). True when
+// a key chose, so that the list is drawn again.
+bool cambiar_dificultad(int opcion);
+
+// The foot line of the highlighted song: artist, difficulty (a five-fret
+// song's with the one played in brackets), length and where it was found.
+// Draws nothing with only the built-in songs.
 void dibujar_pie(int opcion);
 
 // Once per pass of the song list: starts the highlighted song's preview

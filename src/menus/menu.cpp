@@ -200,6 +200,8 @@ void pasada_canciones(int &pantalla, int &opcion)
     // The song list's entries are the library's songs, then the return entry.
     mover_cursor(opcion, entrada_volver());
     mover_por_paginas(opcion);
+    if (cambiar_dificultad(opcion))
+        mostrado = NINGUNO;  // its foot line and best change
     vista_previa(opcion);
     if (accionado(ESCAPE)) {
         parar_vista_previa();
