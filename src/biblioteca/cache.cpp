@@ -56,6 +56,12 @@ bool escribir_archivo_entero(const std::string &ruta, const std::string &texto)
     return true;
 }
 
+bool es_archivo(const std::string &ruta)
+{
+    struct stat info;
+    return stat(ruta.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Whole numbers separated by spaces; false on anything else.
 bool leer_cuadros(const std::string &texto, std::vector<int> &cuadros)
 {
@@ -157,10 +163,10 @@ const cancion *cache_de_canciones::buscar(const std::string &musica,
         return nullptr;
     // A chart removed from the cache is made again.
     const cancion &s = l->second.s;
-    if (s.habilitada && estado_de(s.chart).bytes < 0)
+    if (s.habilitada && !es_archivo(s.chart))
         return nullptr;
     for (const nivel_de_cancion &n : s.niveles)
-        if (estado_de(n.chart).bytes < 0)
+        if (!es_archivo(n.chart))
             return nullptr;
     l->second.vista = true;
     return &l->second.s;

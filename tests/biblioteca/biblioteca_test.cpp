@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "ajustes/mejores.h"
 #include "arreglo/validador.h"
 #include "biblioteca/biblioteca.h"
+#include "biblioteca/dificultad.h"
+#include "biblioteca/formatos.h"
 #include "carpeta_del_juego.h"
 #include "datos/chart.h"
 #include "globals.h"
@@ -400,4 +403,175 @@ TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
         EXPECT_GT(s.segundos, 150);
     }
     EXPECT_EQ(halladas, 4);
+}
+
+namespace {
+
+// Guitar parts a beat apart from beat 8, climbing a band (twelve keys) a
+// note: from key 36, Easy, Medium and Hard get 8 gems each; from key 72,
+// Medium, Hard and Expert.
+std::vector<uint8_t> guitarra_desde(int grave)
+{
+    return prueba::midi({{"PART GUITAR", 1, 40, 8, 1, grave, 12}});
+}
+
+std::string leido(const std::string &ruta)
+{
+    std::ifstream archivo(ruta);
+    return std::string((std::istreambuf_iterator<char>(archivo)), {});
+}
+
+// The song's chart as the board loads it: its notes' count and first due tick.
+std::pair<size_t, int> chart_de(const cancion &s)
+{
+    std::vector<nota_chart> notas;
+    std::string error;
+    EXPECT_TRUE(leer_chart(s.chart, notas, error)) << s.chart << ": " << error;
+    return {notas.size(), notas.empty() ? -1 : notas.front().cuadro_golpe};
+}
+
+}  // namespace
+
+TEST_F(Biblioteca, AFiveFretSongPlaysTheChosenDifficultyOrTheNearestItChartsWithItsOwnBest)
+{
+    carpeta_de_cinco(canciones + "/baja", "[song]\nname = Baja\n", guitarra_desde(36), "tone");
+    carpeta_de_cinco(canciones + "/alta", "[song]\nname = Alta\n", guitarra_desde(72), "tone");
+    const std::string baja = "song-" + cifra_hex(huella_de_bytes(guitarra_desde(36).data(),
+                                                                 guitarra_desde(36).size()));
+    const std::string alta = "song-" + cifra_hex(huella_de_bytes(guitarra_desde(72).data(),
+                                                                 guitarra_desde(72).size()));
+    struct caso {
+        const char *eleccion;  // [library] difficulty; "" for none
+        const char *baja, *alta;
+    };
+    const caso casos[] = {
+        {"", "easy", "medium"},          {"easy", "easy", "medium"},
+        {"medium", "medium", "medium"},  {"hard", "hard", "hard"},
+        {"expert", "hard", "expert"},    {"impossible", "easy", "medium"},
+    };
+    std::map<std::string, std::pair<size_t, int>> charts;  // by best key
+    for (const caso &c : casos) {
+        SCOPED_TRACE(std::string("difficulty = ") + c.eleccion);
+        std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << canciones
+                                          << "\ndifficulty = " << c.eleccion << "\n";
+        cargar();
+        for (const auto &[lugar, clave] : {std::pair{"/baja", baja + "-" + c.baja},
+                                           std::pair{"/alta", alta + "-" + c.alta}}) {
+            const cancion *s = hallada(canciones + lugar);
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(s->habilitada) << s->motivo;
+            ASSERT_EQ(s->niveles.size(), 3u);
+            EXPECT_EQ(s->clave, clave);
+            EXPECT_EQ(s->chart, s->niveles[size_t(s->jugado)].chart);
+            const auto chart = chart_de(*s);
+            EXPECT_EQ(chart.first, size_t(s->notas));
+            // Each difficulty its own chart: the same for the same key, a
+            // band's first gem a beat later than the band below's.
+            if (const auto antes = charts.find(clave); antes != charts.end()) {
+                EXPECT_EQ(antes->second, chart);
+            }
+            charts[clave] = chart;
+        }
+    }
+    EXPECT_EQ(charts.size(), 6u);
+    EXPECT_NE(charts[baja + "-easy"].second, charts[baja + "-medium"].second);
+
+    // A best kept under the old key of the easiest stays Easy's; one set now
+    // goes under the difficulty played, and the song list's keys choose it
+    // for every five-fret song, written to the file only when it changes.
+    std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << canciones << "\n[mejores]\n"
+                                      << baja << "-easy = 500\n";
+    olvidar_mejores();
+    cargar();
+    const int indice = int(hallada(canciones + "/baja") - biblioteca.data());
+    EXPECT_EQ(mejor_precision(indice), 500);
+    elegir_dificultad(0);
+    EXPECT_EQ(leido("tres-trastes.cfg").find("difficulty"), std::string::npos);
+    elegir_dificultad(3);
+    EXPECT_EQ(biblioteca[size_t(indice)].clave, baja + "-hard");
+    EXPECT_EQ(hallada(canciones + "/alta")->clave, alta + "-expert");
+    EXPECT_EQ(mejor_precision(indice), SIN_MEJOR);
+    EXPECT_TRUE(registrar_precision(indice, 875));
+    const std::string texto = leido("tres-trastes.cfg");
+    EXPECT_NE(texto.find("difficulty = expert"), std::string::npos) << texto;
+    EXPECT_NE(texto.find(baja + "-hard = 875"), std::string::npos) << texto;
+    EXPECT_NE(texto.find(baja + "-easy = 500"), std::string::npos) << texto;
+    cargar();
+    EXPECT_EQ(hallada(canciones + "/baja")->clave, baja + "-hard") << "the choice is remembered";
+}
+
+TEST_F(Biblioteca, AnUnchangedFiveFretSongIsTakenFromTheCacheWithoutReadingItsFiles)
+{
+    carpeta_de_cinco(canciones + "/tono", "[song]\nname = Tono\n", guitarra_desde(36), "tone");
+    EXPECT_EQ(cargar().charteadas, 1);
+    const cancion antes = *hallada(canciones + "/tono");
+    ASSERT_TRUE(antes.habilitada) << antes.motivo;
+    ASSERT_FALSE(antes.cuadros_de_beat.empty());
+    // Garbage in place of notes.mid and the recording, of the same size and
+    // time: only a song read again would see it.
+    for (const char *archivo : {"/tono/notes.mid", "/tono/song.ogg"}) {
+        const std::string ruta = canciones + archivo;
+        const auto hora = fs::last_write_time(ruta);
+        std::fstream(ruta, std::ios::in | std::ios::out | std::ios::binary)
+            << std::string(fs::file_size(ruta), 'x');
+        fs::last_write_time(ruta, hora);
+    }
+    EXPECT_EQ(cargar().charteadas, 0);
+    const cancion *despues = hallada(canciones + "/tono");
+    ASSERT_NE(despues, nullptr);
+    EXPECT_TRUE(despues->habilitada) << despues->motivo;
+    EXPECT_EQ(despues->titulo, "Tono");
+    EXPECT_EQ(despues->nivel, antes.nivel);
+    EXPECT_EQ(despues->clave, antes.clave);
+    EXPECT_EQ(despues->chart, antes.chart);
+    EXPECT_EQ(despues->cuadros_de_beat, antes.cuadros_de_beat);
+    EXPECT_EQ(despues->grabaciones, antes.grabaciones);
+    ASSERT_EQ(despues->niveles.size(), antes.niveles.size());
+    for (size_t i = 0; i < antes.niveles.size(); ++i) {
+        EXPECT_EQ(despues->niveles[i].clave, antes.niveles[i].clave);
+        EXPECT_EQ(despues->niveles[i].chart, antes.niveles[i].chart);
+        EXPECT_EQ(despues->niveles[i].notas, antes.niveles[i].notas);
+    }
+}
+
+TEST_F(Biblioteca, AChangedSongIniOrRecordingALostChartOrADamagedCacheChartsAFiveFretSongAgain)
+{
+    const std::string tono = canciones + "/tono";
+    carpeta_de_cinco(tono, "[song]\nname = Tono\n", guitarra_desde(36), "tone");
+    struct caso {
+        const char *que;
+        std::function<void()> cambiar;
+        const char *titulo;
+    };
+    const std::vector<caso> casos = {
+        {"song.ini", [&] { std::ofstream(tono + "/song.ini") << "[song]\nname = Otro\n"; },
+         "Otro"},
+        {"song.ogg",
+         [&] { ASSERT_TRUE(escribir_ogg(tono + "/song.ogg", 22050, {{0, 4410, 660, 0.5}})); },
+         "Otro"},
+        {"a difficulty's chart", [&] { fs::remove(hallada(tono)->niveles[1].chart); }, "Otro"},
+        {"the index cut short",
+         [] { fs::resize_file("cache/songs.txt", fs::file_size("cache/songs.txt") - 40); },
+         "Otro"},
+        {"the index garbage",
+         [] {
+             std::ofstream("cache/songs.txt") << "tres-trastes songs 2\n"
+                                              << std::string(300, '\t') << "\n\x01\x02\t9\t-\n";
+         },
+         "Otro"},
+    };
+    cargar();
+    for (const caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        ASSERT_EQ(cargar().charteadas, 0);
+        c.cambiar();
+        EXPECT_EQ(cargar().charteadas, 1);
+        const cancion *s = hallada(tono);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->habilitada) << s->motivo;
+        EXPECT_EQ(s->titulo, c.titulo);
+        EXPECT_EQ(s->niveles.size(), 3u);
+        for (const nivel_de_cancion &n : s->niveles)
+            EXPECT_TRUE(fs::exists(n.chart)) << n.chart;
+    }
 }

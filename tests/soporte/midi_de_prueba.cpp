@@ -57,7 +57,7 @@ std::vector<uint8_t> midi(const std::vector<parte> &partes, const std::string &t
         const uint8_t canal = uint8_t(p.canal - 1);
         uint32_t espera = uint32_t(p.desde * DIVISION);
         for (int i = 0; i < p.notas; ++i) {
-            const uint8_t altura = uint8_t(p.grave + 2 * (i % 5));
+            const uint8_t altura = uint8_t(p.grave + p.paso * (i % 5));
             variable(pista, espera);
             pista.insert(pista.end(), {uint8_t(0x90 | canal), altura, 100});
             variable(pista, DIVISION / 2);

@@ -15,7 +15,8 @@ struct parte {
     int notas = 40;
     int desde = 4;   // the first note's beat
     int cada = 1;    // beats from one note to the next
-    int grave = 60;  // its notes climb from this key by steps of 2, five steps, and again
+    int grave = 60;  // its notes climb from this key by steps of paso, five steps, and again
+    int paso = 2;
 };
 
 // Type 1 at tempo beats per minute: a first track holding the tempo (and the
