@@ -2,6 +2,7 @@
 #include "ajustes/preferencias.h"
 
 #include "ajustes/archivo.h"
+#include "ajustes/configuracion.h"
 
 #include <allegro.h>
 
@@ -48,48 +49,19 @@ std::string leer(const char *ruta, bool *leido = nullptr)
     return bytes;
 }
 
-// The library's background thread reads the current configuration too,
-// whenever the keyboard's mapping changes (a second keyboard, a new layout),
-// and when it finds none it loads one of its own: a configuration swapped
-// under it was lost or freed while it was read. It reads under the
-// display's lock, so every swap holds that lock, the screen's, while there
-// is a screen.
-class con_configuracion_propia {
-public:
-    con_configuracion_propia() : pantalla(screen)
-    {
-        if (pantalla)
-            acquire_bitmap(pantalla);
-        push_config_state();
-    }
-    ~con_configuracion_propia()
-    {
-        pop_config_state();
-        if (pantalla)
-            release_bitmap(pantalla);
-    }
-    con_configuracion_propia(const con_configuracion_propia &) = delete;
-    con_configuracion_propia &operator=(const con_configuracion_propia &) = delete;
-
-private:
-    BITMAP *const pantalla;
-};
-
-// The library keeps one current configuration, which its drivers also read;
-// the player's file is made current only for the length of one access. Its
-// bytes are read and checked first; a damaged file reads as empty.
+// The player's file made the library's current configuration for the
+// length of one access. Its bytes are read and checked first (before the
+// display's lock is taken); a damaged file reads as empty.
 class con_archivo {
 public:
-    explicit con_archivo(const char *ruta) : bytes(leer(ruta))
+    explicit con_archivo(const char *ruta) : bytes(leer(ruta)), propia(es_texto(bytes) ? bytes : "")
     {
-        if (!es_texto(bytes))
-            bytes.clear();
-        set_config_data(bytes.data(), int(bytes.size()));
     }
+    const con_configuracion &configuracion() const { return propia; }
 
 private:
-    std::string bytes;  // before propia: the file is read before the lock is taken
-    con_configuracion_propia propia;
+    std::string bytes;
+    con_configuracion propia;
 };
 
 // Every setting the game reads is plain text; bytes outside it come from a
@@ -237,17 +209,7 @@ std::string preferencia_texto(const char *seccion, const char *nombre, const cha
 
 std::vector<std::pair<std::string, std::string>> preferencias_de_seccion(const char *seccion)
 {
-    con_archivo archivo(ARCHIVO_PREFERENCIAS);
-    std::vector<std::pair<std::string, std::string>> entradas;
-    const char **nombres = nullptr;
-    const int cuantos = list_config_entries(seccion, &nombres);
-    for (int i = 0; i < cuantos; ++i) {
-        const char *valor = get_config_string(seccion, nombres[i], nullptr);
-        if (valor && *valor)
-            entradas.push_back({nombres[i], valor});
-    }
-    free_config_entries(&nombres);
-    return entradas;
+    return con_archivo(ARCHIVO_PREFERENCIAS).configuracion().entradas(seccion);
 }
 
 int preferencia_entera(

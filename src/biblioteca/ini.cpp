@@ -1,10 +1,10 @@
 // The settings files beside a player's songs (ini.h).
 #include "biblioteca/ini.h"
 
-#include <strings.h>
-
 #include <cstdint>
+#include <utility>
 
+#include "ajustes/configuracion.h"
 #include "biblioteca/cache.h"
 #include "biblioteca/cancion.h"
 #include "datos/chart.h"
@@ -12,6 +12,9 @@
 namespace {
 
 constexpr long long BYTES_MAXIMOS_INI = 64 * 1024;
+// A real one has a few dozen. The library's reader takes a time that grows
+// with the square of a section's entries: 8,000 of them, a second or more.
+constexpr long LINEAS_MAXIMAS_INI = 500;
 
 std::string nombre_de(const std::string &ruta) { return ruta.substr(ruta.find_last_of('/') + 1); }
 
@@ -49,26 +52,19 @@ bool leer_ini(const std::string &ruta,
             motivo = "its " + nombre_de(ruta) + " is not a text file";
             return false;
         }
-    const std::string cabecera = "[" + seccion + "]";
-    bool en_seccion = false;
-    size_t desde = 0;
-    while (desde <= ini.bytes.size()) {
-        size_t fin = ini.bytes.find('\n', desde);
-        if (fin == std::string::npos)
-            fin = ini.bytes.size();
-        const std::string linea = recortado(ini.bytes.substr(desde, fin - desde));
-        desde = fin + 1;
-        if (linea.empty() || linea[0] == '#' || linea[0] == ';')
-            continue;
-        if (linea[0] == '[') {
-            en_seccion = strcasecmp(linea.c_str(), cabecera.c_str()) == 0;
-            continue;
-        }
-        const size_t igual = linea.find('=');
-        if (en_seccion && igual != std::string::npos)
-            ini.entradas.push_back(
-                {recortado(linea.substr(0, igual)), recortado(linea.substr(igual + 1))});
+    // The library ends a line at a line feed, a carriage return or both.
+    long lineas = 0;
+    for (size_t i = 0; i < ini.bytes.size(); ++i)
+        lineas += ini.bytes[i] == '\n' || (ini.bytes[i] == '\r' && ini.bytes[i + 1] != '\n');
+    if (lineas > LINEAS_MAXIMAS_INI) {
+        motivo =
+            "its " + nombre_de(ruta) + " is over " + std::to_string(LINEAS_MAXIMAS_INI) + " lines";
+        return false;
     }
+    for (auto &entrada : con_configuracion(ini.bytes).entradas(seccion.c_str()))
+        // ';' starts a comment too, to the other games that read these files.
+        if (!entrada.first.empty() && entrada.first[0] != ';')
+            ini.entradas.push_back(std::move(entrada));
     return true;
 }
 

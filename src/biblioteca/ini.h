@@ -1,6 +1,7 @@
 // The small settings files beside a player's songs (song.ini, library.ini):
-// read whole, refused when they are no text, their one section's entries
-// kept in order.
+// read whole and refused when they are no text, too big or too long, then
+// read by the library's configuration reader (ajustes/configuracion.h): one
+// section's entries, in order.
 #pragma once
 
 #include <string>
@@ -8,12 +9,15 @@
 #include <vector>
 
 struct ini_de_cancion {
-    std::vector<std::pair<std::string, std::string>> entradas;  // "name = value", trimmed
+    std::vector<std::pair<std::string, std::string>>
+        entradas;       // name, value, as the library reads them
     std::string bytes;  // the file, without a byte-order mark
 };
 
-// The entries of [seccion] (matched without case); false, with the reason
-// naming the file, for one too big, unreadable or no text.
+// The entries of [seccion] (matched without case) that have a value, the
+// first of two of one name; lines starting '#' or ';' are comments.
+// False, with the reason naming the file, for one over 64 KB or 500 lines,
+// unreadable, or no text (a byte below a blank but a tab or line end).
 bool leer_ini(const std::string &ruta,
               const std::string &seccion,
               ini_de_cancion &ini,
