@@ -17,7 +17,7 @@
 #include "globals.h"
 #include "sonido/metronomo.h"
 #include "juego/tablero.h"
-#include "tarjeta_pautada.h"
+#include "prueba_con_tarjeta.h"
 #include "tiempo/tiempo.h"
 
 #include <allegro.h>
@@ -30,7 +30,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-#include "allegro_prueba.h"
 
 namespace {
 
@@ -85,29 +84,13 @@ struct paso_visto {
     double en;  // seconds when the logic step of that tick ran
 };
 
-class ChartsSincronia : public ::testing::TestWithParam<const char *> {
+class ChartsSincronia : public prueba_con_tarjeta<::testing::TestWithParam<const char *>> {
 protected:
     static void SetUpTestSuite()
     {
-        como_juego_en_primer_plano();
-        tarjeta = std::make_unique<tarjeta_pautada>(
-            ::testing::TempDir(), BUFFER_DE_SONIDO.periodos * BUFFER_DE_SONIDO.frames);
-        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
-               1);
-        if (allegro_de_prueba() != 0 || install_timer() != 0)
-            return;
-        static const std::string config =
-            ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", tarjeta_pautada::PCM);
-        override_config_data(config.data(), int(config.size()));
-        listo = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 &&
-                digi_driver->id != DIGI_NONE;
+        instalar(TRASTES_DATA_DIR "/patches.dat");
         if (listo)
             desfase = desfase_de_la_tarjeta();
-    }
-    static void TearDownTestSuite()
-    {
-        remove_sound();
-        tarjeta.reset();
     }
 
     // The test card holds its own pipe of sound beyond the card's buffer, as
@@ -130,17 +113,11 @@ protected:
         return medido - retraso_de_salida();
     }
 
-    static bool listo;
-    static int desfase;
-    static std::unique_ptr<tarjeta_pautada> tarjeta;
+    inline static int desfase = 0;
 };
-bool ChartsSincronia::listo = false;
-int ChartsSincronia::desfase = 0;
-std::unique_ptr<tarjeta_pautada> ChartsSincronia::tarjeta;
 
 TEST_P(ChartsSincronia, LeadOnsetsAreHeardWithinATickOfTheirNotes)
 {
-    ASSERT_TRUE(listo) << "no sound to capture: " << allegro_error;
     const std::string nombre = GetParam();
     std::vector<nota_chart> chart;
     std::string error;

@@ -5,13 +5,14 @@
 // shows as GOODs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-#include "allegro_prueba.h"
 #include "ajustes/mejores.h"
 #include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
@@ -25,7 +26,8 @@
 #include "ogg_prueba.h"
 #include "oido.h"
 #include "sonido/salida.h"
-#include "tarjeta_pautada.h"
+#include "tiempo/tiempo.h"
+#include "prueba_con_tarjeta.h"
 
 namespace {
 
@@ -50,30 +52,61 @@ void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado
     descansar(tablero, barra, resultado);
 }
 
-// The song at the folder, played through by the perfect player: every strum
-// made, every note COOL, its best 100.0 % under its key.
-void tocar_perfecto(const std::string &carpeta)
+// Moments (steady-clock seconds) the play loop had counted the first miss,
+// then the first note struck after it; -1 until then.
+double fallo_en = -1, golpe_en = -1;
+int cools_al_fallar = 0;
+
+void mirar_fallo_y_descansar(const tablero &tablero, const barra &barra, int resultado)
+{
+    if (fallo_en < 0 && barra.misses > 0) {
+        fallo_en = segundos();
+        cools_al_fallar = barra.cools;
+    } else if (fallo_en >= 0 && golpe_en < 0 && barra.cools > cools_al_fallar) {
+        golpe_en = segundos();
+    }
+    mirar_y_descansar(tablero, barra, resultado);
+}
+
+// The one song of the folder, listed after the built-in ones, and its chart.
+void cargar_carpeta(const std::string &carpeta, std::vector<nota_chart> &chart)
 {
     std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta << "\n";
     cargar_biblioteca("/nonexistent");
     ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
-    const int indice = CANCIONES_EN_LISTA;
-    const cancion &s = biblioteca[size_t(indice)];
+    const cancion &s = biblioteca[size_t(CANCIONES_EN_LISTA)];
     ASSERT_TRUE(s.habilitada) << s.motivo;
     ASSERT_EQ(s.tipo, CANCION_FOF);
-    std::vector<nota_chart> chart;
     std::string error;
     ASSERT_TRUE(leer_chart(s.chart, chart, error)) << error;
     limite = std::chrono::seconds(int(s.segundos) + 30);
+}
 
-    en_espera = mirar_y_descansar;
+// Plays the folder's song with the scripted player striking `golpeadas`,
+// the chart's notes it strikes (the others it lets pass), watched by `mirar`.
+void tocar(const std::vector<nota_chart> &golpeadas, espera_de_juego mirar)
+{
+    en_espera = mirar;
     {
-        jugador_perfecto jugador(chart, false);
+        jugador_perfecto jugador(golpeadas, false);
         inicio = std::chrono::steady_clock::now();
-        play_song(indice);
-        EXPECT_EQ(jugador.rasgueos(), int(chart.size()));
+        play_song(CANCIONES_EN_LISTA);
+        EXPECT_EQ(jugador.rasgueos(), int(golpeadas.size()));
     }
     en_espera = descansar;
+}
+
+// The song at the folder, played through by the perfect player: every strum
+// made, every note COOL, its best 100.0 % under its key.
+void tocar_perfecto(const std::string &carpeta)
+{
+    std::vector<nota_chart> chart;
+    cargar_carpeta(carpeta, chart);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const int indice = CANCIONES_EN_LISTA;
+    const cancion &s = biblioteca[size_t(indice)];
+    tocar(chart, mirar_y_descansar);
     EXPECT_EQ(cools, int(chart.size()));
     EXPECT_EQ(goods, 0);
     std::string debidos;
@@ -88,44 +121,19 @@ void tocar_perfecto(const std::string &carpeta)
     EXPECT_NE(s.clave.find("-easy"), std::string::npos) << s.clave;
 }
 
-class CincoTrastes : public ::testing::Test {
+class CincoTrastes : public prueba_con_tarjeta<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        como_juego_en_primer_plano();
-        const buffer_de_sonido b = buffer_medido();
-        tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
-        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
-               1);
-        if (allegro_de_prueba() != 0 || install_timer() != 0)
-            return;
-        set_color_depth(32);
-        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
-            return;
-        buffer = create_bitmap(640, 480);
-        set_trans_blender(255, 255, 255, 128);
-        static const std::string ajustes = ajustes_de_sonido(nullptr, tarjeta_pautada::PCM, b);
-        override_config_data(ajustes.data(), int(ajustes.size()));
-        listo =
-            install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver->id != DIGI_NONE;
-    }
-    static void TearDownTestSuite()
-    {
-        remove_sound();
-        tarjeta.reset();
-    }
+    static void SetUpTestSuite() { instalar(nullptr, true); }
     void SetUp() override
     {
-        ASSERT_TRUE(listo) << "no sound or no window: " << allegro_error;
+        prueba_con_tarjeta::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(juego.lista);
     }
 
-    static std::unique_ptr<tarjeta_pautada> tarjeta;
-    static bool listo;
     carpeta_del_juego juego;
 };
-std::unique_ptr<tarjeta_pautada> CincoTrastes::tarjeta;
-bool CincoTrastes::listo = false;
 
 TEST_F(CincoTrastes, AFolderOfItsOwnRecordingIsPlayedAllCoolOnTheHeardStream)
 {
@@ -147,6 +155,92 @@ TEST_F(CincoTrastes, ASongOfDebiansPackIsPlayedAllCoolOnEasy)
     std::filesystem::create_directories("pack");
     std::filesystem::create_directory_symlink(cancion, "pack/chaos_god");
     tocar_perfecto("pack");
+}
+
+// The lead alone in guitar.ogg, a steady tone, beside a song.ogg of another
+// tone, played through the play loop by a player who strikes the first
+// notes, lets one pass and strikes the rest: the lead's pitch sounds until
+// the miss, is gone from then until the next struck note and sounds again
+// after it, each change heard behind the sound already written to the
+// stream and the output's delay, the same for both; the song's tone sounds
+// throughout.
+TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
+{
+    constexpr double CANCION_HZ = 440, GUITARRA_HZ = 2500;
+    constexpr long LARGO = 11 * FRAMES_POR_SEGUNDO;
+    // At 120 beats a minute from beat 4, green, yellow and orange of Easy
+    // on three beats in a row, then two beats of no gem: a second and a
+    // half from a group's last note to the next group's first.
+    std::filesystem::create_directories("mine/lead");
+    prueba::escribir("mine/lead/notes.mid", prueba::midi({{"PART GUITAR", 1, 16, 4, 1, 60}}));
+    std::ofstream("mine/lead/song.ini") << "[song]\nname = Lead\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/lead/song.ogg", LARGO, {{0, LARGO, CANCION_HZ, 0.3}}));
+    ASSERT_TRUE(escribir_ogg("mine/lead/guitar.ogg", LARGO, {{0, LARGO, GUITARRA_HZ, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(biblioteca.back().principal >= 0) << "guitar.ogg is not the lead";
+    // The note let pass: the first after two struck that a second's wait follows.
+    size_t dejada = 2;
+    while (dejada + 1 < chart.size() &&
+           chart[dejada + 1].cuadro_golpe - chart[dejada].cuadro_golpe < TICKS_POR_SEGUNDO)
+        ++dejada;
+    ASSERT_LT(dejada + 1, chart.size()) << "no note with a second after it";
+    std::vector<nota_chart> golpeadas = chart;
+    golpeadas.erase(golpeadas.begin() + long(dejada));
+
+    fallo_en = golpe_en = -1;
+    const long desde = tarjeta->frames();
+    tocar(golpeadas, mirar_fallo_y_descansar);
+    const sonido_oido s = tarjeta->desde(desde);
+    EXPECT_EQ(misses, 1);
+    ASSERT_GT(fallo_en, 0) << "no miss counted";
+    ASSERT_GT(golpe_en, fallo_en) << "no note struck after the miss";
+
+    // Seconds heard as a card plays them: the paced card's pipe holds
+    // sound that a card would not (tarjeta_pautada.h).
+    const double tuberia = tarjeta->ms_de_tuberia() / 1000;
+    auto fuerza = [&](double hercios, double de, double a) {
+        return fuerza_de_tono(s, hercios, de + tuberia, a + tuberia);
+    };
+    // What the stream holds written ahead of the voice (its looping sample
+    // of four buffers), the output's delay and a mixer's period, and the
+    // lead's fade over one buffer: the longest a change may wait to be heard.
+    constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
+    const double espera = 4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO +
+                          BUFFER;
+    constexpr double VENTANA = 0.01;
+    // The first 10 ms window from `de` on where the lead is (or is not) heard.
+    auto cambio = [&](double de, bool sonando, double umbral) {
+        for (double t = de; t < de + 2.0; t += VENTANA)
+            if ((fuerza(GUITARRA_HZ, t, t + VENTANA) > umbral) == sonando)
+                return t;
+        return de + 2.0;
+    };
+    const double antes = fuerza(GUITARRA_HZ, fallo_en - 0.8, fallo_en);
+    const double callado = fuerza(GUITARRA_HZ, fallo_en + espera, golpe_en);
+    const double despues = fuerza(GUITARRA_HZ, golpe_en + espera, golpe_en + espera + 0.5);
+    const double calla = cambio(fallo_en, false, antes / 2) - fallo_en;
+    const double vuelve = cambio(golpe_en, true, antes / 2) - golpe_en;
+    double cancion_minima = 1e9;  // the song's tone, over each quarter second
+    for (double t = fallo_en - 1.5; t < golpe_en + 1.0; t += 0.25)
+        cancion_minima = std::min(cancion_minima, fuerza(CANCION_HZ, t, t + 0.25));
+    std::printf("lead before the miss %.1f, from it to the next strike %.1f, after %.1f; "
+                "silent %.0f ms after the miss, back %.0f ms after the strike (at most %.0f); "
+                "the song's tone at least %.1f; %ld frames filled by the card; load %.1f\n",
+                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera,
+                cancion_minima, s.rellenos, carga());
+    EXPECT_GT(antes, 500.0);
+    EXPECT_LT(callado, antes / 50);
+    EXPECT_GT(despues, antes / 2);
+    EXPECT_GT(cancion_minima, 500.0);
+    EXPECT_GE(calla, 0.0);
+    EXPECT_LE(calla, espera);
+    EXPECT_GE(vuelve, 0.0);
+    EXPECT_LE(vuelve, espera);
+    // Both changes wait behind as much written sound, within a buffer.
+    EXPECT_NEAR(calla, vuelve, BUFFER + 2 * VENTANA);
 }
 
 }  // namespace

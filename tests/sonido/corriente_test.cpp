@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "allegro_prueba.h"
 #include "arranque.h"
 #include "ogg_prueba.h"
 #include "globals.h"
 #include "oido.h"
 #include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
-#include "tarjeta_pautada.h"
+#include "prueba_con_tarjeta.h"
 #include "tiempo/tiempo.h"
 
 namespace {
@@ -30,34 +29,10 @@ namespace {
 constexpr long SEGUNDO = FRAMES_POR_SEGUNDO;
 constexpr double TOLERANCIA_MS = 3.0;
 
-class Corriente : public ::testing::Test {
+class Corriente : public prueba_con_tarjeta<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        como_juego_en_primer_plano();
-        const buffer_de_sonido b = buffer_medido();
-        tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
-        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
-               1);
-        if (allegro_de_prueba() != 0 || install_timer() != 0)
-            return;
-        static const std::string ajustes = ajustes_de_sonido(nullptr, tarjeta_pautada::PCM, b);
-        override_config_data(ajustes.data(), int(ajustes.size()));
-        listo =
-            install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver->id != DIGI_NONE;
-    }
-    static void TearDownTestSuite()
-    {
-        remove_sound();
-        tarjeta.reset();
-    }
-    void SetUp() override { ASSERT_TRUE(listo) << "no sound: " << allegro_error; }
-
-    static std::unique_ptr<tarjeta_pautada> tarjeta;
-    static bool listo;
+    static void SetUpTestSuite() { instalar(); }
 };
-std::unique_ptr<tarjeta_pautada> Corriente::tarjeta;
-bool Corriente::listo = false;
 
 // Card frames where a tone starts: louder than a quarter of the loudest
 // sound after at least 100 ms below that.
@@ -275,17 +250,7 @@ TEST_F(Corriente, TheLeadFallsSilentOnAMissAndComesBack)
     const sonido_oido s = tarjeta->desde(desde);
     // The strength of one pitch over a stretch of card seconds after the start.
     auto fuerza = [&](double hercios, double de, double a) {
-        double re = 0, im = 0;
-        long n = 0;
-        for (size_t i = 0; i < s.muestras.size(); ++i) {
-            const double t = s.tiempo_de(i) - inicio;
-            if (t < de || t >= a)
-                continue;
-            re += s.muestras[i] * std::cos(2 * M_PI * hercios * t);
-            im += s.muestras[i] * std::sin(2 * M_PI * hercios * t);
-            ++n;
-        }
-        return n > 0 ? std::hypot(re, im) / double(n) : 0.0;
+        return fuerza_de_tono(s, hercios, inicio + de, inicio + a);
     };
     // Half a second after each change: the sound written before it, and the
     // output's delay, are heard out by then.

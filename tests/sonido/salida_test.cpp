@@ -15,48 +15,22 @@
 #include <memory>
 #include <string>
 
-#include "allegro_prueba.h"
 #include "arranque.h"
 #include "sonido/salida.h"
 #include "oido.h"
 #include "sonido/metronomo.h"
 #include "juego/tablero.h"
-#include "tarjeta_pautada.h"
+#include "prueba_con_tarjeta.h"
 
 namespace {
 
 constexpr double MINIMO_DEL_JUEGO = 0.999;  // of the frames the card played
 constexpr int INTENTOS = 3;
 
-class Salida : public ::testing::Test {
+class Salida : public prueba_con_tarjeta<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        como_juego_en_primer_plano();
-        const buffer_de_sonido b = buffer_medido();
-        tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
-        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(),
-               1);
-        if (allegro_de_prueba() != 0 || install_timer() != 0)
-            return;
-        static const std::string ajustes =
-            ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", tarjeta_pautada::PCM, b);
-        override_config_data(ajustes.data(), int(ajustes.size()));
-        listo = install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 &&
-                digi_driver->id != DIGI_NONE;
-    }
-    static void TearDownTestSuite()
-    {
-        remove_sound();
-        tarjeta.reset();
-    }
-    void SetUp() override { ASSERT_TRUE(listo) << "no sound: " << allegro_error; }
-
-    static std::unique_ptr<tarjeta_pautada> tarjeta;
-    static bool listo;
+    static void SetUpTestSuite() { instalar(TRASTES_DATA_DIR "/patches.dat"); }
 };
-std::unique_ptr<tarjeta_pautada> Salida::tarjeta;
-bool Salida::listo = false;
 
 TEST_F(Salida, SongsAndTheOptionsTuneReachTheCardWhole)
 {

@@ -128,3 +128,18 @@ silencios silencios_dentro(const std::vector<int16_t> &muestras, long minimo)
     }
     return r;
 }
+
+double fuerza_de_tono(const sonido_oido &s, double hercios, double desde, double hasta)
+{
+    double re = 0, im = 0;
+    long n = 0;
+    for (size_t i = 0; i < s.muestras.size(); ++i) {
+        const double t = s.tiempo_de(i);
+        if (t < desde || t >= hasta)
+            continue;
+        re += s.muestras[i] * std::cos(2 * M_PI * hercios * t);
+        im += s.muestras[i] * std::sin(2 * M_PI * hercios * t);
+        ++n;
+    }
+    return n > 0 ? std::hypot(re, im) / double(n) : 0.0;
+}

@@ -44,3 +44,8 @@ struct silencios {
     long frames = 0;
 };
 silencios silencios_dentro(const std::vector<int16_t> &muestras, long minimo);
+
+// How strongly a pitch sounds in what the card played between two card
+// seconds (the steady clock's): the magnitude of its Fourier coefficient, in
+// sample units (a steady tone of amplitude A gives about A / 2).
+double fuerza_de_tono(const sonido_oido &s, double hercios, double desde, double hasta);
