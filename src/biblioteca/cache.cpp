@@ -62,12 +62,12 @@ bool es_archivo(const std::string &ruta)
     return stat(ruta.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Whole numbers separated by spaces; false on anything else.
+// Ticks in time order separated by spaces; false on anything else.
 bool leer_cuadros(const std::string &texto, std::vector<int> &cuadros)
 {
     std::istringstream numeros(texto);
     for (long n; numeros >> n;) {
-        if (n < 0 || n > INT_MAX)
+        if (n < (cuadros.empty() ? 0 : cuadros.back()) || n > INT_MAX)
             return false;
         cuadros.push_back(int(n));
     }

@@ -81,7 +81,7 @@ void mover_por_paginas(int &opcion)
 bool cambiar_dificultad(int opcion)
 {
     const cancion *s = cancion_de(opcion);
-    if (!s || s->niveles.empty())
+    if (!s || !s->habilitada || s->niveles.empty())
         return false;
     int elegida = -1;
     if (accionado(SIGUIENTE_DIFICULTAD)) {

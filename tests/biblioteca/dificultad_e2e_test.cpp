@@ -50,6 +50,8 @@ protected:
         x = std::make_unique<e2e::servidor_x>();
         datos = std::make_unique<e2e::copia_de_datos>(TRASTES_DATA_DIR);
         esperados = std::make_unique<e2e::fotogramas>(datos->ruta);  // sets the screen's layout
+        menu = load_datafile((datos->ruta + "/gfx/menu.dat").c_str());
+        ASSERT_NE(menu, nullptr);
         lienzo = create_bitmap_ex(32, 640, 480);
         const std::string propias = datos->ruta + "/../propias";
         for (const auto &[nombre, grave] : {std::pair{"alta", 72}, std::pair{"baja", 36}}) {
@@ -72,17 +74,21 @@ protected:
             std::fprintf(stderr, "the game said:\n%s\n", j->salida().c_str());
         j.reset();
         destroy_bitmap(lienzo);
+        unload_datafile(menu);
         esperados.reset();
         datos.reset();
         x.reset();
     }
 
-    // The list with the highlighted song's foot line starting with pie, and
-    // its row's best (none when mejor is "").
+    // The list with the cursor on opcion and on no other row, the foot line
+    // starting with pie, and the row's best (none when mejor is "").
     BITMAP *lista(int opcion, const std::string &pie, const std::string &mejor)
     {
         clear_to_color(lienzo, bitmap_mask_color(lienzo));
         const int negro = makecol(0, 0, 0), gris = makecol(160, 160, 160);
+        BITMAP *cursor = static_cast<BITMAP *>(menu[MENU_CURSOR_CANCIONES].dat);
+        rectfill(lienzo, 20, 95, 20 + cursor->w - 1, 95 + 25 * (BAJA + 2) - 1, negro);
+        draw_sprite(lienzo, cursor, 20, 95 + 25 * opcion);
         rectfill(lienzo, 8, 460, 8 + text_length(font, pie.c_str()) - 1, 467, negro);
         textout_ex(lienzo, font, pie.c_str(), 8, 460, gris, -1);
         const int y = 105 + 25 * opcion, x_mejor = 45 + 49 * 8 + 16;
@@ -97,6 +103,19 @@ protected:
                                            std::string("dificultad-") + nombre))
             << nombre << ": \"" << pie << "\", best \"" << mejor << "\"";
     }
+    // From the main menu down the built-in songs to the first five-fret
+    // song, whose foot line shows pie: each press seen before the next.
+    void hasta_alta(const std::string &pie)
+    {
+        j->tecla("Return");
+        for (int o = 0; o < ALTA; ++o) {
+            if (o > 0)
+                j->tecla("Down");
+            ASSERT_TRUE(e2e::esperar_fotograma(*j, lista(o, "Unknown artist  ", ""), "propia"))
+                << "entry " << o;
+        }
+        tecla("Down", ALTA, pie, "");
+    }
     std::string preferencias() const
     {
         std::ifstream archivo(datos->archivo("tres-trastes.cfg"));
@@ -107,6 +126,7 @@ protected:
     std::unique_ptr<e2e::copia_de_datos> datos;
     std::unique_ptr<e2e::fotogramas> esperados;
     std::unique_ptr<e2e::juego> j;
+    DATAFILE *menu = nullptr;
     BITMAP *lienzo = nullptr;
 };
 
@@ -114,9 +134,7 @@ TEST_F(Dificultad, TabAndTheNumbersChooseForEveryFiveFretSongAndPlayFollows)
 {
     j = std::make_unique<e2e::juego>(datos->ruta);
     ASSERT_TRUE(e2e::esperar_fotograma(*j, esperados->principal(0), "principal", 20000));
-    j->tecla("Return");
-    for (int o = 1; o < BAJA; ++o)
-        j->tecla("Down");
+    hasta_alta("[Medium] Hard Expert");
     tecla("Down", BAJA, "[Easy] Medium Hard", "50.0%");
     // Easy is already the choice: nothing to write.
     j->tecla("1");
@@ -141,11 +159,10 @@ TEST_F(Dificultad, TabAndTheNumbersChooseForEveryFiveFretSongAndPlayFollows)
     for (int i = 0; i < 400 && preferencias().find(mejor) == std::string::npos; ++i)
         e2e::dormir(100);
     ASSERT_NE(preferencias().find(mejor), std::string::npos) << preferencias();
+    e2e::dormir(500);  // the results screen, kept until Enter
     j->tecla("Return");
     ASSERT_TRUE(e2e::esperar_fotograma(*j, esperados->principal(0), "despues"));
-    j->tecla("Return");
-    for (int o = 1; o < BAJA; ++o)
-        j->tecla("Down");
+    hasta_alta("Medium Hard [Expert]");
     tecla("Down", BAJA, "Easy Medium [Hard]", "0.0%");
     EXPECT_NE(preferencias().find(clave(36, "easy") + " = 500"), std::string::npos);
 }
