@@ -4,7 +4,9 @@
 // named by a library.ini in a folder above it.
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "arreglo/arreglo.h"
@@ -24,9 +26,9 @@ namespace {
 constexpr const char *GRABACIONES[] = {"song.ogg", "guitar.ogg", "rhythm.ogg"};
 // Folders above a song's own that may hold its group's library.ini.
 constexpr int NIVELES_DE_GRUPO = 2;
-// Raised whenever the charting of a guitar part changes: every five-fret
-// song is charted again at the next start.
-constexpr uint64_t VERSION_DE_GUITARRA = 1;
+// Raised whenever the charting of a guitar part, or what is learnt of such
+// a song, changes: every five-fret song is charted again at the next start.
+constexpr uint64_t VERSION_DE_GUITARRA = 2;
 
 entrada_de_carpeta *archivo(carpeta_leida &carpeta, const char *nombre)
 {
@@ -61,16 +63,29 @@ std::string grupo_de(const std::string &lugar)
     return "";
 }
 
-// A whole number of milliseconds, or false.
-bool milisegundos(const std::string &valor, int &ms)
+// A song.ini's delay may move its notes by up to ten minutes either way.
+constexpr long RETRASO_MAXIMO_MS = 600000;
+
+// A whole number of milliseconds within minimo..maximo, or false.
+bool milisegundos(const std::string &valor, long minimo, long maximo, long &ms)
 {
     errno = 0;
     char *fin = nullptr;
     const long n = std::strtol(valor.c_str(), &fin, 10);
-    if (valor.empty() || *fin != '\0' || errno != 0 || n < -600000 || n > 600000)
+    if (valor.empty() || *fin != '\0' || errno != 0 || n < minimo || n > maximo)
         return false;
-    ms = int(n);
+    ms = n;
     return true;
+}
+
+// Where its preview starts: song.ini's preview_start_time when it is a
+// point of the song, else a third into it.
+double vista_previa_de(const std::string &pedido, double largo)
+{
+    long ms = 0;
+    if (milisegundos(pedido, 0, std::lround(std::ceil(largo * 1000)) - 1, ms))
+        return double(ms) / 1000;
+    return largo / 3;
 }
 
 // Reads song.ini, opens the recordings, charts and validates every
@@ -81,27 +96,33 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
     std::string motivo;
     if (!leer_ini(h.ini, "song", ini, motivo))
         return rehusar(s, motivo);
-    int retraso = 0;
+    long retraso = 0;
+    std::string previa;
     for (const auto &[nombre, valor] : ini.entradas) {
         if (strcasecmp(nombre.c_str(), "name") == 0 && !presentable(valor).empty())
             s.titulo = presentable(valor);
         else if (strcasecmp(nombre.c_str(), "artist") == 0)
             s.artista = presentable(valor);
-        else if (strcasecmp(nombre.c_str(), "delay") == 0 && !milisegundos(valor, retraso))
+        else if (strcasecmp(nombre.c_str(), "delay") == 0 &&
+                 !milisegundos(valor, -RETRASO_MAXIMO_MS, RETRASO_MAXIMO_MS, retraso))
             return rehusar(s, "its song.ini: delay = " + presentable(valor) +
                                   " is no whole number of milliseconds");
+        else if (strcasecmp(nombre.c_str(), "preview_start_time") == 0)
+            previa = valor;
     }
+    double largo = 0;  // of the longest recording
     for (const std::string &ruta : h.audio) {
         archivo_ogg ogg;
         if (!ogg.abrir(ruta, motivo))
             return rehusar(s, "its " + ruta.substr(ruta.find_last_of('/') + 1) + ": " + motivo);
+        largo = std::max(largo, ogg.segundos());
     }
     std::vector<uint8_t> bytes;
     if (!leer_bytes(h.musica, MIDI_BYTES_MAXIMO, bytes, motivo))
         return rehusar(s, "its notes.mid cannot be read");
     const uint64_t huella = huella_de_bytes(bytes.data(), bytes.size());
     parte_de_guitarra parte;
-    if (!leer_guitarra(bytes, retraso, parte, motivo))
+    if (!leer_guitarra(bytes, int(retraso), parte, motivo))
         return rehusar(s, motivo);
     std::string falla;
     for (int n = 0; n < NIVELES_DE_GUITARRA; ++n) {
@@ -127,6 +148,11 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
     }
     if (s.niveles.empty())
         return rehusar(s, "no difficulty of its guitar part is playable: " + falla);
+    // Recordings whose length cannot be known are as long as the longest chart.
+    if (largo <= 0)
+        for (const nivel_de_cancion &n : s.niveles)
+            largo = std::max(largo, n.segundos);
+    s.vista_previa = vista_previa_de(previa, largo);
     aplicar_dificultad(s, 0);
     s.cuadros_de_beat = parte.cuadros_de_beat;
     ++cache.charteadas;

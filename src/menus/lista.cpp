@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
 #include "globals.h"
 #include "mandos/teclas.h"
+#include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
 #include "sonido/revision_midi.h"
 
@@ -34,8 +37,9 @@ struct estado_de_vista_previa {
     int resaltada = -1;
     reloj::time_point desde;
     MIDI *musica = nullptr;
-    bool tocada = false;  // started, or tried and failed, for this highlight
-    int encendida = -1;   // [library] preview, read once
+    std::unique_ptr<audio_ogg> grabaciones;  // of a song of its own recordings
+    bool tocada = false;                     // started, or tried and failed, for this highlight
+    int encendida = -1;                      // [library] preview, read once
 } previa;
 
 void escribir_duracion(char (&texto)[16], double segundos)
@@ -140,6 +144,7 @@ void parar_vista_previa()
         previa.musica = nullptr;
         set_volume(volumen, volumen);
     }
+    previa.grabaciones.reset();
     previa.resaltada = -1;
     previa.tocada = false;
 }
@@ -157,12 +162,22 @@ void vista_previa(int opcion)
         return;
     }
     const cancion *s = cancion_de(opcion);
-    // A song of its own recordings has no MIDI music to preview: its
-    // notes.mid is only its chart.
-    if (previa.tocada || !s || !s->grabaciones.empty() ||
+    if (previa.tocada || !s ||
         reloj::now() - previa.desde < std::chrono::duration<double>(SEGUNDOS_HASTA_VISTA_PREVIA))
         return;
     previa.tocada = true;
+    // A song of its own recordings is previewed from them, every one heard
+    // (its notes.mid is only its chart); one that fails now stays silent.
+    if (!s->grabaciones.empty()) {
+        auto grabaciones = std::make_unique<audio_ogg>();
+        std::string error;
+        if (!grabaciones->abrir(s->grabaciones, -1, error))
+            return;
+        grabaciones->buscar(s->vista_previa);
+        if (grabaciones->empezar(VOLUMEN_PLENO / DIVISOR_DE_VOLUMEN))
+            previa.grabaciones = std::move(grabaciones);
+        return;
+    }
     previa.musica = cargar_midi(s->musica.c_str());
     if (!previa.musica)
         return;

@@ -63,6 +63,14 @@ bool archivo_ogg::abrir(const std::string &ruta, std::string &error)
     return true;
 }
 
+double archivo_ogg::segundos()
+{
+    const double s = abierto ? ov_time_total(&vf, -1) : 0;
+    return s > 0 ? s : 0;
+}
+
+void archivo_ogg::buscar(long frame) { acabado = !abierto || ov_pcm_seek(&vf, frame) != 0; }
+
 long archivo_ogg::sumar(float *mezcla, long frames, float ganancia)
 {
     long hechos = 0;
@@ -115,11 +123,17 @@ bool audio_ogg::abrir(const std::vector<std::string> &rutas, int principal_, std
     return true;
 }
 
-bool audio_ogg::empezar()
+void audio_ogg::buscar(double segundos)
+{
+    for (const auto &a : archivos)
+        a->buscar(std::lround(segundos * frecuencia_));
+}
+
+bool audio_ogg::empezar(int volumen)
 {
     if (archivos.empty() || corriente)
         return false;
-    corriente = play_audio_stream(FRAMES_POR_BUFFER, 16, TRUE, frecuencia_, 255, 128);
+    corriente = play_audio_stream(FRAMES_POR_BUFFER, 16, TRUE, frecuencia_, volumen, 128);
     if (!corriente)
         return false;
     // The voice starts at once on a silent sample; held still until the

@@ -35,6 +35,12 @@ public:
     // one of more than two channels.
     bool abrir(const std::string &ruta, std::string &error);
     int frecuencia() const { return frecuencia_; }
+    // Its length in seconds; 0 when it cannot be known.
+    double segundos();
+    // Moves to the frame `frame` (from 0); at or past the end the file has
+    // ended. The decoder finds its page through the file, decoding none of
+    // what it passes.
+    void buscar(long frame);
     // Adds up to `frames` frames into `mezcla` (interleaved stereo) at `ganancia`;
     // returns the frames it had. 0 at the end, and from the first damaged
     // packet on: a file that breaks mid-song ends there.
@@ -48,6 +54,9 @@ private:
     int frecuencia_ = 0;
 };
 
+// A voice's volume, of the library's 0..255: the song as recorded.
+constexpr int VOLUMEN_PLENO = 255;
+
 class audio_ogg {
 public:
     audio_ogg() = default;
@@ -59,9 +68,13 @@ public:
     // a miss silences (-1: none). False, with the reason, when any cannot be
     // played; nothing is open then.
     bool abrir(const std::vector<std::string> &rutas, int principal, std::string &error);
-    // Starts the stream from its first frame; false when the library has no
-    // voice for it (no digital sound: the caller times the song otherwise).
-    bool empezar();
+    // Moves every file to `segundos` into the song, before empezar: the
+    // stream then starts there (a preview). A file shorter than that is silent.
+    void buscar(double segundos);
+    // Starts the stream from its first frame, at `volumen` of the library's
+    // 0..255 over the game's volume; false when the library has no voice for
+    // it (no digital sound: the caller times the song otherwise).
+    bool empezar(int volumen = VOLUMEN_PLENO);
     void parar();
     // The song's sound stops and goes on where it stopped (audio_ogg.cpp).
     void pausar();

@@ -410,6 +410,44 @@ namespace {
 // Guitar parts a beat apart from beat 8, climbing a band (twelve keys) a
 // note: from key 36, Easy, Medium and Hard get 8 gems each; from key 72,
 // Medium, Hard and Expert.
+// A five-fret song's preview starts where its song.ini's preview_start_time
+// says when that is a point of the song, else a third into its longest
+// recording (1 s each here, one of 3 s beside it in the last).
+TEST_F(Biblioteca, AFiveFretSongsPreviewStartsWhereItsSongIniSaysOrAThirdIntoItsRecordings)
+{
+    struct caso {
+        const char *valor;  // of preview_start_time; null for none
+        double segundos;
+    };
+    const caso casos[] = {
+        {"500", 0.5},    {"999", 0.999},    {"0", 0.0},       {"1000", 1.0 / 3},
+        {"-1", 1.0 / 3}, {"soon", 1.0 / 3}, {"5 s", 1.0 / 3}, {nullptr, 1.0 / 3},
+    };
+    // Each its own music: the same music twice is one song.
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const char *valor = casos[i].valor;
+        carpeta_de_cinco(canciones + "/" + std::to_string(i),
+                         std::string("[song]\n") +
+                             (valor ? std::string("preview_start_time = ") + valor + "\n" : ""),
+                         prueba::midi({{"PART GUITAR", 1, 40 + int(i), 8, 1, 60}}), "tone");
+    }
+    const std::string larga = canciones + "/larga";
+    carpeta_de_cinco(larga, "[song]\n", prueba::midi({{"PART GUITAR", 1, 39, 8, 1, 60}}), "tone");
+    ASSERT_TRUE(escribir_ogg(larga + "/guitar.ogg", 3 * 44100, {{0, 4410, 440, 0.5}}));
+    cargar();
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].valor ? casos[i].valor : "none");
+        const cancion *s = hallada(canciones + "/" + std::to_string(i));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->habilitada) << s->motivo;
+        EXPECT_NEAR(s->vista_previa, casos[i].segundos, 0.001);
+    }
+    const cancion *s = hallada(larga);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->grabaciones.size(), 2u);
+    EXPECT_NEAR(s->vista_previa, 1.0, 0.001);
+}
+
 std::vector<uint8_t> guitarra_desde(int grave)
 {
     return prueba::midi({{"PART GUITAR", 1, 40, 8, 1, grave, 12}});
@@ -436,27 +474,26 @@ TEST_F(Biblioteca, AFiveFretSongPlaysTheChosenDifficultyOrTheNearestItChartsWith
 {
     carpeta_de_cinco(canciones + "/baja", "[song]\nname = Baja\n", guitarra_desde(36), "tone");
     carpeta_de_cinco(canciones + "/alta", "[song]\nname = Alta\n", guitarra_desde(72), "tone");
-    const std::string baja = "song-" + cifra_hex(huella_de_bytes(guitarra_desde(36).data(),
-                                                                 guitarra_desde(36).size()));
-    const std::string alta = "song-" + cifra_hex(huella_de_bytes(guitarra_desde(72).data(),
-                                                                 guitarra_desde(72).size()));
+    const std::string baja =
+        "song-" + cifra_hex(huella_de_bytes(guitarra_desde(36).data(), guitarra_desde(36).size()));
+    const std::string alta =
+        "song-" + cifra_hex(huella_de_bytes(guitarra_desde(72).data(), guitarra_desde(72).size()));
     struct caso {
         const char *eleccion;  // [library] difficulty; "" for none
         const char *baja, *alta;
     };
     const caso casos[] = {
-        {"", "easy", "medium"},          {"easy", "easy", "medium"},
-        {"medium", "medium", "medium"},  {"hard", "hard", "hard"},
-        {"expert", "hard", "expert"},    {"impossible", "easy", "medium"},
+        {"", "easy", "medium"},   {"easy", "easy", "medium"},   {"medium", "medium", "medium"},
+        {"hard", "hard", "hard"}, {"expert", "hard", "expert"}, {"impossible", "easy", "medium"},
     };
     std::map<std::string, std::pair<size_t, int>> charts;  // by best key
     for (const caso &c : casos) {
         SCOPED_TRACE(std::string("difficulty = ") + c.eleccion);
-        std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << canciones
-                                          << "\ndifficulty = " << c.eleccion << "\n";
+        std::ofstream("tres-trastes.cfg")
+            << "[library]\nfolder1 = " << canciones << "\ndifficulty = " << c.eleccion << "\n";
         cargar();
-        for (const auto &[lugar, clave] : {std::pair{"/baja", baja + "-" + c.baja},
-                                           std::pair{"/alta", alta + "-" + c.alta}}) {
+        for (const auto &[lugar, clave] :
+             {std::pair{"/baja", baja + "-" + c.baja}, std::pair{"/alta", alta + "-" + c.alta}}) {
             const cancion *s = hallada(canciones + lugar);
             ASSERT_NE(s, nullptr);
             ASSERT_TRUE(s->habilitada) << s->motivo;
@@ -544,15 +581,15 @@ TEST_F(Biblioteca, AChangedSongIniOrRecordingALostChartOrADamagedCacheChartsAFiv
         const char *titulo;
     };
     const std::vector<caso> casos = {
-        {"song.ini", [&] { std::ofstream(tono + "/song.ini") << "[song]\nname = Otro\n"; },
-         "Otro"},
+        {"song.ini", [&] { std::ofstream(tono + "/song.ini") << "[song]\nname = Otro\n"; }, "Otro"},
         {"song.ogg",
-         [&] { ASSERT_TRUE(escribir_ogg(tono + "/song.ogg", 22050, {{0, 4410, 660, 0.5}})); },
+         [&] {
+             ASSERT_TRUE(escribir_ogg(tono + "/song.ogg", 22050, {{0, 4410, 660, 0.5}}));
+         },
          "Otro"},
         {"a difficulty's chart", [&] { fs::remove(hallada(tono)->niveles[1].chart); }, "Otro"},
         {"the index cut short",
-         [] { fs::resize_file("cache/songs.txt", fs::file_size("cache/songs.txt") - 40); },
-         "Otro"},
+         [] { fs::resize_file("cache/songs.txt", fs::file_size("cache/songs.txt") - 40); }, "Otro"},
         {"the index garbage",
          [] {
              std::ofstream("cache/songs.txt") << "tres-trastes songs 2\n"

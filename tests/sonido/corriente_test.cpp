@@ -265,4 +265,65 @@ TEST_F(Corriente, TheLeadFallsSilentOnAMissAndComesBack)
     EXPECT_GT(cancion_callada, 500.0);
 }
 
+// A stream started at a point into the song, as a preview starts: each of
+// its files from that frame. A tone across the point is heard from the
+// stream's first frame for as long as it lasts after the point, tones of
+// each file after it that much later, in the card's own frames, those
+// before it never; a file shorter than the point is silent. At a third of
+// the volume the song is a third as loud. Starting takes a few
+// milliseconds, while the song list waits.
+TEST_F(Corriente, AStreamSoughtIntoTheSongPlaysEveryFileFromThatFrame)
+{
+    constexpr long PUNTO = 4 * SEGUNDO + 123;
+    constexpr long TONO = SEGUNDO / 25;
+    const std::string cancion = ::testing::TempDir() + "previa-song.ogg";
+    const std::string guitarra = ::testing::TempDir() + "previa-guitar.ogg";
+    const std::string ritmo = ::testing::TempDir() + "previa-rhythm.ogg";
+    const long tras_el_punto = SEGUNDO / 10;  // of the tone across the point
+    const std::vector<long> despues = {PUNTO + SEGUNDO / 2, PUNTO + SEGUNDO + 311};
+    ASSERT_TRUE(escribir_ogg(cancion, 8 * SEGUNDO,
+                             {{PUNTO - SEGUNDO, TONO, 1000, 0.5},
+                              {PUNTO - SEGUNDO / 5, SEGUNDO / 5 + tras_el_punto, 1000, 0.5},
+                              {despues[0], TONO, 1000, 0.5}}));
+    ASSERT_TRUE(escribir_ogg(guitarra, 8 * SEGUNDO, {{despues[1], TONO, 1000, 0.5}}));
+    ASSERT_TRUE(escribir_ogg(ritmo, 3 * SEGUNDO, {{2 * SEGUNDO, SEGUNDO / 2, 1000, 0.5}}));
+    int picos[2] = {0, 0};
+    for (const int volumen : {VOLUMEN_PLENO, VOLUMEN_PLENO / 3}) {
+        SCOPED_TRACE(volumen);
+        sonido_oido s;
+        for (int intento = 0; intento < INTENTOS; ++intento) {
+            audio_ogg audio;
+            std::string error;
+            const long desde = tarjeta->frames();
+            const double antes = segundos();
+            ASSERT_TRUE(audio.abrir({cancion, guitarra, ritmo}, -1, error)) << error;
+            audio.buscar(double(PUNTO) / SEGUNDO);
+            ASSERT_TRUE(audio.empezar(volumen));
+            std::printf("opened, sought and started in %.1f ms\n", 1000 * (segundos() - antes));
+            rest(2500);
+            audio.parar();
+            s = tarjeta->desde(desde);
+            if (!estorbado(s))
+                break;
+        }
+        const std::vector<long> oidos = comienzos(s);
+        ASSERT_EQ(oidos.size(), despues.size() + 1) << "tones heard, of those after the point";
+        int &pico = picos[volumen == VOLUMEN_PLENO ? 0 : 1];
+        for (int16_t m : s.muestras)
+            pico = std::max(pico, std::abs(int(m)));
+        // The first tone's end: its last loud frame before a hundredth of silence.
+        long fin = oidos[0];
+        for (long i = oidos[0]; i < long(s.muestras.size()) && i - fin < SEGUNDO / 100; ++i)
+            if (std::abs(int(s.muestras[size_t(i)])) * 4 >= pico)
+                fin = i;
+        constexpr double TOLERANCIA = TOLERANCIA_MS * SEGUNDO / 1000;
+        EXPECT_NEAR(fin - oidos[0], tras_el_punto, TOLERANCIA) << "heard from the point on";
+        for (size_t k = 0; k < despues.size(); ++k)
+            EXPECT_NEAR(oidos[k + 1] - oidos[0], despues[k] - PUNTO, TOLERANCIA)
+                << "tone " << k << " after the point";
+    }
+    std::printf("loudest sample at full volume %d, at a third %d\n", picos[0], picos[1]);
+    EXPECT_NEAR(double(picos[0]) / picos[1], 3.0, 0.3);
+}
+
 }  // namespace
