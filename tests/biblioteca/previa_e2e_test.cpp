@@ -16,6 +16,10 @@ namespace {
 
 constexpr int HERCIOS = 22050;
 constexpr long SEGUNDO = HERCIOS;
+// The tone, previewed at the game's first volume, peaks near 2,500; a
+// built-in song's MIDI preview, once stopped, can leave a sound near 500
+// behind for seconds, which is not this preview's.
+constexpr int OIDO = 1250;
 
 struct carpeta {
     const char *nombre;
@@ -47,7 +51,7 @@ protected:
             std::ofstream(ruta + "/song.ini") << "[song]\nname = " << c.nombre << "\n" << c.ini;
             // The whole song and its lead, a tone on the song alone.
             ASSERT_TRUE(escribir_ogg(ruta + "/song.ogg", 30 * SEGUNDO,
-                                     {{c.tono * SEGUNDO, 8 * SEGUNDO, 440, 0.3}}, HERCIOS, 1));
+                                     {{c.tono * SEGUNDO, 8 * SEGUNDO, 440, 0.9}}, HERCIOS, 1));
             ASSERT_TRUE(escribir_ogg(ruta + "/guitar.ogg", 30 * SEGUNDO, {}, HERCIOS, 1));
         }
         std::ofstream(datos->archivo("tres-trastes.cfg"))
@@ -56,13 +60,13 @@ protected:
         prueba_de_menus::escribir(ajustes, {128, 0});
     }
 
-    // Whether anything is heard over the two seconds after the cursor settles.
+    // Whether the tone is heard over the two seconds after the cursor settles.
     bool se_oye()
     {
         e2e::dormir(500);  // what an earlier preview had written is out by then
         const size_t desde = j->sonido();
         e2e::dormir(2000);
-        return j->pico(desde) > 0;
+        return j->pico(desde) > OIDO;
     }
 };
 
@@ -70,8 +74,7 @@ TEST_F(VistaPrevia, EachFolderIsHeardFromItsPointAndFallsSilentWhenTheCursorMove
 {
     empezar();
     ASSERT_TRUE(e2e::esperar_fotograma(*j, esperados->principal(0), "principal", 20000));
-    // Past the first entry, a built-in song, before its preview starts: a
-    // MIDI preview, once stopped, leaves a quiet sound behind for seconds.
+    // Past the first entry, a built-in song, before its preview starts.
     j->tecla("Return", 50);
     j->tecla("End", 50);  // the return entry, after the four folders
     for (int i = 0; i < 4; ++i)
