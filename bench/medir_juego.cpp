@@ -8,8 +8,16 @@
 // 100 us, so ticks are stamped up to about 0.1 ms late); the wrapped set_leds
 // timestamps the end of each logic step.
 //
-// xvfb-run -a build/tres-trastes-medir [song 0..2] [--spin]
-// (--spin: the idle passes do not rest, as a pure spin would)
+// xvfb-run -a build/tres-trastes-medir [song] [--spin] [--seconds N] [--in FOLDER]
+// song: a built-in song's number (0..2), or a word of a library song's folder
+// (a five-fret song of Debian's packs: chaos_god), its easiest chart;
+// --spin: the idle passes do not rest, as a pure spin would;
+// --seconds N: the song is left with Escape after N seconds of play, so
+// that two songs are measured over the same span;
+// --in FOLDER: the game runs there instead of in the build's data tree (a
+// copy of it whose tres-trastes.cfg names the packs' folder).
+// It also reports the process's resident memory (/proc/self/status) before
+// the song, at its end, and the most the watcher saw while it played.
 #include <allegro.h>
 
 #include <algorithm>
@@ -19,12 +27,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "arranque.h"
+#include "biblioteca/biblioteca.h"
 #include "juego/barra.h"
 #include "globals.h"
 #include "jugador_perfecto.h"
@@ -70,6 +81,32 @@ double segundos_de_proceso()
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+ // A line of /proc/self/status, in MB: VmRSS (resident now) or VmHWM (its peak).
+double megas(const char *campo)
+{
+    std::ifstream estado("/proc/self/status");
+    std::string palabra;
+    while (estado >> palabra)
+        if (palabra == std::string(campo) + ":") {
+            double kb = 0;
+            estado >> kb;
+            return kb / 1024;
+        }
+    return 0;
+}
+
+// The song index of a built-in song's number, or of the first song whose
+// folder holds `palabra`; -1 when none does.
+int cancion_pedida(const std::string &palabra)
+{
+    if (!palabra.empty() && palabra.find_first_not_of("0123456789") == std::string::npos)
+        return std::stoi(palabra);
+    for (size_t i = 0; i < biblioteca.size(); ++i)
+        if (biblioteca[i].lugar.find(palabra) != std::string::npos)
+            return int(i);
+    return -1;
+}
+
 }  // namespace
 
 extern "C" void __wrap_set_leds(int)
@@ -83,34 +120,57 @@ extern "C" void __wrap_set_leds(int)
 
 int main(int argc, char **argv)
 {
-    int cancion = 2;
+    std::string pedida = "2";
     bool girar = false;
+    double tope = 0;  // seconds of play before Escape; 0: the whole song
+    const char *carpeta = TRASTES_DATA_DIR;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--spin") == 0)
             girar = true;
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            tope = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--in") == 0 && i + 1 < argc)
+            carpeta = argv[++i];
         else
-            cancion = std::atoi(argv[i]);
+            pedida = argv[i];
     }
-    if (chdir(TRASTES_DATA_DIR) != 0) {
-        std::fprintf(stderr, "no data tree at %s: build the target datos first\n",
-                     TRASTES_DATA_DIR);
+    if (chdir(carpeta) != 0) {
+        std::fprintf(stderr, "no data tree at %s: build the target datos first\n", carpeta);
         return 1;
     }
     init();
+    const int cancion = cancion_pedida(pedida);
+    const struct cancion *s = cancion_de(cancion);
+    if (!s || !s->habilitada) {
+        std::fprintf(stderr, "no song %s to play%s%s\n", pedida.c_str(), s ? ": " : "",
+                     s ? s->motivo.c_str() : "");
+        return 1;
+    }
     std::vector<nota_chart> chart;
     std::string error;
-    if (!leer_chart(CANCIONES[cancion].chart, chart, error)) {
+    if (!leer_chart(s->chart, chart, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
 
     std::atomic<bool> vigilar{true};
     double cpu_vigia = 0;  // the watcher's own processor time, not the game's
+    double residente_maximo = 0;  // while the song plays, read every 1,000 polls
+    const std::chrono::duration<double> segundos_de_tope(tope);
     std::thread vigia([&] {
+        reloj_real::time_point comienzo{};
         const double cpu0 = segundos_de_hilo();
         int visto = 0;
-        while (vigilar) {
+        for (long vuelta = 0; vigilar; ++vuelta) {
+            if (midiendo && vuelta % 1000 == 0)
+                residente_maximo = std::max(residente_maximo, megas("VmRSS"));
             const int c = cuadro_actual;
+            // Counted from the song's start: the validator's checks at
+            // start-up leave the tick count of the last chart they played.
+            if (midiendo && comienzo == reloj_real::time_point{})
+                comienzo = reloj_real::now();
+            if (tope > 0 && midiendo && reloj_real::now() - comienzo > segundos_de_tope)
+                key[KEY_ESC] = 1;
             if (c != visto && c > 0 && c < MAX_CUADROS) {
                 const auto ahora = reloj_real::now();
                 for (int k = visto + 1; k <= c; ++k)
@@ -123,12 +183,13 @@ int main(int argc, char **argv)
     });
 
     en_espera = girar ? sin_descanso : con_descanso;
+    const double residente0 = megas("VmRSS");
     const double hilo0 = segundos_de_hilo(), proceso0 = segundos_de_proceso();
     const auto inicio = reloj_real::now();
     int ultimo = 0;
     double cpu_jugador = 0;  // the scripted player's, not the game's either
     {
-        jugador_perfecto jugador(chart);
+        jugador_perfecto jugador(chart, s->grabaciones.empty());
         midiendo = true;
         play_song(cancion);
         midiendo = false;
@@ -136,6 +197,8 @@ int main(int argc, char **argv)
         jugador.parar();
         cpu_jugador = jugador.segundos_de_cpu();
     }
+    const double residente = megas("VmRSS");
+    key[KEY_ESC] = 0;
     const double pared = std::chrono::duration<double>(reloj_real::now() - inicio).count();
     const double hilo = segundos_de_hilo() - hilo0, proceso = segundos_de_proceso() - proceso0;
     vigilar = false;
@@ -156,8 +219,8 @@ int main(int argc, char **argv)
     auto percentil = [&](double p) {
         return tardanzas.empty() ? 0.0 : tardanzas[size_t(p * double(tardanzas.size() - 1))];
     };
-    std::printf("song %d (%s), idle passes %s\n", cancion, nombres[cancion],
-                girar ? "spin" : "rest");
+    std::printf("song %d (%s%s), idle passes %s\n", cancion, s->titulo.c_str(),
+                s->grabaciones.empty() ? "" : ", its own recordings", girar ? "spin" : "rest");
     std::printf("wall time              %8.1f s\n", pared);
     std::printf("ticks                  %8d\n", ultimo);
     std::printf("tick values missed     %8d\n", perdidos);
@@ -169,6 +232,9 @@ int main(int argc, char **argv)
                 "                                  and the scripted player's %.1f %%)\n",
                 100.0 * (proceso - cpu_vigia - cpu_jugador) / pared, 100.0 * cpu_vigia / pared,
                 100.0 * cpu_jugador / pared);
+    std::printf("resident memory        %8.1f MB before the song, %.1f MB at its end, "
+                "%.1f MB at most while it played (%+.1f MB)\n",
+                residente0, residente, residente_maximo, residente_maximo - residente0);
     std::printf("notes %zu: cools %d goods %d misses %d (at the last idle pass)\n", chart.size(),
                 cools, goods, misses);
     deinit();
