@@ -131,7 +131,9 @@ void audio_ogg::buscar(double segundos)
 
 bool audio_ogg::empezar(int volumen)
 {
-    if (archivos.empty() || corriente)
+    // With no digital sound the library still gives a voice, one that never
+    // moves: the song would never be heard, and its clock never start.
+    if (archivos.empty() || corriente || !digi_driver || digi_driver->id == DIGI_NONE)
         return false;
     corriente = play_audio_stream(FRAMES_POR_BUFFER, 16, TRUE, frecuencia_, volumen, 128);
     if (!corriente)

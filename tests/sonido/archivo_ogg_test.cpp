@@ -3,7 +3,9 @@
 // its data ends.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,6 +88,24 @@ TEST(ArchivoOgg, AFileCutShortEndsWhereItsDataEnds)
     const long del_cortado = leer_todo(cortado);
     EXPECT_GT(del_cortado, SEGUNDO / 2);
     EXPECT_LT(del_cortado, 4 * SEGUNDO);
+}
+
+// With no digital sound (no card, or none the library could open) the
+// library still hands out voices that never move: a stream started on one
+// would never be heard, and a song timed by it would stand at its first
+// tick for good. It does not start, and the play loop ends the song unplayed.
+TEST(ArchivoOgg, NoStreamStartsWithoutDigitalSound)
+{
+    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+    ASSERT_EQ(install_sound(DIGI_NONE, MIDI_NONE, nullptr), 0) << allegro_error;
+    const std::string ruta = carpeta() + "sin_sonido.ogg";
+    ASSERT_TRUE(escribir_ogg(ruta, SEGUNDO, {{0, SEGUNDO, 440, 0.3}}));
+    audio_ogg audio;
+    std::string error;
+    ASSERT_TRUE(audio.abrir({ruta}, -1, error)) << error;
+    EXPECT_FALSE(audio.empezar());
+    remove_sound();
+    allegro_exit();
 }
 
 }  // namespace
