@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 
 #include "arreglo/arreglo.h"
 #include "arreglo/guitarra.h"
@@ -44,21 +46,36 @@ std::string carpeta_de(const std::string &ruta)
     return barra == std::string::npos ? "." : ruta.substr(0, barra);
 }
 
+// The name a library.ini gives its group, "" when none. Every song below it
+// asks, at every start: each file is read once while it stays unchanged.
+std::string nombre_de_grupo(const std::string &ruta, const estado_de_archivo &estado)
+{
+    static std::unordered_map<std::string, std::pair<estado_de_archivo, std::string>> leidos;
+    const auto leido = leidos.find(ruta);
+    if (leido != leidos.end() && leido->second.first == estado)
+        return leido->second.second;
+    std::string nombre;
+    ini_de_cancion ini;
+    std::string motivo;
+    if (leer_ini(ruta, "library", ini, motivo))
+        for (const auto &[entrada, valor] : ini.entradas)
+            if (strcasecmp(entrada.c_str(), "name") == 0) {
+                nombre = presentable(valor);
+                break;
+            }
+    leidos[ruta] = {estado, nombre};
+    return nombre;
+}
+
 std::string grupo_de(const std::string &lugar)
 {
     std::string carpeta = lugar;
     for (int i = 0; i < NIVELES_DE_GRUPO && carpeta.find('/') != std::string::npos; ++i) {
         carpeta = carpeta_de(carpeta);
         const std::string ruta = carpeta + "/library.ini";
-        if (estado_de(ruta).bytes < 0)
-            continue;
-        ini_de_cancion ini;
-        std::string motivo;
-        if (leer_ini(ruta, "library", ini, motivo))
-            for (const auto &[nombre, valor] : ini.entradas)
-                if (strcasecmp(nombre.c_str(), "name") == 0)
-                    return presentable(valor);
-        return "";
+        const estado_de_archivo estado = estado_de(ruta);
+        if (estado.bytes >= 0)
+            return nombre_de_grupo(ruta, estado);
     }
     return "";
 }

@@ -376,9 +376,12 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
     }
     // A song.ini and notes.mid without any recording are a MIDI song, as before.
     carpeta_de_cinco(canciones + "/silent", "[song]\nname = Muda\n", guitarra, "");
+    // The group renamed: the next start names it anew.
+    std::ofstream(canciones + "/library.ini") << "[library]\nname = Renamed Pack\n";
     cargar();
     ASSERT_NE(hallada(canciones + "/silent"), nullptr);
     EXPECT_EQ(hallada(canciones + "/silent")->tipo, CANCION_MIDI);
+    EXPECT_EQ(hallada(canciones + "/sound")->grupo, "Renamed Pack");
 }
 
 TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
