@@ -404,6 +404,17 @@ TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
         EXPECT_EQ(s.principal, 1) << "guitar.ogg, after song.ogg, is the lead";
         EXPECT_GT(s.notas, 100);
         EXPECT_GT(s.segundos, 150);
+        // Every difficulty a chart of its own, harder ones denser, each best apart.
+        ASSERT_EQ(s.niveles.size(), 4u);
+        for (const nivel_de_cancion &n : s.niveles) {
+            std::vector<nota_chart> notas;
+            std::string error;
+            ASSERT_TRUE(leer_chart(n.chart, notas, error)) << n.chart << ": " << error;
+            EXPECT_EQ(int(notas.size()), n.notas);
+            EXPECT_EQ(n.clave, s.niveles[0].clave.substr(0, s.niveles[0].clave.size() - 4) +
+                                   nombre_de_dificultad(n.dificultad));
+        }
+        EXPECT_LT(s.niveles[0].notas, s.niveles[3].notas);
     }
     EXPECT_EQ(halladas, 4);
 }

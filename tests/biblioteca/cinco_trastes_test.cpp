@@ -68,10 +68,14 @@ void mirar_fallo_y_descansar(const tablero &tablero, const barra &barra, int res
     mirar_y_descansar(tablero, barra, resultado);
 }
 
-// The one song of the folder, listed after the built-in ones, and its chart.
-void cargar_carpeta(const std::string &carpeta, std::vector<nota_chart> &chart)
+// The one song of the folder, listed after the built-in ones, and its chart
+// at the difficulty chosen.
+void cargar_carpeta(const std::string &carpeta,
+                    std::vector<nota_chart> &chart,
+                    const std::string &dificultad = "easy")
 {
-    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta << "\n";
+    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta
+                                        << "\ndifficulty = " << dificultad << "\n";
     cargar_biblioteca("/nonexistent");
     ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
     const cancion &s = biblioteca[size_t(CANCIONES_EN_LISTA)];
@@ -96,12 +100,13 @@ void tocar(const std::vector<nota_chart> &golpeadas, espera_de_juego mirar)
     en_espera = descansar;
 }
 
-// The song at the folder, played through by the perfect player: every strum
-// made, every note COOL, its best 100.0 % under its key.
-void tocar_perfecto(const std::string &carpeta)
+// The song at the folder, played through by the perfect player at the
+// difficulty chosen: every strum made, every note COOL, its best 100.0 %
+// under that difficulty's key.
+void tocar_perfecto(const std::string &carpeta, const std::string &dificultad = "easy")
 {
     std::vector<nota_chart> chart;
-    cargar_carpeta(carpeta, chart);
+    cargar_carpeta(carpeta, chart, dificultad);
     if (::testing::Test::HasFatalFailure())
         return;
     const int indice = CANCIONES_EN_LISTA;
@@ -118,7 +123,7 @@ void tocar_perfecto(const std::string &carpeta)
     std::ifstream archivo(ARCHIVO_PREFERENCIAS);
     const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
     EXPECT_NE(texto.find(s.clave + " = 1000"), std::string::npos) << texto;
-    EXPECT_NE(s.clave.find("-easy"), std::string::npos) << s.clave;
+    EXPECT_EQ(s.clave.substr(s.clave.find_last_of('-')), "-" + dificultad) << s.clave;
 }
 
 class CincoTrastes : public prueba_con_tarjeta<> {
@@ -145,6 +150,19 @@ TEST_F(CincoTrastes, AFolderOfItsOwnRecordingIsPlayedAllCoolOnTheHeardStream)
     std::ofstream("mine/tune/song.ini") << "[song]\nname = Tune\ndelay = 0\n";
     ASSERT_TRUE(escribir_ogg("mine/tune/song.ogg", 16 * FRAMES_POR_SEGUNDO, {{0, 4410, 440, 0.3}}));
     tocar_perfecto("mine");
+}
+
+TEST_F(CincoTrastes, TheDifficultyChosenIsTheOnePlayed)
+{
+    // A gem a beat apart at 150 beats a minute from beat 10, climbing a
+    // band a gem: Easy, Medium and Hard each a note every five beats, Hard
+    // a beat after Medium. Hard is chosen.
+    std::filesystem::create_directories("mine/tune");
+    prueba::escribir("mine/tune/notes.mid",
+                     prueba::midi({{"PART GUITAR", 1, 30, 10, 1, 36, 12}}, "", 150));
+    std::ofstream("mine/tune/song.ini") << "[song]\nname = Tune\n";
+    ASSERT_TRUE(escribir_ogg("mine/tune/song.ogg", 18 * FRAMES_POR_SEGUNDO, {{0, 4410, 440, 0.3}}));
+    tocar_perfecto("mine", "hard");
 }
 
 TEST_F(CincoTrastes, ASongOfDebiansPackIsPlayedAllCoolOnEasy)
