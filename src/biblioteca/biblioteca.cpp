@@ -167,7 +167,10 @@ int listar_canciones(const std::string &datos_del_arbol)
         medir_las_del_juego();
     for (const cancion &s : biblioteca) {
         char dificultad[32];
-        if (!s.nivel.empty())
+        // A song of several difficulties names the one it will be played at.
+        if (!s.niveles.empty())
+            std::snprintf(dificultad, sizeof dificultad, "%s", dificultades_marcadas(s).c_str());
+        else if (!s.nivel.empty())
             std::snprintf(dificultad, sizeof dificultad, "%s", s.nivel.c_str());
         else if (s.por_segundo > 0)
             std::snprintf(dificultad, sizeof dificultad, "%.1f notes/s", s.por_segundo);
