@@ -10,6 +10,7 @@
 #include "pantalla/presentar.h"
 #include "ajustes/mejores.h"
 #include "mandos/teclas.h"
+#include "sonido/salida.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void barra::show_ranking()
 void barra::game_over()
 {
     esperar_soltar(ACEPTAR);
-    stop_midi();
+    parar_midi();
     auto dibujar_game_over = [this] {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);

@@ -22,6 +22,7 @@
 #include "juego/video.h"
 #include "biblioteca/biblioteca.h"
 #include "sonido/audio_ogg.h"
+#include "sonido/salida.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void play_song(int indice)
     bool pausa_armada = false;
 
     auto abandonar = [] {
-        stop_midi();
+        parar_midi();
         cerrar_fli();
     };
     // The bar and the board are locals: every return below destroys them.

@@ -139,7 +139,7 @@ void dibujar_pie(int opcion)
 void parar_vista_previa()
 {
     if (previa.musica) {
-        stop_midi();
+        parar_midi();
         destroy_midi(previa.musica);
         previa.musica = nullptr;
         set_volume(volumen, volumen);

@@ -84,7 +84,7 @@ void volver_al_principal(int &pantalla, int &opcion)
 {
     pantalla = PANTALLA_PRINCIPAL;
     opcion = 0;
-    stop_midi();
+    parar_midi();
 }
 
 // One entry per press, from 0 to ultima: each move waits for its key to
@@ -112,7 +112,7 @@ void pantalla_bonus()
     presentar_directa();
     esperar_pulsar(ESCAPE);
     esperar_soltar(ESCAPE);
-    stop_midi();
+    parar_midi();
 }
 
 void pantalla_imagen()
@@ -140,7 +140,7 @@ void pasada_principal(int &pantalla, int &opcion)
     case PRINCIPAL_CANCIONES:
         pantalla = PANTALLA_CANCIONES;
         opcion = 0;
-        stop_midi();
+        parar_midi();
         break;
     case PRINCIPAL_OPCIONES:
         pantalla = PANTALLA_OPCIONES;

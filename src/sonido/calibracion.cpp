@@ -224,7 +224,7 @@ void calibrar()
 {
     while (key[KEY_C])
         rest(1);
-    stop_midi();
+    parar_midi();
     if (!se_oyen_los_clicks()) {
         sin_sonido();
         return;
@@ -238,7 +238,7 @@ void calibrar()
     // mapping changes.
     const int en_uso = desfase_del_jugador();
     while (una_vuelta(en_uso) == VUELTA_OTRA)
-        stop_midi();
+        parar_midi();
     midi_msg_callback = nullptr;
-    stop_midi();
+    parar_midi();
 }

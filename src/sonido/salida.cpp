@@ -32,3 +32,22 @@ int tocar_midi(MIDI *musica, int bucle)
         instrumentos_cargados = load_midi_patches() == 0;
     return play_midi(musica, bucle);
 }
+
+void parar_midi()
+{
+    stop_midi();
+    // Only the software synthesiser plays through the mixer's voices.
+    if (!midi_driver || midi_driver->id != MIDI_DIGMID)
+        return;
+    const int primera = midi_driver->basevoice, ultima = primera + midi_driver->voices;
+    bool sonando = false;
+    for (int voz = primera; voz < ultima; ++voz)
+        if (voice_get_position(voz) >= 0 && voice_get_volume(voz) > 0) {
+            voice_ramp_volume(voz, RAMPA_DE_PARADA_MS, 0);
+            sonando = true;
+        }
+    if (sonando)
+        rest(RAMPA_DE_PARADA_MS + 5);  // the mixer's next period finishes the fade
+    for (int voz = primera; voz < ultima; ++voz)
+        voice_stop(voz);
+}

@@ -40,3 +40,14 @@ int retraso_de_salida(buffer_de_sonido buffer = BUFFER_DE_SONIDO);
 // open no more. So the first tune loads the whole instrument set, once, and
 // play_midi loads nothing after it.
 int tocar_midi(MIDI *musica, int bucle);
+
+// Stops the tune playing, if any, and the synthesiser's voices with it.
+// stop_midi only lets each voice fall into its release, and a voice of a
+// looped instrument goes on looping at the level its release reached: the
+// next set_volume puts every voice of the synthesiser back at its note's own
+// level, so a tune stopped and the volume then changed (a preview stopped,
+// the game's volume restored) left quiet notes ringing until their voices
+// were reused. So the voices still sounding fade out within RAMPA_DE_PARADA_MS
+// (a cut there would click) and then stop.
+constexpr int RAMPA_DE_PARADA_MS = 20;
+void parar_midi();
