@@ -17,9 +17,10 @@ namespace {
 constexpr int HERCIOS = 22050;
 constexpr long SEGUNDO = HERCIOS;
 // The tone, previewed at the game's first volume, peaks near 2,500; a
-// built-in song's MIDI preview, once stopped, can leave a sound near 500
-// behind for seconds, which is not this preview's.
-constexpr int OIDO = 1250;
+// stopped preview, or the menu tune stopped as the list is entered, must
+// leave nothing behind, not even the quiet notes near 500 that stopped tunes
+// once left ringing.
+constexpr int OIDO = 200;
 
 struct carpeta {
     const char *nombre;
