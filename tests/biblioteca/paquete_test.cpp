@@ -1,0 +1,276 @@
+// Every song of Debian's five-fret packs, at every difficulty the library
+// charts for it, played through the real play loop by a scripted perfect
+// player: every note COOL, no miss and no wrong strum, the results screen at
+// the end, and a best of 100.0 % kept under that difficulty's key. The test
+// is the clock and the music, tick by tick as the golden replays are
+// (tests/juego/replays/README.md), so a song of three minutes plays in a
+// few seconds, its frames drawn; the songs' recordings are left out, the
+// heard-stream clock having tests of its own (cinco_trastes_test.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "ajustes/mejores.h"
+#include "ajustes/preferencias.h"
+#include "biblioteca/biblioteca.h"
+#include "biblioteca/dificultad.h"
+#include "datos/chart.h"
+#include "datos/tabla_de_canciones.h"
+#include "escenario.h"
+#include "globals.h"
+#include "juego/barra.h"
+#include "juego/play.h"
+#include "juego/tablero.h"
+#include "sondeo.h"
+#include "tiempo/tiempo.h"
+
+// The test is the clock: the game's timer callback is never installed, or a
+// tick of its own would run a step the test did not feed.
+extern "C" int __wrap_install_int_ex(void (*)(), long) { return 0; }
+
+namespace {
+
+const std::string PAQUETES = "/usr/share/games/fretsonfire/data/songs";
+
+// The song folders of the packs installed, by path: those with a notes.mid.
+std::vector<std::string> carpetas_de_los_paquetes()
+{
+    std::vector<std::string> carpetas;
+    std::error_code error;
+    for (const auto &f : std::filesystem::recursive_directory_iterator(PAQUETES, error))
+        if (f.path().filename() == "notes.mid")
+            carpetas.push_back(f.path().parent_path().string());
+    std::sort(carpetas.begin(), carpetas.end());
+    if (carpetas.empty())
+        carpetas.push_back("");  // one case, skipped: no pack is installed
+    return carpetas;
+}
+
+// What one play through the loop came to.
+struct partida {
+    std::map<int, int> trastes_de;  // due tick -> lane mask, of the player's chart
+    int fin = 0;                    // the music ends after this tick
+    int siguiente = 1;              // the next tick to feed
+    bool empezado = false;
+    int errados = 0;                // wrong strums seen
+    int cools = 0, goods = 0, misses = 0, racha_mayor = 0;
+    bool resultados = false;        // the results screen was shown
+};
+partida *actual = nullptr;
+
+// The loop's idle pass: one tick fed, with the keys the perfect player
+// holds at it: on a note's due tick that note's frets and the strum, on any
+// other the frets of the next note and the strum up, so that every strum is
+// a press of its own.
+void paso(const tablero &, const barra &b, int resultado)
+{
+    partida &p = *actual;
+    if (!p.empezado) {
+        stop_midi();
+        contador_logico = 0;
+        cuadro_actual = 0;
+        midi_pos = 0;
+        p.empezado = true;
+    }
+    p.errados += resultado == GOLPE_ERRADO;
+    p.cools = b.cools;
+    p.goods = b.goods;
+    p.misses = b.misses;
+    p.racha_mayor = b.racha_mayor;
+    const int t = p.siguiente;
+    if (t > p.fin) {
+        midi_pos = -1;
+        return;
+    }
+    const auto due = p.trastes_de.lower_bound(t);
+    const int trastes = due == p.trastes_de.end() ? 0 : due->second;
+    key[KEY_Q] = (trastes & CARRIL_1) != 0;
+    key[KEY_W] = (trastes & CARRIL_2) != 0;
+    key[KEY_E] = (trastes & CARRIL_3) != 0;
+    key[KEY_BACKSPACE] = due != p.trastes_de.end() && due->first == t;
+    midi_pos = 1 + (t - 1) / 20;
+    update();
+    p.siguiente = t + 1;
+}
+
+// Plays song indice through play_song, the player striking by `chart`;
+// "" when every note of it was COOL, none missed, no strum wrong and the
+// results were shown, else what went otherwise.
+std::string tocar(int indice, const std::vector<nota_chart> &chart)
+{
+    partida p;
+    for (const nota_chart &n : chart) {
+        p.trastes_de[n.cuadro_golpe] = n.trastes;
+        p.fin = std::max(p.fin, n.cuadro_golpe + PASOS_HASTA_ESCAPE + 5);
+    }
+    actual = &p;
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    // The end screens wait for Enter: tapped once one is on screen.
+    sondeo::reiniciar();
+    sondeo::al_sondear = [&p] {
+        if (key[KEY_ENTER]) {
+            key[KEY_ENTER] = 0;
+            return;
+        }
+        if (midi_pos >= 0)
+            return;
+        p.resultados = p.resultados || escenario::igual(escenario::pixel(132, 0),
+                                                        escenario::COLOR_BARRA[BARRA_RESULTADOS]);
+        key[KEY_ENTER] = 1;
+    };
+    const espera_de_juego propia = en_espera;
+    en_espera = paso;
+    play_song(indice);
+    en_espera = propia;
+    sondeo::al_sondear = nullptr;
+    actual = nullptr;
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+
+    std::ostringstream fallos;
+    if (p.cools != int(chart.size()) || p.goods || p.misses)
+        fallos << p.cools << " COOL, " << p.goods << " GOOD, " << p.misses << " missed of "
+               << chart.size() << " notes; ";
+    if (p.errados)
+        fallos << p.errados << " wrong strums; ";
+    if (p.racha_mayor != int(chart.size()))
+        fallos << "longest run " << p.racha_mayor << "; ";
+    if (!p.resultados)
+        fallos << "no results screen (a game over?); ";
+    return fallos.str();
+}
+
+// One song of a pack at one difficulty, 0 Easy .. 3 Expert.
+struct caso {
+    std::string carpeta;  // "" when no pack is installed
+    int dificultad;
+};
+
+void PrintTo(const caso &c, std::ostream *os)
+{
+    *os << (c.carpeta.empty() ? "no pack" : c.carpeta) << " on " << nombre_de_dificultad(c.dificultad);
+}
+
+std::vector<caso> casos()
+{
+    std::vector<caso> todos;
+    for (const std::string &carpeta : carpetas_de_los_paquetes())
+        for (int d = 0; d < (carpeta.empty() ? 1 : 4); ++d)
+            todos.push_back({carpeta, d});
+    return todos;
+}
+
+// The library of that song alone, linked into a folder of the scratch data
+// tree, its recordings left out, at difficulty d; true when it charts that one.
+class PaqueteDeDebian : public ::testing::TestWithParam<caso> {
+protected:
+    void SetUp() override
+    {
+        const caso &c = GetParam();
+        if (c.carpeta.empty())
+            GTEST_SKIP() << "no five-fret pack in " << PAQUETES
+                         << ": install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+        nombre = c.carpeta + " on " + nombre_de_dificultad(c.dificultad);
+        // The play tests' data tree is the working directory: the scan's
+        // cache, the preferences file and its bests are written there.
+        escenario::preparar({}, 1);
+        std::filesystem::remove_all("cache");
+        std::filesystem::remove_all("pack");
+        std::filesystem::create_directory("pack");
+        std::filesystem::create_directory_symlink(c.carpeta, "pack/cancion");
+        std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = pack\n";
+        olvidar_mejores();
+        cargar_biblioteca("/nonexistent", SIN_LIMITE);
+        ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1)) << nombre;
+        cancion &s = biblioteca.back();
+        ASSERT_TRUE(s.habilitada) << nombre << ": " << s.motivo;
+        ASSERT_EQ(s.tipo, CANCION_FOF) << nombre;
+        ASSERT_FALSE(s.niveles.empty()) << nombre << ": no difficulty charted";
+        const auto nivel = std::find_if(s.niveles.begin(), s.niveles.end(), [&](const auto &n) {
+            return n.dificultad == c.dificultad;
+        });
+        if (nivel == s.niveles.end())
+            GTEST_SKIP() << nombre << ": the song does not chart it";
+        aplicar_dificultad(s, c.dificultad);
+        ASSERT_EQ(s.clave, nivel->clave) << nombre;
+        std::string error;
+        ASSERT_TRUE(leer_chart(s.chart, chart, error)) << nombre << ": " << error;
+        ASSERT_EQ(int(chart.size()), nivel->notas) << nombre;
+        ASSERT_GE(chart.size(), 2u) << nombre;
+        // The test feeds the ticks: the board plays the data tree's MIDI
+        // file, stopped at once, in place of the recordings.
+        s.grabaciones.clear();
+        s.musica = CANCIONES[0].musica;
+    }
+
+    const int indice = CANCIONES_EN_LISTA;
+    std::string nombre;  // the case, for the failure messages
+    std::vector<nota_chart> chart;
+};
+
+TEST_P(PaqueteDeDebian, PlaysAllCoolToTheResultsWithItsBestKept)
+{
+    const cancion &s = biblioteca[size_t(indice)];
+    EXPECT_EQ(s.clave.substr(s.clave.find_last_of('-')),
+              "-" + nombre_de_dificultad(GetParam().dificultad))
+        << nombre;
+    EXPECT_EQ(tocar(indice, chart), "") << nombre;
+    olvidar_mejores();
+    EXPECT_EQ(mejor_precision(indice), PRECISION_MAXIMA) << nombre;
+    std::ifstream archivo(ARCHIVO_PREFERENCIAS);
+    const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
+    EXPECT_NE(texto.find("\n" + s.clave + " = 1000\n"), std::string::npos)
+        << nombre << ": no best under " << s.clave << " in\n" << texto;
+}
+
+INSTANTIATE_TEST_SUITE_P(Canciones, PaqueteDeDebian, ::testing::ValuesIn(casos()),
+                         [](const auto &info) {
+                             const caso &c = info.param;
+                             std::string n = c.carpeta.empty()
+                                                 ? "none"
+                                                 : c.carpeta.substr(PAQUETES.size() + 1) + "_" +
+                                                       nombre_de_dificultad(c.dificultad);
+                             std::replace_if(n.begin(), n.end(), [](char x) {
+                                 return !std::isalnum(static_cast<unsigned char>(x));
+                             }, '_');
+                             return n;
+                         });
+
+// The play above fails where the board cannot be played all COOL: the
+// easiest chart of the first song with its second note one tick after its
+// first on another lane, a strum the player cannot lift and strike again in
+// time; and that chart with a note's lanes not the frets the player holds.
+class PaqueteDeDebianAlterado : public PaqueteDeDebian {};
+
+TEST_P(PaqueteDeDebianAlterado, FailsOnAChartThatCannotBePlayedAllCool)
+{
+    cancion &s = biblioteca[size_t(indice)];
+    s.chart = "alterado.chart";
+    std::string error;
+
+    std::vector<nota_chart> junta = chart;
+    junta[1].trastes = junta[0].trastes == CARRIL_1 ? CARRIL_2 : CARRIL_1;
+    junta[1].cuadro_golpe = junta[0].cuadro_golpe + 1;
+    junta[1].cuadro_inicio = junta[0].cuadro_inicio + 1;
+    ASSERT_TRUE(escribir_chart(s.chart, junta, error)) << error;
+    EXPECT_NE(tocar(indice, junta).find(", 1 missed of"), std::string::npos) << nombre;
+
+    std::vector<nota_chart> otros_trastes = chart;
+    otros_trastes[chart.size() / 2].trastes ^= CARRIL_1 | CARRIL_3;
+    ASSERT_TRUE(escribir_chart(s.chart, chart, error)) << error;
+    EXPECT_NE(tocar(indice, otros_trastes).find("1 wrong strums"), std::string::npos) << nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(Primera, PaqueteDeDebianAlterado,
+                         ::testing::Values(casos().front()), [](const auto &) {
+                             return std::string("easiest");
+                         });
+
+}  // namespace
