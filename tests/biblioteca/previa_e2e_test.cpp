@@ -2,8 +2,9 @@
 // by real key events and listened to: each folder's recordings are heard
 // from its song.ini's preview_start_time, or a third into the song when it
 // names none or no point of the song, and fall silent when the cursor moves
-// on or the list is left. Each song's recording is silent but for a tone of
-// 8 s where its preview must start (for the last, where it must not).
+// on or the list is left, as a MIDI song's preview before them does. Each
+// song's recording is silent but for a tone of 8 s where its preview must
+// start (for the last, where it must not).
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,8 +76,10 @@ TEST_F(VistaPrevia, EachFolderIsHeardFromItsPointAndFallsSilentWhenTheCursorMove
 {
     empezar();
     ASSERT_TRUE(e2e::esperar_fotograma(*j, esperados->principal(0), "principal", 20000));
-    // Past the first entry, a built-in song, before its preview starts.
+    // The first entry, a built-in song, is previewed from its MIDI music a
+    // while: stopped, it must leave nothing behind for the silent folder.
     j->tecla("Return", 50);
+    e2e::dormir(2500);
     j->tecla("End", 50);  // the return entry, after the four folders
     for (int i = 0; i < 4; ++i)
         j->tecla("Up");
