@@ -14,10 +14,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "ajustes/mejores.h"
 #include "ajustes/preferencias.h"
+#include "arreglo/guitarra.h"
+#include "arreglo/smf.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
 #include "datos/chart.h"
@@ -147,6 +150,30 @@ std::string tocar(int indice, const std::vector<nota_chart> &chart)
     return fallos.str();
 }
 
+// Whether the folder's notes.mid charts difficulty d, read from the file as
+// the format has it: more than a handful of moments (chords counted once)
+// in its band of the guitar track: the one so named, else (the pack's older
+// files) the first track with notes.
+bool charteada(const std::string &carpeta, int d)
+{
+    cancion_midi midi;
+    std::string error;
+    EXPECT_TRUE(leer_smf_archivo(carpeta + "/notes.mid", midi, error)) << carpeta << ": " << error;
+    int guitarra = midi.notas.empty() ? -1 : midi.notas.front().pista;
+    for (const nota_midi &n : midi.notas)
+        guitarra = std::min(guitarra, n.pista);
+    for (int p = 0; p < int(midi.nombres_de_pista.size()); ++p)
+        if (midi.nombres_de_pista[size_t(p)] == "PART GUITAR" ||
+            midi.nombres_de_pista[size_t(p)] == "T1 GEMS")
+            guitarra = p;
+    std::set<long> momentos;
+    for (const nota_midi &n : midi.notas)
+        if (n.pista == guitarra && n.altura >= VERDE_DE_NIVEL[size_t(d)] &&
+            n.altura < VERDE_DE_NIVEL[size_t(d)] + TRASTES_DE_GUITARRA)
+            momentos.insert(n.tick);
+    return int(momentos.size()) > NOTAS_DE_UN_PUNADO;
+}
+
 // One song of a pack at one difficulty, 0 Easy .. 3 Expert.
 struct caso {
     std::string carpeta;  // "" when no pack is installed
@@ -168,7 +195,8 @@ std::vector<caso> casos()
 }
 
 // The library of that song alone, linked into a folder of the scratch data
-// tree, its recordings left out, at difficulty d; true when it charts that one.
+// tree, its recordings left out, at the case's difficulty, which it must
+// offer when its notes.mid charts it.
 class PaqueteDeDebian : public ::testing::TestWithParam<caso> {
 protected:
     void SetUp() override
@@ -196,8 +224,11 @@ protected:
         const auto nivel = std::find_if(s.niveles.begin(), s.niveles.end(), [&](const auto &n) {
             return n.dificultad == c.dificultad;
         });
-        if (nivel == s.niveles.end())
-            GTEST_SKIP() << nombre << ": the song does not chart it";
+        if (!charteada(c.carpeta, c.dificultad)) {
+            ASSERT_EQ(nivel, s.niveles.end()) << nombre << ": offered, but notes.mid has no such part";
+            GTEST_SKIP() << nombre << ": notes.mid does not chart it";
+        }
+        ASSERT_NE(nivel, s.niveles.end()) << nombre << ": charted in notes.mid, not offered";
         aplicar_dificultad(s, c.dificultad);
         ASSERT_EQ(s.clave, nivel->clave) << nombre;
         std::string error;
