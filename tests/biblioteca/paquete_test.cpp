@@ -189,7 +189,7 @@ std::vector<caso> casos()
 {
     std::vector<caso> todos;
     for (const std::string &carpeta : carpetas_de_los_paquetes())
-        for (int d = 0; d < (carpeta.empty() ? 1 : 4); ++d)
+        for (int d = 0; d < (carpeta.empty() ? 1 : NIVELES_DE_GUITARRA); ++d)
             todos.push_back({carpeta, d});
     return todos;
 }
