@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -175,7 +176,11 @@ protected:
 
     void SetUp() override
     {
-        carpeta = ::testing::TempDir() + "/servidor-" + GetParam();
+        // A folder of this run's own: two runs of the suite on one machine
+        // would otherwise share one server's socket and stop each other's.
+        std::string plantilla = ::testing::TempDir() + "/servidor-" + GetParam() + "-XXXXXX";
+        ASSERT_NE(mkdtemp(plantilla.data()), nullptr) << plantilla;
+        carpeta = plantilla;
         const std::string orden = "sh " TRASTES_SOURCE_DIR "/tests/sonido/servidor.sh " +
                                   std::string(GetParam()) + " " + carpeta + " " +
                                   TRASTES_BUILD_DIR "/tests/sonido/pulseaudio";
@@ -194,6 +199,8 @@ protected:
         unsetenv("PULSE_SERVER");
         std::system(
             ("sh " TRASTES_SOURCE_DIR "/tests/sonido/servidor.sh parar " + carpeta).c_str());
+        std::error_code ignorado;
+        std::filesystem::remove_all(carpeta, ignorado);
     }
 
     std::string carpeta, servidor;
