@@ -9,7 +9,6 @@
 
 #include <allegro.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,11 +17,10 @@
 #include "biblioteca/cache.h"
 #include "biblioteca/formatos.h"
 #include "datos/datafiles.h"
-#include "fotogramas.h"
 #include "juego/tablero.h"
+#include "menus/prueba_de_menus.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
-#include "ventana.h"
 
 namespace {
 
@@ -41,15 +39,11 @@ std::string clave(int grave, const char *dificultad)
     return "song-" + cifra_hex(huella_de_bytes(notas.data(), notas.size())) + "-" + dificultad;
 }
 
-class Dificultad : public ::testing::Test {
+class Dificultad : public prueba_de_menus::MenuPartida {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
-
     void SetUp() override
     {
-        x = std::make_unique<e2e::servidor_x>();
-        datos = std::make_unique<e2e::copia_de_datos>(TRASTES_DATA_DIR);
-        esperados = std::make_unique<e2e::fotogramas>(datos->ruta);  // sets the screen's layout
+        MenuPartida::SetUp();  // the screen's layout is set from here on
         menu = load_datafile((datos->ruta + "/gfx/menu.dat").c_str());
         ASSERT_NE(menu, nullptr);
         lienzo = create_bitmap_ex(32, 640, 480);
@@ -70,14 +64,9 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure() && j)
-            std::fprintf(stderr, "the game said:\n%s\n", j->salida().c_str());
-        j.reset();
+        MenuPartida::TearDown();
         destroy_bitmap(lienzo);
         unload_datafile(menu);
-        esperados.reset();
-        datos.reset();
-        x.reset();
     }
 
     // The list with the cursor on opcion and on no other row, the foot line
@@ -122,10 +111,6 @@ protected:
         return std::string((std::istreambuf_iterator<char>(archivo)), {});
     }
 
-    std::unique_ptr<e2e::servidor_x> x;
-    std::unique_ptr<e2e::copia_de_datos> datos;
-    std::unique_ptr<e2e::fotogramas> esperados;
-    std::unique_ptr<e2e::juego> j;
     DATAFILE *menu = nullptr;
     BITMAP *lienzo = nullptr;
 };

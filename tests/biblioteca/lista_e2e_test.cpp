@@ -8,17 +8,15 @@
 
 #include <allegro.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "datos/datafiles.h"
-#include "fotogramas.h"
 #include "juego/tablero.h"
+#include "menus/prueba_de_menus.h"
 #include "midi_de_prueba.h"
-#include "ventana.h"
 
 namespace {
 
@@ -35,15 +33,11 @@ std::string titulo(int entrada)
     return t;
 }
 
-class ListaLarga : public ::testing::Test {
+class ListaLarga : public prueba_de_menus::MenuPartida {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
-
     void SetUp() override
     {
-        x = std::make_unique<e2e::servidor_x>();
-        datos = std::make_unique<e2e::copia_de_datos>(TRASTES_DATA_DIR);
-        esperados = std::make_unique<e2e::fotogramas>(datos->ruta);  // sets the screen's layout
+        MenuPartida::SetUp();  // the screen's layout is set from here on
         menu = load_datafile((datos->ruta + "/gfx/menu.dat").c_str());
         ASSERT_NE(menu, nullptr);
         lienzo = create_bitmap_ex(32, 640, 480);
@@ -64,14 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure() && j)
-            std::fprintf(stderr, "the game said:\n%s\n", j->salida().c_str());
-        j.reset();
+        MenuPartida::TearDown();
         destroy_bitmap(lienzo);
         unload_datafile(menu);
-        esperados.reset();
-        datos.reset();
-        x.reset();
     }
 
     // What the list must show of the cursor on opcion with primera the top
@@ -102,10 +91,6 @@ protected:
             << nombre << " to entry " << opcion << ", " << primera << " at the top";
     }
 
-    std::unique_ptr<e2e::servidor_x> x;
-    std::unique_ptr<e2e::copia_de_datos> datos;
-    std::unique_ptr<e2e::fotogramas> esperados;
-    std::unique_ptr<e2e::juego> j;
     DATAFILE *menu = nullptr;
     BITMAP *lienzo = nullptr;
 };
