@@ -5,19 +5,10 @@
 # songs already charted (docs/performance.md). Under an X server of its own:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" sh bench/costo_lista.sh build/tres-trastes COPY [SECONDS]
 set -eu
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-segundos=${3:-10}
-copia=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$copia"' EXIT
-cp -r "$2"/. "$copia"
-printf '\200\000' >"$copia/save.dat"  # a stored volume: no instruction pages
-cd "$copia"
-"$game" 2>/dev/null &
-pid=$!
-sleep 3
+. "$(dirname "$0")/juego_en_copia.sh"
+
 xdotool keydown Return sleep 0.1 keyup Return
 sleep 2
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 antes=$(ticks)
 desde=$(date +%s.%N)
 veces=$((segundos * 10))
@@ -27,5 +18,4 @@ while [ "$veces" -gt 0 ]; do
 done
 despues=$(ticks)
 segundos=$(echo "$desde $(date +%s.%N)" | awk '{print $2 - $1}')
-echo "song list, ten entries a second: $(echo "$antes $despues $segundos $(getconf CLK_TCK)" |
-    awk '{printf "%.2f", 100 * ($2 - $1) / $4 / $3}') % of a core"
+echo "song list, ten entries a second: $(por_ciento "$antes" "$despues" "$segundos") % of a core"
