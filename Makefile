@@ -27,12 +27,19 @@ play: data
 # real-time test measures the game against the wall clock on a machine that
 # may be busy; one that fails is run again, up to three times in all, so a
 # moment of lost processor is not taken for a fault, and a fault still fails.
+# Two phases: the fast and build tiers keep every processor busy, so they
+# run first and as wide as the machine; the tiers that measure against the
+# real clock spend most of their time waiting on it, so REAL_JOBS of them
+# (half the processors, at least two) run side by side after.
 # The data tree is the player's directory of the build tree: the suite must
 # leave it as it found it.
+REAL_TIERS := realtime|sound|e2e
+REAL_JOBS  := $(shell n=$$(( $(JOBS) / 2 )); [ $$n -lt 2 ] && n=2; echo $$n)
 test: data
 	sh tests/arranque/datos_intactos.sh antes $(DATA) $(BUILD)/datos-antes-de-las-pruebas
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest --output-on-failure -j $(JOBS) --repeat until-pass:3; \
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
+		"ctest --output-on-failure -j $(JOBS) -LE '$(REAL_TIERS)' --repeat until-pass:3; rapidas=\$$?; \
+		ctest --output-on-failure -j $(REAL_JOBS) -L '$(REAL_TIERS)' --repeat until-pass:3 && exit \$$rapidas"; \
 	estado=$$?; cd $(CURDIR) && \
 	sh tests/arranque/datos_intactos.sh despues $(DATA) $(BUILD)/datos-antes-de-las-pruebas && \
 	exit $$estado
@@ -63,12 +70,13 @@ sanitize-build: packages $(SANITIZE_BUILD)/CMakeCache.txt
 
 # The realtime and sound tiers measure the game against the real clock, which
 # the sanitizers slow several times over; under them the soak plays in real
-# time instead, and those tiers run in `make test`. Every end-to-end test
-# runs, the one that also listens to the game included.
+# time instead, and those tiers run in `make test`, as does the build tier,
+# whose trees are built by the plain compiler. Every end-to-end test runs,
+# the one that also listens to the game included.
 sanitize: sanitize-build
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
-		sh -c "ctest --output-on-failure -j $(JOBS) -LE 'realtime|sound|e2e' && \
-		ctest --output-on-failure -j $(JOBS) -L e2e"
+		sh -c "ctest --output-on-failure -j $(JOBS) -LE '$(REAL_TIERS)|build' && \
+		ctest --output-on-failure -j $(REAL_JOBS) -L e2e"
 
 # Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/,
 # under a display: the targets that play music need the library's timer.
