@@ -71,7 +71,8 @@ double hueco_con_musica(const std::vector<nota_chart> &notas, const cancion_midi
     std::vector<double> bordes = {segundos_de_cuadro(PASOS_HASTA_FRANJA + 1)};
     for (const nota_chart &n : notas)
         bordes.push_back(segundos_de_cuadro(n.cuadro_golpe));
-    bordes.push_back(std::max(bordes.back(), cancion.duracion));
+    const double final = std::min(cancion.duracion, segundos_de_cuadro(CHART_CUADRO_MAXIMO));
+    bordes.push_back(std::max(bordes.back(), final));
     const std::vector<std::pair<double, double>> musica = sonando(cancion);
     double mayor = 0;
     size_t k = 0;

@@ -24,7 +24,7 @@ figuras_de_chart medir_chart(const std::vector<nota_chart> &notas);
 // The longest stretch of the song without a note to strike, counting only
 // the time some part of the music sounds: from the first moment a chart can
 // hold a note to the first note, between two notes, and from the last note
-// to the music's end. In seconds.
+// to the music's end or the last tick a chart holds. In seconds.
 double hueco_con_musica(const std::vector<nota_chart> &notas, const cancion_midi &cancion);
 
 // "2.1 notes/s, 12% chords, busiest lane 48%, longest gap 6.2 s"
