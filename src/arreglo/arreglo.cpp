@@ -1,6 +1,8 @@
 // Making a chart from a MIDI part (arreglo.h).
 #include "arreglo/arreglo.h"
 
+#include "arreglo/parte.h"
+
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
 
@@ -329,8 +331,12 @@ std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &
 {
     std::vector<momento> m =
         aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
-    // The thinning of fret changes may drop more single notes than chords:
-    // then fewer chords are kept, until the chart's share is within the cap.
+    // A handful of moments, too few for a song, is no measure of a part:
+    // it keeps its chords. The thinning of fret changes may drop more
+    // single notes than chords: then fewer chords are kept, until the
+    // chart's share is within the cap.
+    if (m.size() < size_t(NOTAS_MINIMAS))
+        return elegir_carriles(m, d);
     size_t cupo = m.size() / NOTAS_POR_ACORDE;
     for (;;) {
         limitar_acordes(m, d.acorde_maximo, cupo);
