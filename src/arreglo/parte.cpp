@@ -35,6 +35,9 @@ bool nombre_de_melodia(std::string nombre)
 // The parts that give a chart, best melody first, charted and judged by how
 // they play: a few are enough, the melody is almost always among them.
 constexpr int PARTES_A_PROBAR = 4;
+// No more parts than this are charted to find them: a file of thousands of
+// tiny parts charts in the time of a few.
+constexpr int PARTES_A_MIRAR = 16;
 
 // What a chart loses against another for playing badly: a lane or one
 // hand shape taking most of it, chords all through, too little or too much
@@ -107,8 +110,10 @@ std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, dificultad
     std::vector<nota_chart> primera, mejor;
     dificultad elegida = d;
     double mejores_puntos = 0;
-    int probadas = 0;
+    int probadas = 0, miradas = 0;
     for (const parte_midi &p : partes) {
+        if (miradas++ == PARTES_A_MIRAR)
+            break;
         dificultad prueba = d;
         prueba.pista = p.pista;
         prueba.canal = p.canal;

@@ -2,6 +2,7 @@
 #include "arreglo/relevo.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "juego/tablero.h"
@@ -16,11 +17,6 @@ constexpr int VUELTAS_DE_RELEVO = 3;
 // Notes of another part this close to the rest's ends are left out: they
 // would crowd the charted part's own last and first notes.
 constexpr double MARGEN_DE_RELEVO = 0.25;
-
-bool de_la_parte(const nota_midi &n, const parte_midi &p)
-{
-    return n.pista == p.pista && n.canal + 1 == p.canal;
-}
 
 // The rests of the notes (in time order) longer than SILENCIO_DE_RELEVO.
 std::vector<std::pair<double, double>> silencios(const std::vector<nota_midi> &notas, double fin)
@@ -53,33 +49,38 @@ cancion_midi con_relevos(const cancion_midi &cancion,
     const auto por_tiempo = [](const nota_midi &a, const nota_midi &b) {
         return a.segundos != b.segundos ? a.segundos < b.segundos : a.altura < b.altura;
     };
+    // Each part by its place in partes, the best melody first.
+    std::map<std::pair<int, int>, size_t> lugar;
+    for (size_t i = 0; i < partes.size(); ++i)
+        if (partes[i].pista != d.pista || partes[i].canal != d.canal)
+            lugar.emplace(std::make_pair(partes[i].pista, partes[i].canal), i);
+    const double fin =
+        std::min(cancion.duracion, double(CHART_CUADRO_MAXIMO) / TICKS_POR_SEGUNDO);
     for (int vuelta = 0; vuelta < VUELTAS_DE_RELEVO; ++vuelta) {
         std::vector<nota_midi> tomadas;
-        const double fin = std::min(cancion.duracion,
-                                    double(CHART_CUADRO_MAXIMO) / TICKS_POR_SEGUNDO);
         for (const auto &silencio : silencios(compuesta.notas, fin)) {
-            const double desde = silencio.first, hasta = silencio.second;
-            const auto dentro = [&](const nota_midi &n) {
-                return n.segundos > desde + MARGEN_DE_RELEVO && n.segundos < hasta - MARGEN_DE_RELEVO;
-            };
             const auto primera = std::partition_point(
-                cancion.notas.begin(), cancion.notas.end(),
-                [&](const nota_midi &n) { return n.segundos <= desde + MARGEN_DE_RELEVO; });
-            const parte_midi *mejor = nullptr;
-            long mas = 0;
-            for (const parte_midi &p : partes) {
-                if (p.pista == d.pista && p.canal == d.canal)
-                    continue;
-                long cuantas = 0;
-                for (auto n = primera; n != cancion.notas.end() && dentro(*n); ++n)
-                    cuantas += de_la_parte(*n, p);
-                if (cuantas > mas)
-                    mejor = &p, mas = cuantas;
+                cancion.notas.begin(), cancion.notas.end(), [&](const nota_midi &n) {
+                    return n.segundos <= silencio.first + MARGEN_DE_RELEVO;
+                });
+            const auto ultima = std::partition_point(
+                primera, cancion.notas.end(), [&](const nota_midi &n) {
+                    return n.segundos < silencio.second - MARGEN_DE_RELEVO;
+                });
+            std::map<size_t, long> cuantas;  // by place in partes
+            for (auto n = primera; n < ultima; ++n) {
+                const auto l = lugar.find({n->pista, n->canal + 1});
+                if (l != lugar.end())
+                    ++cuantas[l->second];
             }
-            if (!mejor)
+            const auto mejor = std::max_element(
+                cuantas.begin(), cuantas.end(),
+                [](const auto &a, const auto &b) { return a.second < b.second; });
+            if (mejor == cuantas.end())
                 continue;
-            for (auto n = primera; n != cancion.notas.end() && dentro(*n); ++n)
-                if (de_la_parte(*n, *mejor)) {
+            const parte_midi &p = partes[mejor->first];
+            for (auto n = primera; n < ultima; ++n)
+                if (n->pista == p.pista && n->canal + 1 == p.canal) {
                     nota_midi propia = *n;
                     propia.pista = d.pista;
                     propia.canal = d.canal - 1;
