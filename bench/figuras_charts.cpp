@@ -74,8 +74,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "trastes-figuras: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%-28s %5s %5s %6s %6s %6s %6s %6s %6s %7s\n", "file", "track", "notes",
-                "per s", "chords", "lane", "repeat", "gap s", "music", "ms");
+    std::printf("%-28s %5s %5s %6s %6s %6s %6s %6s %6s %7s\n", "file", "track", "notes", "per s",
+                "chords", "lane", "repeat", "gap s", "music", "ms");
     int charts = 0, acordes = 0, carril = 0, repetidas = 0, huecos = 0, injugables = 0;
     std::vector<double> por_segundo;
     double ms_total = 0;

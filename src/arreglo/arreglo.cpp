@@ -29,7 +29,7 @@ constexpr size_t NOTAS_POR_ACORDE = 4;
 
 // A lane kept through more changes of key than this reads as no tune: the
 // next change leaves it, even against the melody's direction.
-constexpr int RACHA_MAXIMA = 8;
+constexpr int CAMBIOS_EN_UN_CARRIL = 8;
 
 // One moment of the part: the notes that start together.
 struct momento {
@@ -136,7 +136,7 @@ void limitar_acordes(std::vector<momento> &m, int acorde_maximo, size_t cupo)
 // 0..2: its melody's place between the lowest and the highest melody within
 // the window around it, then bent so that a step up in pitch never goes
 // down a lane, a step down never goes up, and a repeated key keeps its lane;
-// only a lane held through more than RACHA_MAXIMA changes of key is left.
+// only a lane held through more than CAMBIOS_EN_UN_CARRIL changes of key is left.
 // A moment dropped changes only the lanes whose window held it and those
 // its change carries along the chain of neighbours, so only those are
 // worked out again: the lowest and highest melody of a window come from a
@@ -144,7 +144,7 @@ void limitar_acordes(std::vector<momento> &m, int acorde_maximo, size_t cupo)
 class carriles {
 public:
     carriles(const std::vector<momento> &m, double ventana)
-        : m(m), ventana(ventana), n(m.size()), antes(n), despues(n), carril(n, 1), racha(n, 1)
+        : m(m), ventana(ventana), n(m.size()), antes(n), despues(n), carril(n, 1), cambios(n, 1)
     {
         while (hojas < n)
             hojas *= 2;
@@ -203,7 +203,7 @@ private:
     size_t hojas = 1, quitados = 0, primero_vivo = 0;
     std::vector<size_t> antes, despues;  // the kept moments, a list in time order
     std::vector<int> carril;
-    std::vector<int> racha;       // changes of key the lane has been held through, to here
+    std::vector<int> cambios;     // changes of key the lane has been held through, to here
     std::vector<int> bajo, alto;  // lowest and highest melody below each node
 
     void juntar(size_t k)
@@ -247,12 +247,12 @@ private:
         int r = 1;
         if (antes[i] != NINGUNO && c == carril[antes[i]]) {
             const bool cambia = m[i].melodia != m[antes[i]].melodia;
-            r = racha[antes[i]] + cambia;
-            if (r > RACHA_MAXIMA)
+            r = cambios[antes[i]] + cambia;
+            if (r > CAMBIOS_EN_UN_CARRIL)
                 c = c != 1 ? 1 : m[i].melodia > m[antes[i]].melodia ? 2 : 0, r = 1;
         }
-        const bool igual = c == carril[i] && r == racha[i];
-        carril[i] = c, racha[i] = r;
+        const bool igual = c == carril[i] && r == cambios[i];
+        carril[i] = c, cambios[i] = r;
         return igual;
     }
 };
@@ -297,8 +297,9 @@ std::vector<nota_chart> elegir_carriles(const std::vector<momento> &m, const dif
 
 size_t acordes_en(const std::vector<nota_chart> &notas)
 {
-    return size_t(std::count_if(notas.begin(), notas.end(),
-                                [](const nota_chart &n) { return (n.trastes & (n.trastes - 1)) != 0; }));
+    return size_t(std::count_if(notas.begin(), notas.end(), [](const nota_chart &n) {
+        return (n.trastes & (n.trastes - 1)) != 0;
+    }));
 }
 
 bool entero(const std::string &valor, int minimo, int maximo, int &v)

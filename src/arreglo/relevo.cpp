@@ -36,9 +36,8 @@ std::vector<std::pair<double, double>> silencios(const std::vector<nota_midi> &n
 
 }  // namespace
 
-cancion_midi con_relevos(const cancion_midi &cancion,
-                         const dificultad &d,
-                         const std::vector<parte_midi> &partes)
+cancion_midi
+con_relevos(const cancion_midi &cancion, const dificultad &d, const std::vector<parte_midi> &partes)
 {
     cancion_midi compuesta;
     compuesta.formato = cancion.formato;
@@ -54,8 +53,7 @@ cancion_midi con_relevos(const cancion_midi &cancion,
     for (size_t i = 0; i < partes.size(); ++i)
         if (partes[i].pista != d.pista || partes[i].canal != d.canal)
             lugar.emplace(std::make_pair(partes[i].pista, partes[i].canal), i);
-    const double fin =
-        std::min(cancion.duracion, double(CHART_CUADRO_MAXIMO) / TICKS_POR_SEGUNDO);
+    const double fin = std::min(cancion.duracion, double(CHART_CUADRO_MAXIMO) / TICKS_POR_SEGUNDO);
     for (int vuelta = 0; vuelta < VUELTAS_DE_RELEVO; ++vuelta) {
         std::vector<nota_midi> tomadas;
         for (const auto &silencio : silencios(compuesta.notas, fin)) {
@@ -63,8 +61,8 @@ cancion_midi con_relevos(const cancion_midi &cancion,
                 cancion.notas.begin(), cancion.notas.end(), [&](const nota_midi &n) {
                     return n.segundos <= silencio.first + MARGEN_DE_RELEVO;
                 });
-            const auto ultima = std::partition_point(
-                primera, cancion.notas.end(), [&](const nota_midi &n) {
+            const auto ultima =
+                std::partition_point(primera, cancion.notas.end(), [&](const nota_midi &n) {
                     return n.segundos < silencio.second - MARGEN_DE_RELEVO;
                 });
             std::map<size_t, long> cuantas;  // by place in partes
@@ -73,9 +71,9 @@ cancion_midi con_relevos(const cancion_midi &cancion,
                 if (l != lugar.end())
                     ++cuantas[l->second];
             }
-            const auto mejor = std::max_element(
-                cuantas.begin(), cuantas.end(),
-                [](const auto &a, const auto &b) { return a.second < b.second; });
+            const auto mejor =
+                std::max_element(cuantas.begin(), cuantas.end(),
+                                 [](const auto &a, const auto &b) { return a.second < b.second; });
             if (mejor == cuantas.end())
                 continue;
             const parte_midi &p = partes[mejor->first];

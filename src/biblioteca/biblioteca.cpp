@@ -185,8 +185,8 @@ int listar_canciones(const std::string &datos_del_arbol)
             "%s%s%s: \"%s\", %d notes, %d:%02d, %s%s%s, %s%s\n", s.grupo.c_str(),
             s.grupo.empty() ? "" : ": ", s.lugar.c_str(), s.titulo.c_str(), s.notas, segundos / 60,
             segundos % 60, figuras.c_str(), !figuras.empty() && dificultad[0] ? ", " : "",
-            dificultad, s.habilitada ? "playable" : "not playable: ",
-            s.habilitada ? "" : s.motivo.c_str());
+            dificultad,
+            s.habilitada ? "playable" : "not playable: ", s.habilitada ? "" : s.motivo.c_str());
     }
     for (const rechazo &r : rechazados)
         std::printf("%s: refused: %s\n", r.archivo.c_str(), r.motivo.c_str());

@@ -144,15 +144,15 @@ TEST(ChartsQueSiguenLaMusica, EachFaultAPlayerWouldFeelIsKeptOut)
                  EXPECT_EQ((chart[i].trastes & (chart[i].trastes - 1)) != 0, i % 6 == 0) << i;
          }},
         {"a lead that drones on one key gives way to a part that moves",
-         {{1, "Lead Vocal", 1, serie(4.0, 0.5, 60, {64})},
-          {2, "", 2, serie(4.0, 0.5, 60, TONADA)}},
+         {{1, "Lead Vocal", 1, serie(4.0, 0.5, 60, {64})}, {2, "", 2, serie(4.0, 0.5, 60, TONADA)}},
          35,
          2,
          [](const std::vector<nota_chart> &chart, const cancion_midi &) {
              EXPECT_LE(medir_chart(chart).carril_mayor, 0.6);
          }},
         {"a long climb leaves the top lane after eight changes of key; a repeated key holds it",
-         {{1, "", 1, [] {
+         {{1, "", 1,
+           [] {
                std::vector<std::pair<double, int>> n;
                for (int i = 0; i < 30; ++i)  // thirty steps up
                    n.emplace_back(4.0 + 0.3 * i, 50 + 2 * i);
@@ -180,7 +180,7 @@ TEST(ChartsQueSiguenLaMusica, EachFaultAPlayerWouldFeelIsKeptOut)
          {{1, "Lead", 1,
            [] {
                std::vector<std::pair<double, int>> n = serie(4.0, 0.5, 20, TONADA);  // to 13.5 s
-               const auto luego = serie(19.5, 0.5, 20, TONADA);  // a 6 s rest, then to 29 s
+               const auto luego = serie(19.5, 0.5, 20, TONADA);     // a 6 s rest, then to 29 s
                const auto al_final = serie(44.0, 0.5, 20, TONADA);  // a 15 s rest, then to 53.5 s
                n.insert(n.end(), luego.begin(), luego.end());
                n.insert(n.end(), al_final.begin(), al_final.end());
@@ -217,15 +217,15 @@ TEST(ChartsQueSiguenLaMusica, EachFaultAPlayerWouldFeelIsKeptOut)
 
 TEST(ChartsQueSiguenLaMusica, ANamedPartIsChartedAloneThroughItsRests)
 {
-    const cancion_midi c =
-        cancion_de({{1, "", 1, [] {
-                         auto n = serie(4.0, 0.5, 20, TONADA);
-                         const auto luego = serie(40.0, 0.5, 20, TONADA);
-                         n.insert(n.end(), luego.begin(), luego.end());
-                         return n;
-                     }()},
-                    {2, "", 2, serie(4.0, 0.5, 100, TONADA)}},
-                   60);
+    const cancion_midi c = cancion_de({{1, "", 1,
+                                        [] {
+                                            auto n = serie(4.0, 0.5, 20, TONADA);
+                                            const auto luego = serie(40.0, 0.5, 20, TONADA);
+                                            n.insert(n.end(), luego.begin(), luego.end());
+                                            return n;
+                                        }()},
+                                       {2, "", 2, serie(4.0, 0.5, 100, TONADA)}},
+                                      60);
     dificultad d;
     std::string error;
     ASSERT_TRUE(poner_ajuste(d, "track", "1", error)) << error;
@@ -248,8 +248,7 @@ TEST(ChartsQueSiguenLaMusica, TheFiguresSayHowAChartPlays)
     EXPECT_DOUBLE_EQ(f.carril_mayor, 0.6);  // lane 1, by its three notes with the chord
     EXPECT_DOUBLE_EQ(f.repetidas, 0.5);     // two of the four steps keep the frets
     EXPECT_DOUBLE_EQ(f.hueco_mayor, 6.0);
-    EXPECT_EQ(describir_figuras(f),
-              "0.6 notes/s, 20% chords, busiest lane 60%, longest gap 6.0 s");
+    EXPECT_EQ(describir_figuras(f), "0.6 notes/s, 20% chords, busiest lane 60%, longest gap 6.0 s");
     EXPECT_EQ(medir_chart({}).notas, 0);
     EXPECT_EQ(medir_chart({en(CARRIL_2, 200)}).hueco_mayor, 0);
 }
@@ -260,8 +259,8 @@ TEST(ChartsQueSiguenLaMusica, AWaitCountsOnlyWhileTheMusicSounds)
     // note and one that never ends, taken as half a second).
     const std::vector<nota_chart> chart = {en(CARRIL_1, 201), en(CARRIL_2, 1001)};
     cancion_midi c;
-    c.notas = {{0, 5.0, 4.0, 1, 0, 60, 100}, {0, 21.0, 9.0, 1, 0, 62, 100},
-               {0, 29.5, 0.0, 2, 1, 40, 100}};
+    c.notas = {
+        {0, 5.0, 4.0, 1, 0, 60, 100}, {0, 21.0, 9.0, 1, 0, 62, 100}, {0, 29.5, 0.0, 2, 1, 40, 100}};
     c.duracion = 30;
     EXPECT_NEAR(hueco_con_musica(chart, c), 4.0 + 4.0, 1e-9) << "5-9 s and 21-25 s";
     c.notas[1].segundos = 10.0;  // now 10-19 s, between the two notes
