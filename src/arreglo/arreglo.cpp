@@ -1,6 +1,7 @@
 // Making a chart from a MIDI part (arreglo.h).
 #include "arreglo/arreglo.h"
 
+#include "arreglo/equilibrio.h"
 #include "arreglo/parte.h"
 
 #include "juego/tablero.h"
@@ -295,6 +296,19 @@ std::vector<nota_chart> elegir_carriles(const std::vector<momento> &m, const dif
     return notas;
 }
 
+// The melody key of each note of the chart made of these moments.
+std::vector<int> melodias_de(const std::vector<nota_chart> &notas, const std::vector<momento> &m)
+{
+    std::vector<int> melodias;
+    size_t k = 0;
+    for (const nota_chart &n : notas) {
+        while (m[k].cuadro_golpe != n.cuadro_golpe)
+            ++k;
+        melodias.push_back(m[k].melodia);
+    }
+    return melodias;
+}
+
 size_t acordes_en(const std::vector<nota_chart> &notas)
 {
     return size_t(std::count_if(notas.begin(), notas.end(), [](const nota_chart &n) {
@@ -343,8 +357,11 @@ std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &
         limitar_acordes(m, d.acorde_maximo, cupo);
         std::vector<nota_chart> notas = elegir_carriles(m, d);
         const size_t acordes = acordes_en(notas), permitidos = notas.size() / NOTAS_POR_ACORDE;
-        if (acordes <= permitidos)
+        if (acordes <= permitidos) {
+            equilibrar_carriles(notas, melodias_de(notas, m), d.cambio_minimo,
+                                CAMBIOS_EN_UN_CARRIL);
             return notas;
+        }
         cupo -= std::min(cupo, acordes - permitidos);
     }
 }

@@ -89,6 +89,23 @@ std::vector<int> alturas_de(const std::vector<nota_chart> &chart, const cancion_
     return alturas;
 }
 
+// Every step of the chart goes the melody's way: a rise a lane right (or
+// on along the right lane), a fall a lane left, a repeated key nowhere.
+void sigue_el_contorno(const std::vector<nota_chart> &chart, const cancion_midi &c)
+{
+    const std::vector<int> alturas = alturas_de(chart, c);
+    for (size_t i = 1; i < chart.size(); ++i) {
+        const int antes = carril(chart[i - 1].trastes), ahora = carril(chart[i].trastes);
+        SCOPED_TRACE("note " + std::to_string(i));
+        if (alturas[i] > alturas[i - 1])
+            EXPECT_EQ(ahora, std::min(2, std::max(ahora, antes + 1)));
+        else if (alturas[i] < alturas[i - 1])
+            EXPECT_EQ(ahora, std::max(0, std::min(ahora, antes - 1)));
+        else
+            EXPECT_EQ(ahora, antes);
+    }
+}
+
 struct caso {
     const char *nombre;
     std::vector<parte_de_prueba> partes;
@@ -112,17 +129,16 @@ TEST(ChartsQueSiguenLaMusica, EachFaultAPlayerWouldFeelIsKeptOut)
          1,
          [](const std::vector<nota_chart> &chart, const cancion_midi &c) {
              ASSERT_EQ(chart.size(), 60u);
-             const std::vector<int> alturas = alturas_de(chart, c);
-             for (size_t i = 1; i < chart.size(); ++i) {
-                 const int antes = carril(chart[i - 1].trastes), ahora = carril(chart[i].trastes);
-                 SCOPED_TRACE("note " + std::to_string(i));
-                 if (alturas[i] > alturas[i - 1])
-                     EXPECT_EQ(ahora, std::min(2, std::max(ahora, antes + 1)));
-                 else if (alturas[i] < alturas[i - 1])
-                     EXPECT_EQ(ahora, std::max(0, std::min(ahora, antes - 1)));
-                 else
-                     EXPECT_EQ(ahora, antes);
-             }
+             sigue_el_contorno(chart, c);
+         }},
+        {"a riff around one key spreads over the lanes, still up and down with the tune",
+         {{1, "", 1, serie(4.0, 0.5, 64, {64, 64, 64, 67, 64, 64, 62, 64})}},
+         40,
+         1,
+         [](const std::vector<nota_chart> &chart, const cancion_midi &c) {
+             ASSERT_EQ(chart.size(), 64u);
+             EXPECT_LE(medir_chart(chart).carril_mayor, 0.6);
+             sigue_el_contorno(chart, c);
          }},
         {"a part of chords all through keeps chords on a quarter of its notes at most",
          {{1, "", 1, con_acordes(serie(4.0, 0.5, 64, TONADA))}},
