@@ -27,6 +27,8 @@ constexpr double VENTANA_MAXIMA = 30;
 // At most one note in this many is a chord: a part of chords all through
 // plays as one hand shape held, however its keys move.
 constexpr size_t NOTAS_POR_ACORDE = 4;
+// Charts made to bring the chords within that cap, the last without any.
+constexpr int VUELTAS_DE_ACORDES = 6;
 
 // A lane kept through more changes of key than this reads as no tune: the
 // next change leaves it, even against the melody's direction.
@@ -353,7 +355,9 @@ std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &
     if (m.size() < size_t(NOTAS_MINIMAS))
         return elegir_carriles(m, d);
     size_t cupo = m.size() / NOTAS_POR_ACORDE;
-    for (;;) {
+    for (int vuelta = 1;; ++vuelta) {
+        if (vuelta == VUELTAS_DE_ACORDES)
+            cupo = 0;  // a chart that keeps missing the cap by a note or two: no chords
         limitar_acordes(m, d.acorde_maximo, cupo);
         std::vector<nota_chart> notas = elegir_carriles(m, d);
         const size_t acordes = acordes_en(notas), permitidos = notas.size() / NOTAS_POR_ACORDE;
