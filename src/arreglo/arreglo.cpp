@@ -1,6 +1,9 @@
 // Making a chart from a MIDI part (arreglo.h).
 #include "arreglo/arreglo.h"
 
+#include "arreglo/equilibrio.h"
+#include "arreglo/parte.h"
+
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
 
@@ -21,8 +24,15 @@ constexpr double SEGUNDOS_DE_ACORDE = 0.030;
 // when a note near it is dropped, so its width bounds the thinning's work.
 constexpr double VENTANA_MAXIMA = 30;
 
-// The last tick a chart word can hold.
-constexpr int CUADRO_MAXIMO = 0xFFFF;
+// At most one note in this many is a chord: a part of chords all through
+// plays as one hand shape held, however its keys move.
+constexpr size_t NOTAS_POR_ACORDE = 4;
+// Charts made to bring the chords within that cap, the last without any.
+constexpr int VUELTAS_DE_ACORDES = 6;
+
+// A lane kept through more changes of key than this reads as no tune: the
+// next change leaves it, even against the melody's direction.
+constexpr int CAMBIOS_EN_UN_CARRIL = 8;
 
 // One moment of the part: the notes that start together.
 struct momento {
@@ -82,7 +92,7 @@ std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
     std::vector<bool> queda(momentos.size(), false);
     for (size_t i : orden) {
         const int g = momentos[i].cuadro_golpe;
-        if (g - PASOS_HASTA_FRANJA < 1 || g > CUADRO_MAXIMO)
+        if (g - PASOS_HASTA_FRANJA < 1 || g > CHART_CUADRO_MAXIMO)
             continue;
         auto cerca = elegidos.lower_bound(g - hueco + 1);
         if (cerca != elegidos.end() && *cerca < g + hueco)
@@ -105,10 +115,31 @@ std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
     return quedan;
 }
 
+// Leaves chords on at most cupo moments: those of most voices, then the
+// strongest; the others are played as their melody alone.
+void limitar_acordes(std::vector<momento> &m, int acorde_maximo, size_t cupo)
+{
+    if (acorde_maximo < 2)
+        return;
+    std::vector<size_t> acordes;
+    for (size_t i = 0; i < m.size(); ++i)
+        if (m[i].voces > 1)
+            acordes.push_back(i);
+    if (acordes.size() <= cupo)
+        return;
+    std::stable_sort(acordes.begin(), acordes.end(), [&m](size_t a, size_t b) {
+        return m[a].voces != m[b].voces ? m[a].voces > m[b].voces
+                                        : m[a].importancia > m[b].importancia;
+    });
+    for (size_t k = cupo; k < acordes.size(); ++k)
+        m[acordes[k]].voces = 1;
+}
+
 // The moments kept while fret changes are thinned, each with its lane
 // 0..2: its melody's place between the lowest and the highest melody within
 // the window around it, then bent so that a step up in pitch never goes
-// down a lane, a step down never goes up, and a repeated key keeps its lane.
+// down a lane, a step down never goes up, and a repeated key keeps its lane;
+// only a lane held through more than CAMBIOS_EN_UN_CARRIL changes of key is left.
 // A moment dropped changes only the lanes whose window held it and those
 // its change carries along the chain of neighbours, so only those are
 // worked out again: the lowest and highest melody of a window come from a
@@ -116,7 +147,7 @@ std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
 class carriles {
 public:
     carriles(const std::vector<momento> &m, double ventana)
-        : m(m), ventana(ventana), n(m.size()), antes(n), despues(n), carril(n, 1)
+        : m(m), ventana(ventana), n(m.size()), antes(n), despues(n), carril(n, 1), cambios(n, 1)
     {
         while (hojas < n)
             hojas *= 2;
@@ -130,7 +161,7 @@ public:
         for (size_t k = hojas - 1; k > 0; --k)
             juntar(k);
         for (size_t i = 0; i < n; ++i)
-            carril[i] = calcular(i);
+            calcular(i);
     }
 
     static constexpr size_t NINGUNO = size_t(-1);
@@ -159,9 +190,7 @@ public:
              k = antes[k])
             desde = k;
         for (size_t j = desde; j != NINGUNO; j = despues[j]) {
-            const int nuevo = calcular(j);
-            const bool igual = nuevo == carril[j];
-            carril[j] = nuevo;
+            const bool igual = calcular(j);
             if (igual && j != proximo && m[q].segundos < m[j].segundos - ventana / 2)
                 break;
         }
@@ -177,6 +206,7 @@ private:
     size_t hojas = 1, quitados = 0, primero_vivo = 0;
     std::vector<size_t> antes, despues;  // the kept moments, a list in time order
     std::vector<int> carril;
+    std::vector<int> cambios;     // changes of key the lane has been held through, to here
     std::vector<int> bajo, alto;  // lowest and highest melody below each node
 
     void juntar(size_t k)
@@ -196,7 +226,8 @@ private:
         }
     }
 
-    int calcular(size_t i) const
+    // Works moment i's lane out; true when it and its run are as they were.
+    bool calcular(size_t i)
     {
         const double t = m[i].segundos;
         const auto desde = std::partition_point(
@@ -216,7 +247,16 @@ private:
             else if (m[i].melodia == previo.melodia)
                 c = lado;
         }
-        return c;
+        int r = 1;
+        if (antes[i] != NINGUNO && c == carril[antes[i]]) {
+            const bool cambia = m[i].melodia != m[antes[i]].melodia;
+            r = cambios[antes[i]] + cambia;
+            if (r > CAMBIOS_EN_UN_CARRIL)
+                c = c != 1 ? 1 : m[i].melodia > m[antes[i]].melodia ? 2 : 0, r = 1;
+        }
+        const bool igual = c == carril[i] && r == cambios[i];
+        carril[i] = c, cambios[i] = r;
+        return igual;
     }
 };
 
@@ -230,6 +270,52 @@ int trastes_de(int carril, int voces, int acorde_maximo)
     if (lanes == 2)
         return carril == 0 ? CARRIL_1 | CARRIL_2 : (1 << carril) | (1 << (carril - 1));
     return 1 << carril;
+}
+
+// The chart of the moments kept, their lanes chosen and the fret changes
+// too close for the difficulty thinned.
+std::vector<nota_chart> elegir_carriles(const std::vector<momento> &m, const dificultad &d)
+{
+    // A fret change closer than cambio_minimo: drop the weaker of the two
+    // notes and choose the lanes again, until none is left. The pairs
+    // before the first lane worked out again are as they were: the search
+    // goes on from there.
+    carriles lanes(m, d.ventana);
+    auto trastes = [&](size_t i) { return trastes_de(lanes.de(i), m[i].voces, d.acorde_maximo); };
+    size_t i = lanes.primero();
+    while (i != carriles::NINGUNO) {
+        const size_t previo = lanes.anterior(i);
+        if (previo == carriles::NINGUNO || trastes(i) == trastes(previo) ||
+            m[i].cuadro_golpe - m[previo].cuadro_golpe >= d.cambio_minimo) {
+            i = lanes.siguiente(i);
+            continue;
+        }
+        i = lanes.quitar(m[i].importancia > m[previo].importancia ? previo : i);
+    }
+    std::vector<nota_chart> notas;
+    for (size_t k = lanes.primero(); k != carriles::NINGUNO; k = lanes.siguiente(k))
+        notas.push_back({trastes(k), m[k].cuadro_golpe - PASOS_HASTA_FRANJA, m[k].cuadro_golpe});
+    return notas;
+}
+
+// The melody key of each note of the chart made of these moments.
+std::vector<int> melodias_de(const std::vector<nota_chart> &notas, const std::vector<momento> &m)
+{
+    std::vector<int> melodias;
+    size_t k = 0;
+    for (const nota_chart &n : notas) {
+        while (m[k].cuadro_golpe != n.cuadro_golpe)
+            ++k;
+        melodias.push_back(m[k].melodia);
+    }
+    return melodias;
+}
+
+size_t acordes_en(const std::vector<nota_chart> &notas)
+{
+    return size_t(std::count_if(notas.begin(), notas.end(), [](const nota_chart &n) {
+        return (n.trastes & (n.trastes - 1)) != 0;
+    }));
 }
 
 bool entero(const std::string &valor, int minimo, int maximo, int &v)
@@ -260,28 +346,28 @@ std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const difi
 
 std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d)
 {
-    const std::vector<momento> m =
+    std::vector<momento> m =
         aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
-    // A fret change closer than cambio_minimo: drop the weaker of the two
-    // notes and choose the lanes again, until none is left. The pairs
-    // before the first lane worked out again are as they were: the search
-    // goes on from there.
-    carriles lanes(m, d.ventana);
-    auto trastes = [&](size_t i) { return trastes_de(lanes.de(i), m[i].voces, d.acorde_maximo); };
-    size_t i = lanes.primero();
-    while (i != carriles::NINGUNO) {
-        const size_t previo = lanes.anterior(i);
-        if (previo == carriles::NINGUNO || trastes(i) == trastes(previo) ||
-            m[i].cuadro_golpe - m[previo].cuadro_golpe >= d.cambio_minimo) {
-            i = lanes.siguiente(i);
-            continue;
+    // A handful of moments, too few for a song, is no measure of a part:
+    // it keeps its chords. The thinning of fret changes may drop more
+    // single notes than chords: then fewer chords are kept, until the
+    // chart's share is within the cap.
+    if (m.size() < size_t(NOTAS_MINIMAS))
+        return elegir_carriles(m, d);
+    size_t cupo = m.size() / NOTAS_POR_ACORDE;
+    for (int vuelta = 1;; ++vuelta) {
+        if (vuelta == VUELTAS_DE_ACORDES)
+            cupo = 0;  // a chart that keeps missing the cap by a note or two: no chords
+        limitar_acordes(m, d.acorde_maximo, cupo);
+        std::vector<nota_chart> notas = elegir_carriles(m, d);
+        const size_t acordes = acordes_en(notas), permitidos = notas.size() / NOTAS_POR_ACORDE;
+        if (acordes <= permitidos) {
+            equilibrar_carriles(notas, melodias_de(notas, m), d.cambio_minimo,
+                                CAMBIOS_EN_UN_CARRIL);
+            return notas;
         }
-        i = lanes.quitar(m[i].importancia > m[previo].importancia ? previo : i);
+        cupo -= std::min(cupo, acordes - permitidos);
     }
-    std::vector<nota_chart> notas;
-    for (size_t k = lanes.primero(); k != carriles::NINGUNO; k = lanes.siguiente(k))
-        notas.push_back({trastes(k), m[k].cuadro_golpe - PASOS_HASTA_FRANJA, m[k].cuadro_golpe});
-    return notas;
 }
 
 bool dificultad_por_nombre(const std::string &nombre, dificultad &d)

@@ -13,8 +13,6 @@ namespace {
 // Track names of the guitar part, the newer first.
 constexpr std::array<const char *, 2> NOMBRES_DE_GUITARRA = {"PART GUITAR", "T1 GEMS"};
 
-// The last tick a chart word can hold.
-constexpr int CUADRO_MAXIMO = 0xFFFF;
 
 constexpr uint32_t TEMPO_POR_OMISION = 500000;  // µs a quarter: 120 BPM
 
@@ -82,7 +80,7 @@ nivel_de_guitarra nivel_de(const cancion_midi &cancion, int pista, int verde, do
             ++nivel.tempranas;
             continue;
         }
-        if (golpe > CUADRO_MAXIMO)
+        if (golpe > CHART_CUADRO_MAXIMO)
             break;
         // Two strums closer than a player can strike: frets that the last
         // note holds already, or a tick apart (one strum takes both), are

@@ -1,6 +1,9 @@
 // Picking the melody (parte.h).
 #include "arreglo/parte.h"
 
+#include "arreglo/figuras.h"
+#include "arreglo/relevo.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -27,6 +30,28 @@ bool nombre_de_melodia(std::string nombre)
         if (nombre.find(palabra) != std::string::npos)
             return true;
     return false;
+}
+
+// The parts that give a chart, best melody first, charted and judged by how
+// they play: a few are enough, the melody is almost always among them.
+constexpr int PARTES_A_PROBAR = 4;
+// No more parts than this are charted to find them: a file of thousands of
+// tiny parts charts in the time of a few.
+constexpr int PARTES_A_MIRAR = 16;
+
+// What a chart loses against another for playing badly: a lane or one
+// hand shape taking most of it, chords all through, too little or too much
+// to strike, a long wait while the music plays. Beside the melody's points
+// (partes_por_melodia), a chart that breaks one line by far loses to a
+// plainer melody that keeps them all.
+double falta_de_juego(const figuras_de_chart &f, double hueco)
+{
+    constexpr double CARRIL = 0.6, REPETIDAS = 0.6, ACORDES = 0.25;
+    constexpr double POCAS = 1.0, MUCHAS = 4.0, ESPERA = 15.0;
+    return 10 * std::max(0.0, f.carril_mayor - CARRIL) +
+           10 * std::max(0.0, f.repetidas - REPETIDAS) + 10 * std::max(0.0, f.acordes - ACORDES) +
+           3 * std::max(0.0, POCAS - f.por_segundo) + std::max(0.0, f.por_segundo - MUCHAS) +
+           std::min(3.0, 0.1 * std::max(0.0, hueco - ESPERA));
 }
 
 struct cuenta {
@@ -82,18 +107,31 @@ std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, dificultad
     if (d.parte_nombrada)
         return arreglar(cancion, d);
     const std::vector<parte_midi> partes = partes_por_melodia(cancion);
-    std::vector<nota_chart> primera;
+    std::vector<nota_chart> primera, mejor;
+    dificultad elegida = d;
+    double mejores_puntos = 0;
+    int probadas = 0, miradas = 0;
     for (const parte_midi &p : partes) {
+        if (miradas++ == PARTES_A_MIRAR)
+            break;
         dificultad prueba = d;
         prueba.pista = p.pista;
         prueba.canal = p.canal;
-        std::vector<nota_chart> notas = arreglar(cancion, prueba);
+        std::vector<nota_chart> notas = arreglar(con_relevos(cancion, prueba, partes), prueba);
         if (int(notas.size()) >= NOTAS_MINIMAS) {
-            d = prueba;
-            return notas;
-        }
-        if (&p == &partes.front())
+            const double puntos =
+                p.puntos - falta_de_juego(medir_chart(notas), hueco_con_musica(notas, cancion));
+            if (mejor.empty() || puntos > mejores_puntos)
+                mejor = std::move(notas), elegida = prueba, mejores_puntos = puntos;
+            if (++probadas == PARTES_A_PROBAR)
+                break;
+        } else if (&p == &partes.front()) {
             primera = std::move(notas);
+        }
+    }
+    if (!mejor.empty()) {
+        d = elegida;
+        return mejor;
     }
     if (!partes.empty()) {
         d.pista = partes.front().pista;

@@ -23,7 +23,9 @@ struct parte_midi {
 // Every part of the song with notes, but the drums' channel 10, best first.
 std::vector<parte_midi> partes_por_melodia(const cancion_midi &cancion);
 
-// The chart of the part d names or, when it names none, of the best part
-// that gives NOTAS_MINIMAS notes (the best part's chart when none does); d
-// is left naming the part charted. Empty when the song has no part at all.
+// The chart of the part d names or, when it names none, of the part that
+// plays best among the first few melodies that give NOTAS_MINIMAS notes
+// (figuras.h), its long rests taken over by other parts (relevo.h); the
+// best melody's chart when none of the first sixteen gives enough. d is left naming the part
+// charted. Empty when the song has no part at all.
 std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, dificultad &d);

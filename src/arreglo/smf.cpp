@@ -240,6 +240,12 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
         error = "the MIDI file's time division is 0";
         return false;
     }
+    // SMPTE time (the high byte minus the frames a second): without ticks
+    // a frame no tick has a time.
+    if (int16_t(division) < 0 && (division & 0xFF) == 0) {
+        error = "the MIDI file's SMPTE time division has 0 ticks a frame";
+        return false;
+    }
     cancion.formato = int(formato);
     cancion.division = int(int16_t(division));
     r.pos = 8 + largo;

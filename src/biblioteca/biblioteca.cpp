@@ -176,11 +176,16 @@ int listar_canciones(const std::string &datos_del_arbol)
             std::snprintf(dificultad, sizeof dificultad, "%.1f notes/s", s.por_segundo);
         else
             std::snprintf(dificultad, sizeof dificultad, "-");
+        // A song of one's own says how its chart plays (its notes a second among it).
+        const std::string figuras = s.tipo == CANCION_DEL_JUEGO ? "" : figuras_del_chart(s);
+        if (!figuras.empty() && s.niveles.empty() && s.nivel.empty())
+            dificultad[0] = 0;
         const int segundos = int(s.segundos + 0.5);
         std::printf(
-            "%s%s%s: \"%s\", %d notes, %d:%02d, %s, %s%s\n", s.grupo.c_str(),
+            "%s%s%s: \"%s\", %d notes, %d:%02d, %s%s%s, %s%s\n", s.grupo.c_str(),
             s.grupo.empty() ? "" : ": ", s.lugar.c_str(), s.titulo.c_str(), s.notas, segundos / 60,
-            segundos % 60, dificultad,
+            segundos % 60, figuras.c_str(), !figuras.empty() && dificultad[0] ? ", " : "",
+            dificultad,
             s.habilitada ? "playable" : "not playable: ", s.habilitada ? "" : s.motivo.c_str());
     }
     for (const rechazo &r : rechazados)

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint64_t VERSION_DEL_ARREGLO = 2;
+constexpr uint64_t VERSION_DEL_ARREGLO = 3;
 // A chart that goes on this long after its music's last event is not its chart.
 constexpr double SEGUNDOS_DE_HOLGURA = 2.0;
 

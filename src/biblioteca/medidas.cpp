@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "arreglo/figuras.h"
 #include "tiempo/tiempo.h"
 
 double tempo_medio(const cancion_midi &midi)
@@ -22,4 +23,13 @@ double inicio_de_vista_previa(const std::vector<nota_chart> &notas)
         golpes.push_back(n.cuadro_golpe);
     std::nth_element(golpes.begin(), golpes.begin() + golpes.size() / 4, golpes.end());
     return double(golpes[golpes.size() / 4]) / TICKS_POR_SEGUNDO;
+}
+
+std::string figuras_del_chart(const cancion &s)
+{
+    std::vector<nota_chart> notas;
+    std::string error;
+    if (!s.habilitada || s.chart.empty() || !leer_chart(s.chart, notas, error))
+        return "";
+    return describir_figuras(medir_chart(notas));
 }

@@ -23,6 +23,8 @@ std::ostream &operator<<(std::ostream &os, const nota_chart &n);
 
 // A chart's word of count caps its notes, and so its size in bytes.
 constexpr size_t CHART_NOTAS_MAXIMO = 0xFFFF;
+// The last tick a word holds: no note of a chart is due later.
+constexpr int CHART_CUADRO_MAXIMO = 0xFFFF;
 constexpr size_t CHART_BYTES_MAXIMO = 2 + 6 * CHART_NOTAS_MAXIMO;
 
 // Writes the notes in the order given. False when a value does not fit a

@@ -188,6 +188,8 @@ TEST(ChartsSmf, DamagedFilesAreRefused)
         {"a data byte with no status",
          unir({cabecera(0, 1, 96), pista({0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00})})},
         {"a cut meta event", unir({cabecera(0, 1, 96), pista({0x00, 0xFF, 0x03, 9, 'a'})})},
+        {"SMPTE time of no ticks a frame", unir({cabecera(0, 1, 0xE700), bien})},
+        {"SMPTE time of one frame a second and no ticks", unir({cabecera(0, 1, 0xFF00), bien})},
     };
     for (const auto &c : casos) {
         cancion_midi cancion;

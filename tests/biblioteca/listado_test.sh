@@ -1,7 +1,7 @@
 #!/bin/sh
 # `tres-trastes --songs` on real MIDI files that nobody on this team wrote,
-# those of Debian's freedink-data: every one is listed, playable or not
-# playable with its reason, the listing exits 0 without a window, and a second
+# those of Debian's freedink-data: every one is listed, playable with how its
+# chart plays or not playable with its reason, the listing exits 0 without a window, and a second
 # listing charts nothing (the cache's charts keep their times). The songs of
 # Debian's five-fret pack are listed with the difficulties they chart, the
 # one the settings choose in brackets.
@@ -26,7 +26,8 @@ find "$songs" -maxdepth 1 -iname '*.mid' | sort >"$tmp/archivos"
 while read -r archivo; do
     linea=$(grep -F -- "$archivo:" "$tmp/lista")
     case "$linea" in
-        *", playable") ;;
+        *" notes/s, "*"% chords, busiest lane "*"%, longest gap "*" s, playable") ;;
+        *", playable") falla "$archivo is playable without its chart's figures: '$linea'" ;;
         *", not playable: "?*) ;;
         *": refused: "?*) ;;
         *) falla "$archivo is not listed as playable or with a reason: '$linea'" ;;

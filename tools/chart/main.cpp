@@ -1,6 +1,7 @@
 // trastes-chart: charts one part of a MIDI song for Tres Trastes, checks the
 // chart with the validator and prints what it found. See docs/charting.md.
 #include "arreglo/arreglo.h"
+#include "arreglo/figuras.h"
 #include "arreglo/parte.h"
 #include "datos/chart.h"
 #include "arreglo/smf.h"
@@ -189,6 +190,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const informe_chart informe = validar_chart(notas, d.reglas());
+    std::printf("plays as: %s\n", describir_figuras(medir_chart(notas)).c_str());
     std::fputs(describir(informe).c_str(), stdout);
     if (!informe.aprobado() && !revisar) {
         // Leave no unplayable chart behind for the build to take as done.
