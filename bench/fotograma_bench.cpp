@@ -13,11 +13,11 @@
 
 #include "juego/barra.h"
 #include "juego/flash.h"
-#include "globals.h"
-#include "pantalla/presentar.h"
-#include "juego/play.h"
+#include "comun/globales.h"
+#include "presentacion/presentar.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 #include "juego/video.h"
 
 namespace {

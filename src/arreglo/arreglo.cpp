@@ -2,7 +2,7 @@
 #include "arreglo/arreglo.h"
 
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 #include <algorithm>
 #include <cmath>

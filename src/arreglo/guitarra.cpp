@@ -3,7 +3,7 @@
 
 #include "arreglo/arreglo.h"
 #include "juego/tablero.h"
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
 
 #include <algorithm>
 #include <map>

@@ -19,7 +19,7 @@
 // (or as near as the window goes).
 #pragma once
 
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 #include "arreglo/smf.h"
 
 #include <array>

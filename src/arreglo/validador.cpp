@@ -1,12 +1,12 @@
 // The chart validator (validador.h).
 #include "arreglo/validador.h"
 
-#include "datos/datafiles.h"
-#include "globals.h"
-#include "juego/play.h"
+#include "datos/datafiles_del_juego.h"
+#include "comun/globales.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
-#include "pantalla/texto.h"
+#include "reloj/tiempo.h"
+#include "comun/texto.h"
 
 #include <allegro.h>
 #include <unistd.h>

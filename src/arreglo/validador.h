@@ -3,7 +3,7 @@
 // it. Used by the chart command and by the tests.
 #pragma once
 
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

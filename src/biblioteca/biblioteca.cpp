@@ -14,11 +14,11 @@
 #include "biblioteca/formatos.h"
 #include "biblioteca/lugares.h"
 #include "biblioteca/medidas.h"
-#include "ajustes/preferencias.h"
-#include "datos/chart.h"
-#include "globals.h"
+#include "preferencias/preferencias.h"
+#include "datos/notas_chart.h"
+#include "comun/globales.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

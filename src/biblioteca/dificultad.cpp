@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "ajustes/preferencias.h"
+#include "preferencias/preferencias.h"
 #include "arreglo/guitarra.h"
 #include "biblioteca/biblioteca.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 double tempo_medio(const cancion_midi &midi)
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arreglo/smf.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 // Beats per minute from the first event to the last note; 0 without notes.
 double tempo_medio(const cancion_midi &midi);

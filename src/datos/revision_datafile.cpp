@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "datos/lector_datafile.h"
-#include "pantalla/texto.h"
-#include "sonido/revision_midi.h"
+#include "comun/texto.h"
+#include "datos/revision_midi.h"
 
 namespace {
 

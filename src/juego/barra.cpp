@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "juego/cierre.h"
-#include "globals.h"
-#include "pantalla/presentar.h"
-#include "ajustes/mejores.h"
+#include "comun/globales.h"
+#include "presentacion/presentar.h"
+#include "preferencias/mejores.h"
 #include "mandos/teclas.h"
 #include "sonido/salida.h"
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ajustes/desfase.h"
-#include "ajustes/mejores.h"
+#include "preferencias/desfase.h"
+#include "preferencias/mejores.h"
 #include "datos/letras.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/barra.h"
 #include "juego/golpes.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 
 namespace {
 

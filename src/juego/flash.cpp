@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "globals.h"
-#include "juego/juicios.h"
+#include "comun/globales.h"
+#include "reglamento/juicios.h"
 
 void grat(int codigo)
 {

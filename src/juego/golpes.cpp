@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "juego/juicios.h"
+#include "reglamento/juicios.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

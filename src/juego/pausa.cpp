@@ -2,12 +2,12 @@
 #include "juego/pausa.h"
 
 #include "datos/letras.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/cierre.h"
-#include "pantalla/presentar.h"
-#include "pantalla/texto.h"
+#include "presentacion/presentar.h"
+#include "comun/texto.h"
 #include "mandos/mandos.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "juego/tablero.h"
 
 #include "biblioteca/biblioteca.h"
-#include "datos/datafiles.h"
-#include "globals.h"
+#include "datos/datafiles_del_juego.h"
+#include "comun/globales.h"
 #include "sonido/salida.h"
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
 
 tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}
 

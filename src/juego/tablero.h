@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datos/tabla_de_canciones.h"
-#include "juego/juicios.h"
+#include "reglamento/juicios.h"
 
 // Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
 enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };

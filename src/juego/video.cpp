@@ -5,7 +5,7 @@
 
 #include "biblioteca/biblioteca.h"
 #include "datos/revision_fli.h"
-#include "globals.h"
+#include "comun/globales.h"
 
 void video_manager()
 {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

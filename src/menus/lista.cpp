@@ -10,14 +10,14 @@
 #include <string>
 #include <utility>
 
-#include "ajustes/preferencias.h"
+#include "preferencias/preferencias.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "mandos/teclas.h"
 #include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 
 #include <algorithm>
 
-#include "sonido/calibracion.h"
-#include "datos/datafiles.h"
+#include "menus/calibracion.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "globals.h"
-#include "pantalla/presentar.h"
-#include "menus/howto.h"
+#include "comun/globales.h"
+#include "presentacion/presentar.h"
+#include "menus/instrucciones.h"
 #include "menus/lista.h"
-#include "ajustes/mejores.h"
+#include "preferencias/mejores.h"
 #include "sonido/salida.h"
 #include "mandos/teclas.h"
-#include "juego/play.h"
-#include "ajustes/settings.h"
+#include "juego/partida.h"
+#include "preferencias/ajustes.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // notes on the lead part's onsets, a perfect play through the note board,
 // and the order of their difficulties.
 #include "arreglo.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 #include "smf.h"
 #include "validador.h"
 
 #include "carpeta_de_cancion.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "allegro_prueba.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 #include "carpeta_de_cancion.h"
 
 namespace {

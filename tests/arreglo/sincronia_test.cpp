@@ -7,18 +7,18 @@
 // of the moments whose strums are judged on the note's own tick: every one
 // must lie within one tick of it, and on average within 0.3 of a tick.
 #include "arreglo.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 #include "smf.h"
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "carpeta_de_cancion.h"
 #include "oido.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "sonido/metronomo.h"
 #include "juego/tablero.h"
 #include "prueba_con_tarjeta.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

@@ -11,14 +11,14 @@
 #include <functional>
 #include <map>
 
-#include "ajustes/mejores.h"
+#include "preferencias/mejores.h"
 #include "arreglo/validador.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "carpeta_del_juego.h"
-#include "datos/chart.h"
-#include "globals.h"
+#include "datos/notas_chart.h"
+#include "comun/globales.h"
 #include "juego/tablero.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"

@@ -13,20 +13,20 @@
 #include <iterator>
 #include <memory>
 
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
 #include "biblioteca/biblioteca.h"
 #include "carpeta_del_juego.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/barra.h"
 #include "juego/golpes.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
 #include "oido.h"
 #include "sonido/salida.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 #include "prueba_con_tarjeta.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "biblioteca/cache.h"
 #include "biblioteca/formatos.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "juego/tablero.h"
 #include "menus/prueba_de_menus.h"
 #include "midi_de_prueba.h"

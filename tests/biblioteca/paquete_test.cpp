@@ -17,21 +17,21 @@
 #include <set>
 #include <sstream>
 
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
 #include "arreglo/guitarra.h"
 #include "arreglo/smf.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 #include "datos/tabla_de_canciones.h"
 #include "escenario.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/barra.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
 #include "sondeo.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 // The test is the clock: the game's timer callback is never installed, or a
 // tick of its own would run a step the test did not feed.

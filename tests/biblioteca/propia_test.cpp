@@ -9,13 +9,13 @@
 #include <iterator>
 
 #include "allegro_prueba.h"
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
 #include "biblioteca/biblioteca.h"
 #include "carpeta_del_juego.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/barra.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "globals.h"
-#include "datos/chart.h"
-#include "datos/datafiles.h"
+#include "comun/globales.h"
+#include "datos/notas_chart.h"
+#include "datos/datafiles_del_juego.h"
 #include "juego/tablero.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/tablero.h"
 #include "juego/video.h"
 

@@ -18,17 +18,17 @@
 #include <thread>
 
 #include "allegro_prueba.h"
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "juego/barra.h"
 #include "carpeta_del_juego.h"
-#include "datos/chart.h"
-#include "ajustes/desfase.h"
-#include "globals.h"
-#include "juego/play.h"
+#include "datos/notas_chart.h"
+#include "preferencias/desfase.h"
+#include "comun/globales.h"
+#include "juego/partida.h"
 #include "smf.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

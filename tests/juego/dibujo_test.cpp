@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "juego/barra.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "escenario.h"
 #include "juego/flash.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/pausa.h"
-#include "pantalla/texto.h"
+#include "comun/texto.h"
 #include "juego/tablero.h"
 
 using namespace escenario;

@@ -16,15 +16,15 @@
 #include <pthread.h>
 #include <time.h>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "escenario.h"
 #include "escucha.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "datos/letras.h"
 #include "juego/pausa.h"
-#include "pantalla/texto.h"
-#include "juego/play.h"
+#include "comun/texto.h"
+#include "juego/partida.h"
 
 namespace {
 

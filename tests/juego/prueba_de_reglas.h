@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "escenario.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "sondeo.h"
 #include "juego/video.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "juego/barra.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "prueba_de_reglas.h"
 #include "escenario.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "sondeo.h"
 #include "juego/tablero.h"
 #include "juego/video.h"

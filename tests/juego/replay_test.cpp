@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "globals.h"
+#include "datos/datafiles_del_juego.h"
+#include "comun/globales.h"
 #include "replay.h"
 #include "juego/tablero.h"
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "globals.h"
+#include "datos/datafiles_del_juego.h"
+#include "comun/globales.h"
 #include "jugador_perfecto.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
 #include "allegro_prueba.h"
 #include "carpeta_del_juego.h"

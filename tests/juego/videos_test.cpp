@@ -19,7 +19,7 @@
 
 #include "carpeta_de_cancion.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 #include "juego/video.h"
 
 namespace {

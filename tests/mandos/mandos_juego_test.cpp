@@ -15,14 +15,14 @@
 
 #include "juego/barra.h"
 #include "escenario.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "mandos/mandos.h"
 #include "mando_virtual.h"
-#include "juego/play.h"
-#include "ajustes/preferencias.h"
+#include "juego/partida.h"
+#include "preferencias/preferencias.h"
 #include "juego/tablero.h"
 #include "mandos/teclas.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 #include "prueba_de_mandos.h"
 

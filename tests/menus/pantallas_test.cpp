@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "menus/menu.h"
 #include "allegro_prueba.h"
 

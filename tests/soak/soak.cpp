@@ -33,10 +33,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include "aporreador.h"
-#include "arranque.h"
-#include "globals.h"
+#include "arranque/arranque.h"
+#include "comun/globales.h"
 #include "jugador_perfecto.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
 
 namespace {

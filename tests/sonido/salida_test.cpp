@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "oido.h"
 #include "sonido/metronomo.h"

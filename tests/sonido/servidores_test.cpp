@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "allegro_prueba.h"
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "sonido/metronomo.h"
 #include "oido.h"
 #include "juego/tablero.h"
 #include "tarjeta_pautada.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

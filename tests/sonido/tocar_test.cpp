@@ -11,7 +11,7 @@
 #include <string>
 
 #include "allegro_prueba.h"
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "juego/tablero.h"
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "datos/revision_fli.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "juego/tablero.h"
 #include "allegro_prueba.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "datos/datafiles.h"
-#include "globals.h"
+#include "datos/datafiles_del_juego.h"
+#include "comun/globales.h"
 
 namespace e2e {
 

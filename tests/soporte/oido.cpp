@@ -4,7 +4,7 @@
 #include <allegro.h>
 
 #include "sonido/metronomo.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 #include "sonido/salida.h"
 
 #include <algorithm>

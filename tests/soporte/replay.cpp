@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "globals.h"
-#include "juego/play.h"
+#include "datos/datafiles_del_juego.h"
+#include "comun/globales.h"
+#include "juego/partida.h"
 #include "sondeo.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 // The test program links with --wrap=set_leds: every call the game makes
 // lands here, and is recorded with the tick it was made at.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "globals.h"
+#include "comun/globales.h"
 
 namespace sondeo {
 

@@ -5,7 +5,7 @@
 #include "score.h"
 
 #include "sonido/reproductor_midi.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
 
 #include <algorithm>
 #include <cctype>
