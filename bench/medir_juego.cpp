@@ -36,11 +36,11 @@
 
 #include "arranque/arranque.h"
 #include "biblioteca/biblioteca.h"
-#include "juego/barra.h"
 #include "comun/globales.h"
-#include "jugador_perfecto.h"
+#include "juego/barra.h"
 #include "juego/partida.h"
 #include "juego/tablero.h"
+#include "jugador_perfecto.h"
 
 namespace {
 

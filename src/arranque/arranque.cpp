@@ -8,13 +8,13 @@
 #include <sys/prctl.h>
 
 #include "biblioteca/biblioteca.h"
+#include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "sonido/salida.h"
-#include "comun/globales.h"
-#include "mandos/teclas.h"
 #include "mandos/mandos.h"
+#include "mandos/teclas.h"
 #include "preferencias/preferencias.h"
+#include "sonido/salida.h"
 
 int profundidad_de_color(int escritorio) { return escritorio == 0 ? 32 : escritorio; }
 

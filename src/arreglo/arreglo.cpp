@@ -1,8 +1,8 @@
 // Making a chart from a MIDI part (arreglo.h).
 #include "arreglo/arreglo.h"
 
-#include "juego/tablero.h"
-#include "reloj/tiempo.h"
+#include "comun/segundos.h"
+#include "reglamento/notas_en_tablero.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,10 @@
 // The chart validator (validador.h).
 #include "arreglo/validador.h"
 
-#include "datos/datafiles_del_juego.h"
-#include "comun/globales.h"
-#include "juego/partida.h"
-#include "juego/tablero.h"
-#include "reloj/tiempo.h"
+#include "comun/segundos.h"
 #include "comun/texto.h"
+#include "datos/datafiles_del_juego.h"
+#include "reglamento/notas_en_tablero.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -199,7 +197,7 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
 // qualifying active note in chart order; a note asleep or closed never
 // qualifies, so leaving them out changes no judgement.
 struct notas_vivas {
-    tablero board;
+    notas_en_tablero board;
     std::vector<int> indice;  // each board note's position in the chart
 
     // Adds the notes starting now (by chart position, ascending) where
@@ -267,7 +265,6 @@ void tocar(const std::vector<nota_chart> &notas,
     });
     notas_vivas vivas;
     std::vector<bool> golpeada(notas.size(), false);
-    escapo = false;
     bool armado = true;
     int ultimo_rasgueo = 0;
     size_t siguiente = 0;      // position in orden of the note due next
@@ -288,7 +285,6 @@ void tocar(const std::vector<nota_chart> &notas,
                 armado = true;
             }
         }
-        cuadro_actual = cuadro;
         std::vector<int> nuevas;
         for (; por_despertar < por_inicio.size() &&
                notas[size_t(por_inicio[por_despertar])].cuadro_inicio == cuadro;
@@ -302,9 +298,10 @@ void tocar(const std::vector<nota_chart> &notas,
         const bool rasgueo = objetivo >= 0 && notas[size_t(objetivo)].cuadro_golpe == cuadro;
         const int trastes = objetivo >= 0 ? notas[size_t(objetivo)].trastes : 0;
         const bool armado_antes = armado;
-        const int resultado = paso_con_trastes(vivas.board, trastes, rasgueo, armado);
+        bool escapada = false;  // its misses are the notes never struck, counted below
+        const int resultado =
+            paso_con_trastes(vivas.board, cuadro, trastes, rasgueo, armado, escapada);
         const int tomada = vivas.cerrar();
-        escapo = false;
         if (!rasgueo)
             continue;
         ++siguiente;

@@ -17,10 +17,10 @@
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
+#include "comun/segundos.h"
 #include "datos/notas_chart.h"
-#include "sonido/audio_ogg.h"
 #include "datos/revision_midi.h"
-#include "reloj/tiempo.h"
+#include "sonido/audio_ogg.h"
 
 namespace {
 

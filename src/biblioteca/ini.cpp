@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "preferencias/configuracion.h"
 #include "biblioteca/cache.h"
 #include "biblioteca/cancion.h"
 #include "datos/notas_chart.h"
+#include "preferencias/configuracion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "reloj/tiempo.h"
+#include "comun/segundos.h"
 
 double tempo_medio(const cancion_midi &midi)
 {

@@ -9,8 +9,6 @@
 #include <deque>
 #include <vector>
 
-#include "datos/tabla_de_canciones.h"
-
 // Judgement flash (flash.cpp).
 extern int grat_x;  // x of the judgement word; always 400
 extern int grat_y;  // y of the judgement word, 180 rising to 150

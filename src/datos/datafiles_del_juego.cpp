@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "datos/lector_datafile.h"
 #include "comun/texto.h"
+#include "datos/lector_datafile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // build writes from assets/gfx/datafiles.txt.
 #include <fstream>
 
-#include "datos/lector_datafile.h"
 #include "comun/texto.h"
+#include "datos/lector_datafile.h"
 #include "datos/revision_midi.h"
 
 namespace {

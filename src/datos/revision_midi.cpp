@@ -1,7 +1,7 @@
 // The event-by-event check of MIDI tunes (revision_midi.h).
-#include "datos/revision_midi.h"
-#include "comun/texto.h"
 #include "comun/big_endian.h"
+#include "comun/texto.h"
+#include "datos/revision_midi.h"
 
 #include "comun/archivo.h"
 

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "biblioteca/mejores_por_cancion.h"
+#include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "juego/cierre.h"
-#include "comun/globales.h"
-#include "presentacion/presentar.h"
-#include "preferencias/mejores.h"
 #include "mandos/teclas.h"
+#include "preferencias/mejores.h"
+#include "presentacion/presentar.h"
 #include "sonido/salida.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "juego/golpes.h"
-#include "reglamento/juicios.h"
 #include "preferencias/mejores.h"
+#include "reglamento/juicios.h"
 
 constexpr int ENERGIA_POR_UNIDAD = 4;  // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;        // pixels from one gauge unit to the next

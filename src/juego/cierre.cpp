@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "preferencias/desfase.h"
-#include "preferencias/mejores.h"
-#include "datos/letras.h"
 #include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/letras.h"
 #include "juego/barra.h"
 #include "juego/golpes.h"
-#include "datos/datafiles_del_juego.h"
+#include "preferencias/desfase.h"
+#include "preferencias/mejores.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reglamento/juicios.h"
+#include "comun/segundos.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
-#include "reloj/tiempo.h"
+#include "reglamento/juicios.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <chrono>
 #include <thread>
 
-#include "juego/barra.h"
-#include "preferencias/desfase.h"
+#include "biblioteca/biblioteca.h"
+#include "comun/globales.h"
 #include "datos/revision_fli.h"
+#include "juego/barra.h"
 #include "juego/flash.h"
 #include "juego/golpes.h"
-#include "comun/globales.h"
-#include "presentacion/presentar.h"
-#include "mandos/mandos.h"
-#include "mandos/teclas.h"
 #include "juego/pausa.h"
 #include "juego/tablero.h"
-#include "reloj/tiempo.h"
 #include "juego/video.h"
-#include "biblioteca/biblioteca.h"
+#include "mandos/mandos.h"
+#include "mandos/teclas.h"
+#include "preferencias/desfase.h"
+#include "presentacion/presentar.h"
+#include "reloj/tiempo.h"
 #include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
 
@@ -43,20 +43,12 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     leer_mandos();
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
                         (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);
-    return paso_con_trastes(tablero, botones, sostenido(RASGUEO), armado);
-}
-
-int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado)
-{
-    // A held strum counts once: it arms again only after a step with it up.
-    if (!rasgueo)
-        armado = true;
-    tablero.set_estado(botones);
-    tablero.procesar();
-    if (!rasgueo || !armado)
-        return GOLPE_NINGUNO;
-    armado = false;
-    return tablero.golpeo();
+    bool escapada = false;
+    const int resultado =
+        paso_con_trastes(tablero, cuadro_actual, botones, sostenido(RASGUEO), armado, escapada);
+    if (escapada)
+        escapo = true;
+    return resultado;
 }
 
 void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, int &resultado)
@@ -107,7 +99,7 @@ void play_song(int indice)
     gameover = false;
 
     tiempo tiempo;
-    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_oido());
+    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_oido(retraso_de_salida()));
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
@@ -128,7 +120,7 @@ void play_song(int indice)
         std::string error;
         sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
         if (sonando)
-            tiempo.empezar_con_audio(audio, retraso_oido(), s->cuadros_de_beat);
+            tiempo.empezar_con_audio(audio, retraso_oido(retraso_de_salida()), s->cuadros_de_beat);
     } else {
         tablero.empezar();
     }

@@ -16,10 +16,6 @@ void play_song(int indice);
 // was up since the last judged one). Returns the judgement code of the step.
 int paso_del_tablero(tablero &tablero, bool &armado);
 
-// The same step with the frets held (a lane mask) and the strum given, as
-// the validator plays: it needs no keyboard, whatever keys the player bound.
-int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado);
-
 // One logic step: frets, strum, board, judgement, scoring, misses, cues and
 // the beat light. armado (the strum was up since the last judged strum) and
 // resultado (the judgement code of this step) are the loop's own state.

@@ -1,12 +1,12 @@
 // Pausing a song (pausa.h).
 #include "juego/pausa.h"
 
-#include "datos/letras.h"
 #include "comun/globales.h"
-#include "juego/cierre.h"
-#include "presentacion/presentar.h"
 #include "comun/texto.h"
+#include "datos/letras.h"
+#include "juego/cierre.h"
 #include "mandos/mandos.h"
+#include "presentacion/presentar.h"
 #include "reloj/tiempo.h"
 
 namespace {

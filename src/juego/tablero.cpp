@@ -2,10 +2,10 @@
 #include "juego/tablero.h"
 
 #include "biblioteca/biblioteca.h"
-#include "datos/datafiles_del_juego.h"
 #include "comun/globales.h"
-#include "sonido/salida.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/revision_midi.h"
+#include "sonido/salida.h"
 
 tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}
 
@@ -61,46 +61,13 @@ void tablero::set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe)
 
 void tablero::empezar() { tocar_midi(cancion, 0); }
 
-void tablero::set_estado(int estado_) { estado = estado_; }
-
 void tablero::procesar()
 {
-    for (golpe &nota : notas) {
-        // An equality test: a start tick skipped by a batch of logic steps
-        // never wakes its note.
-        if (nota.cuadro_inicio == cuadro_actual)
-            nota.activo = true;
-        if (nota.activo) {
-            nota.y -= PIXELES_POR_PASO;
-            if (nota.y < Y_ESCAPE) {
-                nota.activo = false;
-                escapo = true;
-                cuadro_escapado = nota.cuadro_golpe;
-            }
-        }
-    }
+    if (mover(cuadro_actual))
+        escapo = true;
 }
 
-int tablero::golpeo()
-{
-    const int ahora = cuadro_actual;
-    // The first qualifying note in chart order wins, even when a later one
-    // would have been a COOL.
-    for (golpe &nota : notas) {
-        if (!nota.activo || nota.trastes != estado)
-            continue;
-        const int desvio = ahora - nota.cuadro_golpe;
-        for (const int fila : {FILA_COOL, FILA_GOOD}) {
-            const juicio &j = JUICIOS[fila];
-            if (desvio >= -j.ventana && desvio <= j.ventana) {
-                nota.activo = false;
-                cuadro_golpeado = nota.cuadro_golpe;
-                return j.codigo;
-            }
-        }
-    }
-    return GOLPE_ERRADO;
-}
+int tablero::golpeo() { return juzgar(cuadro_actual); }
 
 void tablero::dibujar()
 {

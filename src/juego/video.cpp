@@ -4,8 +4,9 @@
 #include <allegro.h>
 
 #include "biblioteca/biblioteca.h"
-#include "datos/revision_fli.h"
 #include "comun/globales.h"
+#include "datos/revision_fli.h"
+#include "datos/tabla_de_canciones.h"
 
 void video_manager()
 {

@@ -9,17 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "arranque/arranque.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "preferencias/desfase.h"
-#include "comun/globales.h"
-#include "presentacion/presentar.h"
 #include "mandos/mandos.h"
-#include "sonido/salida.h"
-#include "sonido/metronomo.h"
 #include "mandos/teclas.h"
-#include "reloj/tiempo.h"
+#include "preferencias/desfase.h"
+#include "presentacion/presentar.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida.h"
 
 namespace {
 

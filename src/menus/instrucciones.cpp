@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "datos/datafiles_del_juego.h"
 #include "comun/globales.h"
-#include "presentacion/presentar.h"
+#include "datos/datafiles_del_juego.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
+#include "presentacion/presentar.h"
 
 namespace {
 

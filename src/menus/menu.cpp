@@ -8,18 +8,19 @@
 
 #include <algorithm>
 
-#include "menus/calibracion.h"
+#include "biblioteca/mejores_por_cancion.h"
+#include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "comun/globales.h"
-#include "presentacion/presentar.h"
+#include "juego/partida.h"
+#include "mandos/teclas.h"
+#include "menus/calibracion.h"
 #include "menus/instrucciones.h"
 #include "menus/lista.h"
-#include "preferencias/mejores.h"
-#include "sonido/salida.h"
-#include "mandos/teclas.h"
-#include "juego/partida.h"
 #include "preferencias/ajustes.h"
+#include "preferencias/mejores.h"
+#include "presentacion/presentar.h"
+#include "sonido/salida.h"
 
 namespace {
 

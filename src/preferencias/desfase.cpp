@@ -1,8 +1,6 @@
 // The player's offset (desfase.h).
 #include "preferencias/desfase.h"
 
-#include "arranque/arranque.h"
-#include "sonido/salida.h"
 #include "preferencias/preferencias.h"
 
 namespace {
@@ -19,8 +17,4 @@ int desfase_del_jugador()
 
 bool guardar_desfase(int ms) { return guardar_preferencia_entera(SECCION, NOMBRE, ms); }
 
-int retraso_oido()
-{
-    const int salida = retraso_de_salida();
-    return salida > 0 ? salida + desfase_del_jugador() : 0;
-}
+int retraso_oido(int salida) { return salida > 0 ? salida + desfase_del_jugador() : 0; }

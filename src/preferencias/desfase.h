@@ -11,6 +11,7 @@ constexpr int DESFASE_MAXIMO = 300;
 int desfase_del_jugador();
 bool guardar_desfase(int ms);
 
-// The delay the clock of a song is given: the sound path's own plus the
-// player's offset; 0 when there is no digital sound, since nothing is heard.
-int retraso_oido();
+// The delay the clock of a song is given: the sound path's own, salida ms
+// (retraso_de_salida, salida.h), plus the player's offset; 0 when there is
+// no digital sound (salida 0), since nothing is heard.
+int retraso_oido(int salida);

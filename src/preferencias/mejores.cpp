@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "preferencias/preferencias.h"
-#include "biblioteca/biblioteca.h"
 
 namespace {
 
@@ -27,29 +26,25 @@ int precision_de(const std::string &texto)
 
 }  // namespace
 
-int mejor_precision(int indice)
+int mejor_precision(const std::string &clave)
 {
-    const cancion *s = cancion_de(indice);
-    if (!s)
-        return SIN_MEJOR;
     if (!leidos) {
         guardados.clear();
         for (const auto &[nombre, valor] : preferencias_de_seccion(SECCION))
             guardados[nombre] = precision_de(valor);
         leidos = true;
     }
-    const auto g = guardados.find(s->clave);
+    const auto g = guardados.find(clave);
     return g == guardados.end() ? SIN_MEJOR : g->second;
 }
 
-bool registrar_precision(int indice, int precision)
+bool registrar_precision(const std::string &clave, int precision)
 {
-    const cancion *s = cancion_de(indice);
-    if (!s || precision <= mejor_precision(indice))
+    if (precision <= mejor_precision(clave))
         return false;
     // Beaten even when the file cannot be written: this run remembers it.
-    guardados[s->clave] = precision;
-    guardar_preferencia_entera(SECCION, s->clave.c_str(), precision);
+    guardados[clave] = precision;
+    guardar_preferencia_entera(SECCION, clave.c_str(), precision);
     return true;
 }
 

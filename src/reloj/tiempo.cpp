@@ -9,12 +9,6 @@
 #include "comun/globales.h"
 #include "sonido/audio_ogg.h"
 
-double segundos()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 namespace {
 
 // Only counts itself, a thousand times a second, while a delayed clock
@@ -31,21 +25,19 @@ constexpr int DESVELO_POR_SEGUNDO = 1000;
 // timers) and a little more, until it has woken to the waking callback.
 void esperar_al_desvelo()
 {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-    while (desvelos == 0 && std::chrono::steady_clock::now() < limite)
+    const auto limite = reloj_de_pared::now() + std::chrono::milliseconds(50);
+    while (desvelos == 0 && reloj_de_pared::now() < limite)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
-
-using reloj_real = std::chrono::steady_clock;
 
 // When the music player last played a message. It sleeps from one event to
 // the next, and on resuming a paused song it sleeps that whole interval
 // again: the music comes back late by as long as the pause fell after its
 // last event, and the clock must come back as late.
-std::atomic<reloj_real::rep> ultimo_mensaje{0};
+std::atomic<reloj_de_pared::rep> ultimo_mensaje{0};
 std::chrono::milliseconds retraso_de_musica{0};
 
-void al_tocar(int, int, int) { ultimo_mensaje = reloj_real::now().time_since_epoch().count(); }
+void al_tocar(int, int, int) { ultimo_mensaje = reloj_de_pared::now().time_since_epoch().count(); }
 
 }  // namespace
 
@@ -154,8 +146,8 @@ void tiempo::pausar()
     }
     parar();
     midi_pause();
-    const reloj_real::duration desde_el_mensaje =
-        reloj_real::now().time_since_epoch() - reloj_real::duration(ultimo_mensaje.load());
+    const reloj_de_pared::duration desde_el_mensaje =
+        reloj_de_pared::now().time_since_epoch() - reloj_de_pared::duration(ultimo_mensaje.load());
     retraso_de_musica = std::chrono::duration_cast<std::chrono::milliseconds>(desde_el_mensaje);
 }
 

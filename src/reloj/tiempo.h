@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "comun/segundos.h"
+
 class audio_ogg;
 
 // Answers of tiempo::que_hacer.
@@ -23,13 +25,6 @@ enum {
     PASO_ESPERA = 3,  // nothing to do until the next tick
     PASO_FIN = 4,     // the music has ended; the clock has been stopped
 };
-
-// Logic steps per second; every chart and cue time is counted in these ticks.
-constexpr int TICKS_POR_SEGUNDO = 40;
-
-// Seconds on the steady clock (the wall clock, never paused): what waits and
-// measurements are timed by.
-double segundos();
 
 // Timer callback, run by the library's timer thread. It must stay this small:
 // a test of the music position and a few atomic counts.

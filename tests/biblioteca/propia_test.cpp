@@ -9,15 +9,17 @@
 #include <iterator>
 
 #include "allegro_prueba.h"
-#include "preferencias/mejores.h"
-#include "preferencias/preferencias.h"
 #include "biblioteca/biblioteca.h"
+#include "biblioteca/mejores_por_cancion.h"
 #include "carpeta_del_juego.h"
 #include "comun/globales.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/partida.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "comun/archivo.h"
-#include "preferencias/preferencias.h"
-#include "preferencias/ajustes.h"
 #include "comun/globales.h"
+#include "preferencias/ajustes.h"
+#include "preferencias/preferencias.h"
 
 namespace {
 

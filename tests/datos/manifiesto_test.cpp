@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comun/globales.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 #include "juego/video.h"
 

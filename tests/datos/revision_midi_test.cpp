@@ -6,8 +6,9 @@
 #include <random>
 #include <string>
 
-#include "fixtures.h"
 #include "datos/revision_midi.h"
+#include "datos/tabla_de_canciones.h"
+#include "fixtures.h"
 #include "juego/tablero.h"
 
 namespace {

@@ -19,21 +19,21 @@
 
 #include "allegro_prueba.h"
 #include "arranque/arranque.h"
-#include "sonido/salida.h"
-#include "juego/barra.h"
+#include "arreglo/smf.h"
 #include "carpeta_del_juego.h"
-#include "datos/notas_chart.h"
-#include "preferencias/desfase.h"
 #include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/barra.h"
 #include "juego/partida.h"
-#include "smf.h"
 #include "juego/tablero.h"
-#include "reloj/tiempo.h"
+#include "preferencias/desfase.h"
+#include "sonido/salida.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reloj_de_pared = std::chrono::steady_clock;
 
 constexpr int CANCION = 2;  // the shortest song
 constexpr int TARDE_MS = 50;

@@ -17,14 +17,14 @@
 #include <time.h>
 
 #include "arranque/arranque.h"
-#include "sonido/salida.h"
+#include "comun/globales.h"
+#include "comun/texto.h"
+#include "datos/letras.h"
 #include "escenario.h"
 #include "escucha.h"
-#include "comun/globales.h"
-#include "datos/letras.h"
-#include "juego/pausa.h"
-#include "comun/texto.h"
 #include "juego/partida.h"
+#include "juego/pausa.h"
+#include "sonido/salida.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "escenario.h"
 #include "comun/globales.h"
-#include "sondeo.h"
+#include "escenario.h"
 #include "juego/video.h"
+#include "sondeo.h"
 
 class Reglas : public ::testing::Test {
 protected:

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "juego/barra.h"
-#include "datos/datafiles_del_juego.h"
 #include "comun/globales.h"
-#include "replay.h"
+#include "datos/datafiles_del_juego.h"
+#include "juego/barra.h"
 #include "juego/tablero.h"
+#include "replay.h"
 
 namespace {
 

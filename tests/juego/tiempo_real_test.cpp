@@ -5,14 +5,15 @@
 #include <chrono>
 #include <filesystem>
 
-#include "juego/barra.h"
-#include "datos/datafiles_del_juego.h"
-#include "comun/globales.h"
-#include "jugador_perfecto.h"
-#include "juego/partida.h"
-#include "juego/tablero.h"
 #include "allegro_prueba.h"
 #include "carpeta_del_juego.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/barra.h"
+#include "juego/partida.h"
+#include "juego/tablero.h"
+#include "jugador_perfecto.h"
 
 namespace {
 

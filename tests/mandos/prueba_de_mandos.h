@@ -16,16 +16,16 @@
 #include <set>
 #include <string>
 
-#include "juego/barra.h"
-#include "escenario.h"
 #include "comun/globales.h"
-#include "mandos/mandos.h"
-#include "mando_virtual.h"
+#include "comun/segundos.h"
+#include "escenario.h"
+#include "juego/barra.h"
 #include "juego/partida.h"
-#include "preferencias/preferencias.h"
 #include "juego/tablero.h"
+#include "mando_virtual.h"
+#include "mandos/mandos.h"
 #include "mandos/teclas.h"
-#include "reloj/tiempo.h"
+#include "preferencias/preferencias.h"
 
 namespace prueba_de_mandos {
 

@@ -22,22 +22,22 @@
 #include <string>
 
 #include "allegro_prueba.h"
-#include "sonido/salida.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
+#include "fixtures.h"
 #include "mandos/teclas.h"
 #include "menus/calibracion.h"
 #include "preferencias/desfase.h"
-#include "fixtures.h"
-#include "comun/globales.h"
 #include "sonido/metronomo.h"
+#include "sonido/salida.h"
 #include "texto_en_pantalla.h"
 #include "ventana.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reloj_de_pared = std::chrono::steady_clock;
 
 // Each click's tap, in ms after the click is played (it is heard the
 // output's delay later). Their median is +40; the +330 tap is nearer

@@ -6,14 +6,12 @@
 #include <chrono>
 #include <vector>
 
-#include "fixtures.h"
-#include "comun/globales.h"
-#include "reloj/tiempo.h"
 #include "allegro_prueba.h"
+#include "comun/globales.h"
+#include "fixtures.h"
+#include "reloj/tiempo.h"
 
 namespace {
-
-using reloj_de_pared = std::chrono::steady_clock;
 
 double segundos_entre(reloj_de_pared::time_point a, reloj_de_pared::time_point b)
 {

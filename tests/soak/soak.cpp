@@ -35,9 +35,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "aporreador.h"
 #include "arranque/arranque.h"
 #include "comun/globales.h"
-#include "jugador_perfecto.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/partida.h"
 #include "juego/tablero.h"
+#include "jugador_perfecto.h"
 
 namespace {
 

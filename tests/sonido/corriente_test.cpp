@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "arranque/arranque.h"
-#include "ogg_prueba.h"
 #include "comun/globales.h"
+#include "ogg_prueba.h"
 #include "oido.h"
-#include "sonido/audio_ogg.h"
-#include "sonido/salida.h"
 #include "prueba_con_tarjeta.h"
 #include "reloj/tiempo.h"
+#include "sonido/audio_ogg.h"
+#include "sonido/salida.h"
 
 namespace {
 

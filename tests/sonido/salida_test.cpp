@@ -16,11 +16,12 @@
 #include <string>
 
 #include "arranque/arranque.h"
-#include "sonido/salida.h"
-#include "oido.h"
-#include "sonido/metronomo.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "oido.h"
 #include "prueba_con_tarjeta.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida.h"
 
 namespace {
 

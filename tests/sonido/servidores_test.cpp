@@ -27,12 +27,13 @@
 
 #include "allegro_prueba.h"
 #include "arranque/arranque.h"
-#include "sonido/salida.h"
-#include "sonido/metronomo.h"
-#include "oido.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "oido.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida.h"
 #include "tarjeta_pautada.h"
-#include "reloj/tiempo.h"
 
 namespace {
 

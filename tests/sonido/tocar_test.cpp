@@ -12,8 +12,9 @@
 
 #include "allegro_prueba.h"
 #include "arranque/arranque.h"
-#include "sonido/salida.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "sonido/salida.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 // song is played twice as fast (twice the MIDI divisions). Each sample then
 // sounds against the same notes as when the game plays it, and the five
 // files take half their length, about three and a half minutes.
-#include "smf.h"
 #include "juego/tablero.h"
+#include "lector_smf.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

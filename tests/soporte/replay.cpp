@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "juego/barra.h"
-#include "datos/datafiles_del_juego.h"
 #include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "juego/barra.h"
 #include "juego/partida.h"
-#include "sondeo.h"
 #include "juego/tablero.h"
 #include "reloj/tiempo.h"
+#include "sondeo.h"
 
 // The test program links with --wrap=set_leds: every call the game makes
 // lands here, and is recorded with the tick it was made at.

@@ -2,10 +2,10 @@
 // chart with the validator and prints what it found. See docs/charting.md.
 #include "arreglo/arreglo.h"
 #include "arreglo/parte.h"
-#include "datos/notas_chart.h"
 #include "arreglo/smf.h"
 #include "arreglo/validador.h"
 #include "biblioteca/lugares.h"
+#include "datos/notas_chart.h"
 
 #include <algorithm>
 #include <cstdio>
