@@ -6,6 +6,15 @@
 #include "comun/globales.h"
 #include "reglamento/juicios.h"
 
+int grat_y = FLASH_Y_INICIAL;
+int last = -1;
+
+namespace {
+
+constexpr int grat_x = 400;  // x of the judgement word
+
+}  // namespace
+
 void grat(int codigo)
 {
     if (codigo != GOLPE_NINGUNO) {

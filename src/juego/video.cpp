@@ -8,6 +8,8 @@
 #include "datos/revision_fli.h"
 #include "datos/tabla_de_canciones.h"
 
+int loop = 0;
+
 void video_manager()
 {
     const cancion *s = cancion_de(cancion_actual);

@@ -17,3 +17,5 @@ void video_manager();
 // when loop is set) and draws it into buffer at (VIDEO_X, VIDEO_Y) in its
 // own colours. Draws nothing when no animation is open.
 void mostrar_video();
+
+extern int loop;  // the open animation loops: nonzero restarts it at its end

@@ -1,4 +1,4 @@
-// The instruction pages (howto.h).
+// The instruction pages (instrucciones.h).
 #include "menus/instrucciones.h"
 
 #include <allegro.h>
@@ -12,6 +12,8 @@
 #include "presentacion/presentar.h"
 
 namespace {
+
+DATAFILE *howto = nullptr;  // "gfx/howto.dat" while the instructions show
 
 // The key caps drawn in the pages' pictures. Where a player bound other keys
 // the game writes them over the cap; where encendida is set, the cap lights

@@ -24,6 +24,9 @@
 
 namespace {
 
+bool salir = false;              // leave the menu loop and the program
+MIDI *prueba_volumen = nullptr;  // volume-test tune, borrowed from dmenu
+
 constexpr int ULTIMA_ENTRADA = 3;  // the main and options menus have entries 0..3
 
 // Main menu: the cursor steps 37 pixels per entry.

@@ -1,4 +1,4 @@
-// The settings file and the master volume (settings.h).
+// The settings file and the master volume (ajustes.h).
 #include "preferencias/ajustes.h"
 
 #include <allegro.h>
@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <string>
+
+PACKFILE *salvado = nullptr;
 
 namespace {
 

@@ -2,6 +2,8 @@
 // little-endian 16-bit word, the volume; its absence marks the first run.
 #pragma once
 
+#include <allegro.h>
+
 constexpr const char *ARCHIVO_AJUSTES = "save.dat";
 constexpr int VOLUMEN_MINIMO = 0;  // Allegro's volume scale, both channels
 constexpr int VOLUMEN_MAXIMO = 255;
@@ -12,6 +14,8 @@ constexpr int VOLUMEN_MAXIMO = 255;
 // or one that is no regular file or longer than 4 KiB (said on stderr),
 // leaves the volume as it is; a stored value above 255 is taken as 255.
 void cargar_ajustes();
+
+extern PACKFILE *salvado;  // "save.dat" while cargar_ajustes reads it
 
 // Writes volumen to "save.dat", replacing the file whole (ajustes/archivo.h);
 // when the file cannot be written it is left as it was.

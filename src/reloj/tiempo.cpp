@@ -11,6 +11,11 @@
 
 namespace {
 
+// Shared with the library's timer thread, hence atomic.
+std::atomic<int> contador_logico{0};  // logic steps owed; timer adds, scheduler takes
+std::atomic<int> ticks_de_eco{0};     // ticks the music is heard after its player ends
+std::atomic<int> eco_pendiente{0};    // of those, the ticks still to count; timer counts down
+
 // Only counts itself, a thousand times a second, while a delayed clock
 // waits to start: the library's timer thread counts a new callback's first
 // period from its own last wake, so update, installed between two wakes far
@@ -40,6 +45,16 @@ std::chrono::milliseconds retraso_de_musica{0};
 void al_tocar(int, int, int) { ultimo_mensaje = reloj_de_pared::now().time_since_epoch().count(); }
 
 }  // namespace
+
+int pasos_debidos() { return contador_logico; }
+
+void olvidar_pasos_debidos() { contador_logico = 0; }
+
+void poner_eco(int ticks)
+{
+    ticks_de_eco = ticks;
+    eco_pendiente = 0;
+}
 
 void update()
 {

@@ -30,6 +30,14 @@ enum {
 // a test of the music position and a few atomic counts.
 void update();
 
+// The counters update keeps, for the tests that drive the clock by calling
+// update themselves: the logic steps owed, and the echo (the ticks the
+// music is heard after its player ends, which empezar sets from the delay).
+int pasos_debidos();
+void olvidar_pasos_debidos();
+// ticks of echo, none of them pending yet.
+void poner_eco(int ticks);
+
 class tiempo {
 public:
     int ultimo_beat = 0;            // heard beat number seen by the last cambio_de_beat

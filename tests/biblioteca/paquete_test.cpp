@@ -77,7 +77,7 @@ void paso(const tablero &, const barra &b, int resultado)
     partida &p = *actual;
     if (!p.empezado) {
         stop_midi();
-        contador_logico = 0;
+        olvidar_pasos_debidos();
         cuadro_actual = 0;
         midi_pos = 0;
         p.empezado = true;

@@ -15,10 +15,9 @@ protected:
     void SetUp() override
     {
         midi_pos = -1;
-        contador_logico = 0;
+        olvidar_pasos_debidos();
         cuadro_actual = 0;
-        ticks_de_eco = 0;
-        eco_pendiente = 0;
+        poner_eco(0);
     }
     void ticks(int n)
     {
@@ -42,7 +41,7 @@ TEST_F(Tiempo, BeforeBeatOneItDrawsOnceThenWaitsAndCountsNothing)
     EXPECT_EQ(respuestas(4),
               (std::vector<int>{PASO_DIBUJO, PASO_ESPERA, PASO_ESPERA, PASO_ESPERA}));
     EXPECT_EQ(cuadro_actual, 0);
-    EXPECT_EQ(contador_logico, 0);
+    EXPECT_EQ(pasos_debidos(), 0);
 
     midi_pos = 1;
     ticks(1);
@@ -88,7 +87,7 @@ TEST_F(Tiempo, TheEndIsNoticedOnlyAfterOwedStepsAndTheirFrame)
 // its player ended: those ticks count, and only then does the song end.
 TEST_F(Tiempo, TheHeardMusicOutlastsItsPlayerByTheEchoTicks)
 {
-    ticks_de_eco = 3;
+    poner_eco(3);
     midi_pos = 9;
     ticks(2);
     midi_pos = -10;
@@ -138,11 +137,11 @@ TEST(Update, CountsOnlyWhileTheMusicIsPastItsFirstBeat)
         int cuenta;
     } casos[] = {{-1, 0}, {0, 0}, {1, 1}, {40, 1}, {-40, 0}};
     for (const auto &c : casos) {
-        contador_logico = 0;
+        olvidar_pasos_debidos();
         cuadro_actual = 0;
         midi_pos = c.midi_pos;
         update();
-        EXPECT_EQ(contador_logico, c.cuenta) << "at midi_pos " << c.midi_pos;
+        EXPECT_EQ(pasos_debidos(), c.cuenta) << "at midi_pos " << c.midi_pos;
         EXPECT_EQ(cuadro_actual, c.cuenta) << "at midi_pos " << c.midi_pos;
     }
 }

@@ -12,6 +12,7 @@
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "juego/barra.h"
+#include "juego/flash.h"
 #include "juego/partida.h"
 #include "juego/tablero.h"
 #include "reloj/tiempo.h"
@@ -118,7 +119,7 @@ void gancho(const tablero &, const barra &b, int resultado)
     if (!r.empezado) {
         // From here on the replay is the music too: the real player stops.
         stop_midi();
-        contador_logico = 0;
+        olvidar_pasos_debidos();
         cuadro_actual = 0;
         midi_pos = 0;
         r.empezado = true;
