@@ -1,6 +1,7 @@
 // The performance bar: the score of one song (COOLs, GOODs, misses), the
-// energy gauge that good play fills and bad play drains, and the two screens
-// that end a song: the results and the game over.
+// energy gauge that good play fills and bad play drains (barra.cpp), and the
+// two screens that end a song: the results and the game over
+// (fin_de_cancion.cpp).
 #pragma once
 
 #include <allegro.h>

@@ -9,7 +9,7 @@
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
 #include "juego/barra.h"
-#include "juego/golpes.h"
+#include "juego/dibujo_de_golpes.h"
 #include "preferencias/desfase.h"
 #include "preferencias/mejores.h"
 

@@ -61,13 +61,15 @@ void tablero::set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe)
 
 void tablero::empezar() { tocar_midi(cancion, 0); }
 
+void tablero::set_estado(int estado_) { estado = estado_; }
+
 void tablero::procesar()
 {
-    if (mover(cuadro_actual))
+    if (mover_notas(notas, cuadro_actual, cuadro_escapado))
         escapo = true;
 }
 
-int tablero::golpeo() { return juzgar(cuadro_actual); }
+int tablero::golpeo() { return juzgar_rasgueo(notas, estado, cuadro_actual, cuadro_golpeado); }
 
 void tablero::dibujar()
 {

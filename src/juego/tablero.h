@@ -1,6 +1,6 @@
-// The note board: one song's chart, music and board graphics on the board's
-// rules (notas_en_tablero.h). It wakes notes at their ticks, moves them up
-// the board, judges strums and draws itself.
+// The note board: one song's chart, music and board graphics. It wakes notes
+// at their ticks, moves them up the board and judges strums by the board's
+// rules (notas_en_tablero.h), and draws itself.
 #pragma once
 
 #include <allegro.h>
@@ -9,16 +9,20 @@
 
 #include "reglamento/notas_en_tablero.h"
 
-class tablero : public notas_en_tablero {
+class tablero {
 public:
-    int x = 482;  // left edge of the board on screen
-    int y = 0;    // top edge
+    int x = 482;     // left edge of the board on screen
+    int y = 0;       // top edge
+    int estado = 0;  // lane mask of the frets held this logic step
     int y_objetivo = Y_OBJETIVO;
     int total = 0;       // notes the chart announced; capacity of notas
     int cargadas = 0;    // notes stored in notas
     DATAFILE *graficos;  // "gfx/tablero.dat"
     MIDI *cancion = nullptr;
     PACKFILE *archivo = nullptr;  // the chart, open only inside cargar
+    std::vector<golpe> notas;     // the chart in file order
+    int cuadro_golpeado = -1;     // due tick of the note the last golpeo struck
+    int cuadro_escapado = -1;     // due tick of the last note that escaped
 
     tablero();
     ~tablero();
@@ -31,8 +35,9 @@ public:
     void set_golpe(int trastes, int cuadro_inicio, int cuadro_golpe);
     void empezar();
 
-    // The rules' step and strum in the play loop's tick, cuadro_actual; a
-    // note's escape raises escapo.
+    void set_estado(int estado);
+    // The rules' motion and judgement in the play loop's tick, cuadro_actual;
+    // a note's escape raises escapo.
     void procesar();
     int golpeo();
     void dibujar();

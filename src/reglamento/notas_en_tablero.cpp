@@ -1,9 +1,7 @@
 // The board's rules (notas_en_tablero.h).
 #include "reglamento/notas_en_tablero.h"
 
-void notas_en_tablero::set_estado(int estado_) { estado = estado_; }
-
-bool notas_en_tablero::mover(int cuadro)
+bool mover_notas(std::vector<golpe> &notas, int cuadro, int &cuadro_escapado)
 {
     bool escapada = false;
     for (golpe &nota : notas) {
@@ -23,7 +21,7 @@ bool notas_en_tablero::mover(int cuadro)
     return escapada;
 }
 
-int notas_en_tablero::juzgar(int cuadro)
+int juzgar_rasgueo(std::vector<golpe> &notas, int estado, int cuadro, int &cuadro_golpeado)
 {
     // The first qualifying note in chart order wins, even when a later one
     // would have been a COOL.
@@ -43,16 +41,14 @@ int notas_en_tablero::juzgar(int cuadro)
     return GOLPE_ERRADO;
 }
 
-int paso_con_trastes(
-    notas_en_tablero &t, int cuadro, int botones, bool rasgueo, bool &armado, bool &escapo)
+bool rasgueo_armado(bool rasgueo, bool &armado)
 {
-    if (!rasgueo)
+    if (!rasgueo) {
         armado = true;
-    t.set_estado(botones);
-    if (t.mover(cuadro))
-        escapo = true;
-    if (!rasgueo || !armado)
-        return GOLPE_NINGUNO;
+        return false;
+    }
+    if (!armado)
+        return false;
     armado = false;
-    return t.juzgar(cuadro);
+    return true;
 }

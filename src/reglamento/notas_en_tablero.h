@@ -2,7 +2,7 @@
 // them: the lanes, the notes' rise from below the screen to the target
 // strip and past it, and the judgement of a strum. The note board
 // (juego/tablero.h) is these rules with a song's chart, music and pictures;
-// the validator plays them bare, tick by tick.
+// the validator plays them on its own notes, tick by tick.
 #pragma once
 
 #include <vector>
@@ -34,23 +34,17 @@ struct golpe {
     int cuadro_golpe;   // tick at which it should be struck
 };
 
-struct notas_en_tablero {
-    int estado = 0;            // lane mask of the frets held this logic step
-    std::vector<golpe> notas;  // the chart in file order
-    int cuadro_golpeado = -1;  // due tick of the note the last strum struck
-    int cuadro_escapado = -1;  // due tick of the last note that escaped
+// The notes' motion in the logic step of tick cuadro: those starting on it
+// wake, the active ones rise. True when one escaped the board; the last to
+// escape gives its due tick to cuadro_escapado.
+bool mover_notas(std::vector<golpe> &notas, int cuadro, int &cuadro_escapado);
 
-    void set_estado(int estado);
-    // The notes' motion in the logic step of tick cuadro: those starting on
-    // it wake, the active ones rise. True when one escaped the board.
-    bool mover(int cuadro);
-    // A strum in tick cuadro with the frets of estado: the judgement code.
-    int juzgar(int cuadro);
-};
+// A strum in tick cuadro with the frets of estado (a lane mask): the first
+// active note of those frets, in chart order, within a judgement's window
+// closes with that judgement's code, and gives its due tick to
+// cuadro_golpeado; with none the strum is GOLPE_ERRADO.
+int juzgar_rasgueo(std::vector<golpe> &notas, int estado, int cuadro, int &cuadro_golpeado);
 
-// The board's share of the logic step of tick cuadro, with the frets held
-// (a lane mask) and the strum given: a held strum counts once, arming again
-// only after a step with it up (armado, the loop's own). Returns the
-// judgement code of the step; escapo is raised when a note escaped.
-int paso_con_trastes(
-    notas_en_tablero &t, int cuadro, int botones, bool rasgueo, bool &armado, bool &escapo);
+// Whether the strum of this step is judged: a held strum counts once, and
+// arms again (armado, the player's own state) only after a step with it up.
+bool rasgueo_armado(bool rasgueo, bool &armado);

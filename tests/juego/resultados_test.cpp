@@ -19,7 +19,7 @@
 #include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/cierre.h"
-#include "juego/golpes.h"
+#include "juego/dibujo_de_golpes.h"
 #include "juego/tablero.h"
 #include "preferencias/desfase.h"
 #include "preferencias/mejores.h"
