@@ -3,7 +3,7 @@
 
 #include "comun/globales.h"
 
-void presentar()
+extern "C" void presentar()
 {
     if (escala == 1)
         draw_sprite(screen, buffer, 0, 0);

@@ -30,29 +30,12 @@
 #include "preferencias/preferencias.h"
 #include "prueba_con_tarjeta.h"
 #include "sonido/salida.h"
+#include "mirada.h"
 
 namespace {
 
-int cools = 0, goods = 0, misses = 0;
-std::string fallados;  // the due ticks of the notes missed, and the chart's
+using namespace mirada;
 std::chrono::seconds limite{60};
-std::chrono::steady_clock::time_point inicio;
-
-void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
-{
-    cools = barra.cools;
-    goods = barra.goods;
-    misses = barra.misses;
-    fallados.clear();
-    for (const golpe_medido &g : barra.golpes)
-        if (g.fallo)
-            fallados += std::to_string(g.cuadro) + " ";
-    if (std::chrono::steady_clock::now() - inicio > limite && !key[KEY_ESC]) {
-        ADD_FAILURE() << "the song did not end within " << limite.count() << " s";
-        key[KEY_ESC] = 1;
-    }
-    descansar(tablero, barra, resultado);
-}
 
 // Moments (steady-clock seconds) the play loop had counted the first miss,
 // then the first note struck after it; -1 until then.
@@ -95,7 +78,7 @@ void tocar(const std::vector<nota_chart> &golpeadas, espera_de_juego mirar)
     en_espera = mirar;
     {
         jugador_perfecto jugador(golpeadas, false);
-        inicio = std::chrono::steady_clock::now();
+        empezar(limite);
         play_song(CANCIONES_EN_LISTA);
         EXPECT_EQ(jugador.rasgueos(), int(golpeadas.size()));
     }

@@ -87,13 +87,13 @@ private:
 bool cerrar_con(teclado_x &teclado, KeySym cierre, const std::atomic<bool> &cerrada)
 {
     const auto limite = reloj_de_pared::now() + 30s;
-    bool pulsada = false;
+    bool hubo_pulsacion = false;
     while (!cerrada && reloj_de_pared::now() < limite) {
         teclado.pulsar(cierre);
-        pulsada = true;
+        hubo_pulsacion = true;
         std::this_thread::sleep_for(500ms);
     }
-    return pulsada;
+    return hubo_pulsacion;
 }
 
 // The screen's window on the test's own X server, with the timer and the
