@@ -1,5 +1,5 @@
 // The game's datafiles, read and checked once at start-up and kept in memory
-// for the whole run (datafiles.h).
+// for the whole run (datafiles_del_juego.h).
 #include "datos/datafiles_del_juego.h"
 
 #include <unistd.h>

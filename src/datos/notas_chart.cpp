@@ -1,4 +1,4 @@
-// Chart file input and output (chart.h).
+// Chart file input and output (notas_chart.h).
 #include "datos/notas_chart.h"
 
 #include "comun/archivo.h"

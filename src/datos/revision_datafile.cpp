@@ -1,4 +1,4 @@
-// The structural check of a datafile (datafiles.h): every object walked
+// The structural check of a datafile (datafiles_del_juego.h): every object walked
 // before the library sees it; what each position holds is the index the
 // build writes from assets/gfx/datafiles.txt.
 #include <fstream>

@@ -1,4 +1,4 @@
-// The play loop of one song (play.h).
+// The play loop of one song (partida.h).
 #include "juego/partida.h"
 
 #include <allegro.h>

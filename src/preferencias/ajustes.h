@@ -17,7 +17,7 @@ void cargar_ajustes();
 
 extern PACKFILE *salvado;  // "save.dat" while cargar_ajustes reads it
 
-// Writes volumen to "save.dat", replacing the file whole (ajustes/archivo.h);
+// Writes volumen to "save.dat", replacing the file whole (comun/archivo.h);
 // when the file cannot be written it is left as it was.
 void guardar_ajustes();
 

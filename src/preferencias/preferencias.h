@@ -6,7 +6,7 @@
 // A missing file, a missing entry or a value that is not what the entry needs
 // gives the caller's default, and so does a file that is no regular file or
 // is over 1 MiB (said on stderr). The file is written by replacing it whole
-// (ajustes/archivo.h): the valid entries and the new value go into a new
+// (comun/archivo.h): the valid entries and the new value go into a new
 // file, which is then renamed over the old one, so a crash or a full disk
 // mid-write never loses it and a damaged file is cleaned by the first
 // write. A file that cannot be read, or is read-only, is never written.

@@ -21,6 +21,19 @@ std::string leer(const std::string &ruta)
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
+// Whether the file comes to hold two bytes other than antes within ten
+// seconds; it is looked at every 10 ms.
+bool cambia(const std::string &ruta, const std::string &antes)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const std::string ahora = leer(ruta);
+        if (ahora.size() == 2 && ahora != antes)
+            return true;
+        e2e::dormir(10);
+    }
+    return false;
+}
+
 TEST(GuardadoEnVentana, AKillWhileTheVolumeIsHeldNeverEmptiesTheVolumeFile)
 {
     e2e::servidor_x x;
@@ -33,10 +46,14 @@ TEST(GuardadoEnVentana, AKillWhileTheVolumeIsHeldNeverEmptiesTheVolumeFile)
         auto j = std::make_unique<e2e::juego>(datos.ruta);
         j->tecla("Down");
         j->tecla("Return");  // the options screen, the volume first
-        e2e::dormir(300);
         const char *flecha = vez % 2 ? "Left" : "Right";
+        const std::string antes = leer(ajustes);
         j->pulsar(flecha);
-        e2e::dormir(150 + std::rand() % 600);
+        // Held from the main menu on, the arrow steps the volume once the
+        // options screen is up: the kill falls among writes once the first
+        // one is seen, however slow the build.
+        ASSERT_TRUE(cambia(ajustes, antes)) << "the held arrow stored no volume, kill " << vez;
+        e2e::dormir(std::rand() % 600);
         j.reset();  // SIGKILL with the arrow still held
         std::system((std::string("xdotool keyup ") + flecha).c_str());
         const std::string dos = leer(ajustes);
