@@ -43,9 +43,10 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     leer_mandos();
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
                         (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);
+    const bool rasgueo = sostenido(RASGUEO);
     tablero.set_estado(botones);
     tablero.procesar();
-    return rasgueo_armado(sostenido(RASGUEO), armado) ? tablero.golpeo() : GOLPE_NINGUNO;
+    return rasgueo_armado(rasgueo, armado) ? tablero.golpeo() : GOLPE_NINGUNO;
 }
 
 void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, int &resultado)
