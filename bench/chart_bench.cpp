@@ -3,9 +3,9 @@
 // checked. Each must take well under a second and little memory, since the
 // same code reads a player's songs for the song list. Run from anywhere:
 // the note board's graphics come from the built data tree.
-#include "arreglo.h"
-#include "smf.h"
-#include "validador.h"
+#include "arreglo/arreglo.h"
+#include "arreglo/smf.h"
+#include "arreglo/validador.h"
 
 #include "juego/tablero.h"
 

@@ -11,14 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "comun/globales.h"
 #include "juego/barra.h"
 #include "juego/flash.h"
-#include "globals.h"
-#include "pantalla/presentar.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
 #include "juego/video.h"
+#include "presentacion/presentar.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

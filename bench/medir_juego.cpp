@@ -34,13 +34,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "biblioteca/biblioteca.h"
+#include "comun/globales.h"
 #include "juego/barra.h"
-#include "globals.h"
-#include "jugador_perfecto.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
+#include "jugador_perfecto.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "biblioteca/biblioteca.h"
 #include "menus/menu.h"
 

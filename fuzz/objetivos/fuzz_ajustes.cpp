@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "carpeta.h"
-#include "globals.h"
-#include "ajustes/settings.h"
+#include "comun/globales.h"
+#include "preferencias/ajustes.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

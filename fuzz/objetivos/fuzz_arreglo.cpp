@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "figuras.h"
-#include "parte.h"
-#include "smf.h"
+#include "arreglo/figuras.h"
+#include "arreglo/parte.h"
+#include "arreglo/smf.h"
 
-#include "juego/tablero.h"
+#include "reglamento/notas_en_tablero.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
 {

@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 #include "carpeta.h"
-#include "datos/chart.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
 #include "fixtures.h"
 #include "juego/tablero.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "carpeta.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "tocar.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <allegro.h>
 
 #include "carpeta.h"
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
 #include "tocar.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "carpeta.h"
-#include "ajustes/preferencias.h"
+#include "preferencias/preferencias.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

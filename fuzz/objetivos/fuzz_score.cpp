@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "arreglo/smf.h"
 #include "score.h"
-#include "smf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
 {

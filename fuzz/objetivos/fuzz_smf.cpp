@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "smf.h"
+#include "arreglo/smf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
 {

@@ -3,9 +3,8 @@
 
 #include "arreglo/equilibrio.h"
 #include "arreglo/parte.h"
-
-#include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "comun/segundos.h"
+#include "reglamento/notas_en_tablero.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // lanes, and a difficulty thins the notes to what a player can strum.
 #pragma once
 
-#include "datos/chart.h"
 #include "arreglo/smf.h"
 #include "arreglo/validador.h"
+#include "datos/notas_chart.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 // The most of a chart's notes one lane should take.
 constexpr double CARRIL_MAYOR_MAXIMO = 0.6;

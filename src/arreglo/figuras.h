@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arreglo/smf.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 struct figuras_de_chart {
     int notas = 0;

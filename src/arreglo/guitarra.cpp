@@ -2,8 +2,8 @@
 #include "arreglo/guitarra.h"
 
 #include "arreglo/arreglo.h"
-#include "juego/tablero.h"
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
+#include "reglamento/notas_en_tablero.h"
 
 #include <algorithm>
 #include <map>

@@ -19,8 +19,8 @@
 // (or as near as the window goes).
 #pragma once
 
-#include "datos/chart.h"
 #include "arreglo/smf.h"
+#include "datos/notas_chart.h"
 
 #include <array>
 #include <cstdint>

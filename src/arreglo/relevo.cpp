@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reglamento/notas_en_tablero.h"
+#include "comun/segundos.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Standard MIDI File reader (smf.h).
 #include "arreglo/smf.h"
 
-#include "datos/chart.h"
+#include "comun/big_endian.h"
+#include "datos/notas_chart.h"
+#include "datos/revision_midi.h"
 #include "sonido/reproductor_midi.h"
-#include "sonido/revision_midi.h"
-#include "datos/big_endian.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
 
 // One sounding note. A note-on of velocity 0 ends a note, as a note-off does.
 struct nota_midi {

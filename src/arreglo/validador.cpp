@@ -1,12 +1,10 @@
 // The chart validator (validador.h).
 #include "arreglo/validador.h"
 
-#include "datos/datafiles.h"
-#include "globals.h"
-#include "juego/play.h"
-#include "juego/tablero.h"
-#include "tiempo/tiempo.h"
-#include "pantalla/texto.h"
+#include "comun/segundos.h"
+#include "comun/texto.h"
+#include "datos/datafiles_del_juego.h"
+#include "reglamento/notas_en_tablero.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -199,8 +197,8 @@ void revisar_reglas(const std::vector<nota_chart> &notas,
 // qualifying active note in chart order; a note asleep or closed never
 // qualifies, so leaving them out changes no judgement.
 struct notas_vivas {
-    tablero board;
-    std::vector<int> indice;  // each board note's position in the chart
+    std::vector<golpe> en_tablero;  // the notes on the board, in chart order
+    std::vector<int> indice;        // each board note's position in the chart
 
     // Adds the notes starting now (by chart position, ascending) where
     // chart order puts them.
@@ -208,12 +206,12 @@ struct notas_vivas {
     {
         std::vector<golpe> juntas;
         std::vector<int> indices;
-        juntas.reserve(board.notas.size() + nuevas.size());
+        juntas.reserve(en_tablero.size() + nuevas.size());
         indices.reserve(juntas.capacity());
         size_t a = 0, b = 0;
         while (a < indice.size() || b < nuevas.size()) {
             if (b == nuevas.size() || (a < indice.size() && indice[a] < nuevas[b])) {
-                juntas.push_back(board.notas[a]);
+                juntas.push_back(en_tablero[a]);
                 indices.push_back(indice[a++]);
             } else {
                 const nota_chart &n = notas[size_t(nuevas[b])];
@@ -222,7 +220,7 @@ struct notas_vivas {
                 indices.push_back(nuevas[b++]);
             }
         }
-        board.notas.swap(juntas);
+        en_tablero.swap(juntas);
         indice.swap(indices);
     }
 
@@ -234,17 +232,17 @@ struct notas_vivas {
     {
         int tomada = -1;
         size_t quedan = 0;
-        for (size_t i = 0; i < board.notas.size(); ++i) {
-            const golpe &g = board.notas[i];
+        for (size_t i = 0; i < en_tablero.size(); ++i) {
+            const golpe &g = en_tablero[i];
             if (!g.activo) {
                 if (g.y >= Y_ESCAPE)
                     tomada = indice[i];
                 continue;
             }
-            board.notas[quedan] = g;
+            en_tablero[quedan] = g;
             indice[quedan++] = indice[i];
         }
-        board.notas.resize(quedan);
+        en_tablero.resize(quedan);
         indice.resize(quedan);
         return tomada;
     }
@@ -267,7 +265,6 @@ void tocar(const std::vector<nota_chart> &notas,
     });
     notas_vivas vivas;
     std::vector<bool> golpeada(notas.size(), false);
-    escapo = false;
     bool armado = true;
     int ultimo_rasgueo = 0;
     size_t siguiente = 0;      // position in orden of the note due next
@@ -288,7 +285,6 @@ void tocar(const std::vector<nota_chart> &notas,
                 armado = true;
             }
         }
-        cuadro_actual = cuadro;
         std::vector<int> nuevas;
         for (; por_despertar < por_inicio.size() &&
                notas[size_t(por_inicio[por_despertar])].cuadro_inicio == cuadro;
@@ -302,9 +298,14 @@ void tocar(const std::vector<nota_chart> &notas,
         const bool rasgueo = objetivo >= 0 && notas[size_t(objetivo)].cuadro_golpe == cuadro;
         const int trastes = objetivo >= 0 ? notas[size_t(objetivo)].trastes : 0;
         const bool armado_antes = armado;
-        const int resultado = paso_con_trastes(vivas.board, trastes, rasgueo, armado);
+        // The board's step as the play loop runs it (paso_del_tablero); its
+        // misses are the notes never struck, counted below.
+        int golpeado = -1, escapado = -1;
+        mover_notas(vivas.en_tablero, cuadro, escapado);
+        const int resultado = rasgueo_armado(rasgueo, armado)
+                                  ? juzgar_rasgueo(vivas.en_tablero, trastes, cuadro, golpeado)
+                                  : GOLPE_NINGUNO;
         const int tomada = vivas.cerrar();
-        escapo = false;
         if (!rasgueo)
             continue;
         ++siguiente;
@@ -354,16 +355,16 @@ bool preparar_validador(const std::string &datos, std::string &error)
         return false;
     }
     instalado = true;
-    // The board's pictures are loaded with every chart checked; at the
-    // library's first depth, 8 bits, each colour is matched against a
-    // palette, nine tenths of the time of a whole check.
+    // At the library's first depth, 8 bits, a picture loaded in this
+    // process would have each colour matched against a palette.
     if (get_color_depth() == 8)
         set_color_depth(32);
     if (chdir(datos.c_str()) != 0) {
         error = "the data tree " + datos + " cannot be entered";
         return false;
     }
-    // The board's constructor would stop the program on a bad file.
+    // The charts checked here are played on this board: the game's own
+    // board would stop the program on a bad file.
     error = revisar_datafile(DATAFILE_TABLERO.ruta, DATAFILE_TABLERO);
     if (!error.empty()) {
         error = "the validator plays through the note board, which needs " + datos + "/" +

@@ -3,7 +3,7 @@
 // it. Used by the chart command and by the tests.
 #pragma once
 
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 #include <string>
 #include <vector>
@@ -33,15 +33,16 @@ struct informe_chart {
 };
 
 // Sets the library up without a display (SYSTEM_NONE) once, and moves into
-// the data tree whose gfx/tablero.dat the note board loads. False, with the
-// reason, when that file is missing or damaged.
+// the data tree whose gfx/tablero.dat the game's note board loads. False,
+// with the reason, when that file is missing or damaged.
 bool preparar_validador(const std::string &datos, std::string &error);
 
 // Plays the chart: on every logic step from tick 1 (but those with no note
-// on the board and none due, where the keys would all be up) it sets cuadro_actual,
-// holds exactly the frets of the note due next, presses the strum key only
-// on that note's due tick and runs the play loop's own board step
-// (paso_con_trastes). Every note must be struck COOL by its own strum, none may
+// on the board and none due, where the keys would all be up) it holds
+// exactly the frets of the note due next, presses the strum key only on
+// that note's due tick and runs the board's step as the play loop runs it,
+// by the same rules (notas_en_tablero.h) on its own notes and ticks: the
+// play loop's state is never touched. Every note must be struck COOL by its own strum, none may
 // escape and no strum may be wrong; the rules are checked as well.
 // Time and memory grow as n log n in the notes, whatever their ticks.
 // Needs preparar_validador.

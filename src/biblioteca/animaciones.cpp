@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "tiempo/tiempo.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "canciones.h"
-#include "juego/video.h"
+#include "datos/tabla_de_canciones.h"
 
 constexpr int PULSOS_POR_ANIMACION = 32;  // beats each animation shows: eight bars of four
 

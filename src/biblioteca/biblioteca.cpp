@@ -14,11 +14,12 @@
 #include "biblioteca/formatos.h"
 #include "biblioteca/lugares.h"
 #include "biblioteca/medidas.h"
-#include "ajustes/preferencias.h"
-#include "datos/chart.h"
-#include "globals.h"
-#include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
+#include "preferencias/preferencias.h"
+#include "reglamento/notas_en_tablero.h"
 
 namespace {
 

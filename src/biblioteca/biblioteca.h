@@ -13,7 +13,7 @@
 #include "biblioteca/lugares.h"
 
 // By song index; starts with the built-in songs alone, and cargar_biblioteca
-// adds the songs of one's own. nombres and habilitado (globals.h) follow it.
+// adds the songs of one's own. nombres and habilitado (globales.h) follow it.
 extern std::vector<cancion> biblioteca;
 
 // What the last load found and refused, for the listing.

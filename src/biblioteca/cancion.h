@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "juego/video.h"
+#include "datos/tabla_de_canciones.h"
 
 // The kinds of song the scan knows, each with its recogniser (formatos.h).
 enum tipo_de_cancion {
@@ -60,6 +60,6 @@ struct cancion {
     // for a song of one chart.
     std::vector<nivel_de_cancion> niveles;
     int jugado = -1;
-    double vista_previa = 0;           // seconds into the music where its preview starts
-    double tempo = 0;                  // its music's beats per minute, on average
+    double vista_previa = 0;  // seconds into the music where its preview starts
+    double tempo = 0;         // its music's beats per minute, on average
 };

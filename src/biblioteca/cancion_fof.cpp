@@ -17,10 +17,10 @@
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
-#include "datos/chart.h"
+#include "comun/segundos.h"
+#include "datos/notas_chart.h"
+#include "datos/revision_midi.h"
 #include "sonido/audio_ogg.h"
-#include "sonido/revision_midi.h"
-#include "tiempo/tiempo.h"
 
 namespace {
 

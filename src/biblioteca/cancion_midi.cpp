@@ -14,9 +14,9 @@
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
 #include "biblioteca/medidas.h"
-#include "datos/chart.h"
-#include "sonido/revision_midi.h"
-#include "tiempo/tiempo.h"
+#include "comun/segundos.h"
+#include "datos/notas_chart.h"
+#include "datos/revision_midi.h"
 
 namespace {
 

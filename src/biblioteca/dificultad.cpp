@@ -3,9 +3,9 @@
 
 #include <cctype>
 
-#include "ajustes/preferencias.h"
 #include "arreglo/guitarra.h"
 #include "biblioteca/biblioteca.h"
+#include "preferencias/preferencias.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "ajustes/configuracion.h"
 #include "biblioteca/cache.h"
 #include "biblioteca/cancion.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
+#include "preferencias/configuracion.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The small settings files beside a player's songs (song.ini, library.ini):
 // read whole and refused when they are no text, too big or too long, then
-// read by the library's configuration reader (ajustes/configuracion.h): one
+// read by the library's configuration reader (preferencias/configuracion.h): one
 // section's entries, in order.
 #pragma once
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "arreglo/figuras.h"
-#include "tiempo/tiempo.h"
+#include "comun/segundos.h"
 
 double tempo_medio(const cancion_midi &midi)
 {

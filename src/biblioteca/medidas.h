@@ -7,7 +7,7 @@
 
 #include "arreglo/smf.h"
 #include "biblioteca/cancion.h"
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 // Beats per minute from the first event to the last note; 0 without notes.
 double tempo_medio(const cancion_midi &midi);

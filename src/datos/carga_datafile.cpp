@@ -1,4 +1,4 @@
-// Loading a checked datafile (datafiles.h): the game's own kinds of item
+// Loading a checked datafile (datafiles_del_juego.h): the game's own kinds of item
 // built straight from the checked bytes, the rest by the library.
 #include <sys/mman.h>
 #include <sys/stat.h>

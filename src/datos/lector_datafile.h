@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "datos/big_endian.h"
-#include "datos/datafiles.h"
+#include "comun/big_endian.h"
+#include "datos/datafiles_del_juego.h"
 
 // A four-letter type or magic word of a datafile, as a number.
 constexpr uint32_t id(const char (&s)[5])

@@ -1,7 +1,7 @@
 // The game's lettering (letras.h).
 #include "datos/letras.h"
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// The structural check of a datafile (datafiles.h): every object walked
+// The structural check of a datafile (datafiles_del_juego.h): every object walked
 // before the library sees it; what each position holds is the index the
 // build writes from assets/gfx/datafiles.txt.
 #include <fstream>
 
+#include "comun/texto.h"
 #include "datos/lector_datafile.h"
-#include "pantalla/texto.h"
-#include "sonido/revision_midi.h"
+#include "datos/revision_midi.h"
 
 namespace {
 

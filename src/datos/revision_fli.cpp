@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <set>
 
-#include "ajustes/archivo.h"
+#include "comun/archivo.h"
 
 namespace {
 

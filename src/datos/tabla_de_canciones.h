@@ -26,6 +26,10 @@ struct senal_video {
     int bucle;            // 1, 0 or MANTENER
 };
 
+// The first cue of every table matches every tick up to this one, so the
+// song's first animation is (re)opened while the music starts.
+constexpr int CUADRO_PRIMERA_SENAL = 4;
+
 struct tabla_de_senales {
     const senal_video *senales;
     int cuantas;

@@ -1,34 +1,13 @@
-// The performance bar (barra.h).
+// The performance bar (barra.h): the score and the gauge; the screens that
+// end a song are fin_de_cancion.cpp's.
 #include "juego/barra.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "datos/datafiles.h"
-#include "juego/cierre.h"
-#include "globals.h"
-#include "pantalla/presentar.h"
-#include "ajustes/mejores.h"
-#include "mandos/teclas.h"
-#include "sonido/salida.h"
-
-namespace {
-
-// The results screen's three counters: centred, 30 pixels apart, in black
-// from 100 on the results picture. What lies below the picture is cierre.h's.
-constexpr int RESULTADOS_X = 320;
-constexpr int RESULTADOS_Y = 100, RENGLON = 30;
-
-// The offer's key went down since the last look: a press, not a hold.
-bool oferta_pulsada()
-{
-    static bool abajo = false;
-    const bool antes = abajo;
-    abajo = key[TECLA_OFERTA];
-    return abajo && !antes;
-}
-
-}  // namespace
+#include "biblioteca/mejores_por_cancion.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "preferencias/mejores.h"
 
 barra::barra() : graficos(cargar_datafile(DATAFILE_BARRA)) {}
 
@@ -83,51 +62,4 @@ void barra::dibujar()
         draw_sprite(buffer, unidad, x + ANCHO_UNIDAD * i + 1, y + 1);
     if (energia <= 0)
         gameover = true;
-}
-
-void barra::show_ranking()
-{
-    const int negro = makecol(0, 0, 0);
-    auto confirmada = [] { return accionado(ESCAPE) || accionado(ACEPTAR); };
-    leer_mandos();
-    // The keys are read right after each frame is shown; then the pass rests.
-    for (bool hecho = confirmada(); !hecho;) {
-        clear_to_color(buffer, 0);
-        draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_RESULTADOS].dat), 132, 0);
-        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y, negro, -1, "Cools : %d",
-                             cools);
-        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + RENGLON, negro, -1,
-                             "Goods : %d", goods);
-        textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + 2 * RENGLON, negro, -1,
-                             "Misses: %d", misses);
-        dibujar_cierre_de_resultados(*this);
-        presentar();
-        hecho = confirmada();
-        if (oferta_pulsada())
-            tomar_oferta(*this);
-        if (!hecho)
-            esperar_pasada();
-    }
-    // The confirming key must be released, or the menu would take it too.
-    for (leer_mandos(); sostenido(ACEPTAR) || sostenido(ESCAPE);)
-        esperar_pasada();
-}
-
-void barra::game_over()
-{
-    esperar_soltar(ACEPTAR);
-    parar_midi();
-    auto dibujar_game_over = [this] {
-        clear_to_color(buffer, 0);
-        draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);
-        dibujar_cierre_de_game_over(*this);
-        presentar();
-    };
-    dibujar_game_over();
-    gameover = false;
-    // Drawn again only when the offer is taken.
-    for (leer_mandos(); !accionado(ACEPTAR); esperar_pasada())
-        if (oferta_pulsada() && tomar_oferta(*this))
-            dibujar_game_over();
-    esperar_soltar(ACEPTAR);
 }

@@ -1,6 +1,7 @@
 // The performance bar: the score of one song (COOLs, GOODs, misses), the
-// energy gauge that good play fills and bad play drains, and the two screens
-// that end a song: the results and the game over.
+// energy gauge that good play fills and bad play drains (barra.cpp), and the
+// two screens that end a song: the results and the game over
+// (fin_de_cancion.cpp).
 #pragma once
 
 #include <allegro.h>
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "juego/golpes.h"
-#include "juego/juicios.h"
-#include "ajustes/mejores.h"
+#include "preferencias/mejores.h"
+#include "reglamento/juicios.h"
 
 constexpr int ENERGIA_POR_UNIDAD = 4;  // energy points shown by one gauge unit
 constexpr int ANCHO_UNIDAD = 3;        // pixels from one gauge unit to the next

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ajustes/desfase.h"
-#include "ajustes/mejores.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "globals.h"
 #include "juego/barra.h"
-#include "juego/golpes.h"
-#include "datos/datafiles.h"
+#include "juego/dibujo_de_golpes.h"
+#include "preferencias/desfase.h"
+#include "preferencias/mejores.h"
 
 namespace {
 

@@ -3,8 +3,17 @@
 
 #include <allegro.h>
 
-#include "globals.h"
-#include "juego/juicios.h"
+#include "comun/globales.h"
+#include "reglamento/juicios.h"
+
+int grat_y = FLASH_Y_INICIAL;
+int last = -1;
+
+namespace {
+
+constexpr int grat_x = 400;  // x of the judgement word
+
+}  // namespace
 
 void grat(int codigo)
 {

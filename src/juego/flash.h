@@ -8,5 +8,8 @@ constexpr int FLASH_FOTOGRAMAS = 30;  // frames a flash is drawn: y 179 up to 15
 // grat is the judgement flash itself (the name the game has always used).
 // Called with a judgement code (juicios.h) it restarts the flash and draws
 // nothing; called with GOLPE_NINGUNO it advances the flash by one frame and
-// draws it into buffer. State lives in grat_x, grat_y and last (globals.h).
+// draws it into buffer at x grat_x.
 void grat(int codigo);
+
+extern int grat_y;  // y of the judgement word, 180 rising to 150
+extern int last;    // the last judgement code, the one flashing; -1 before any

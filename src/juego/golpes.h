@@ -1,11 +1,12 @@
-// How early or late each strike of a song was: measured as it is judged,
-// summed up and drawn after the song as a picture of every strike beside
-// the results (and the game over).
+// How early or late each strike of a song was: measured as it is judged
+// and summed up; dibujo_de_golpes.h draws it after the song.
 #pragma once
 
-#include <allegro.h>
-
 #include <vector>
+
+#include "comun/segundos.h"
+
+constexpr double MS_POR_CUADRO = 1000.0 / TICKS_POR_SEGUNDO;  // a tick's milliseconds
 
 // One note of the song, struck or missed.
 struct golpe_medido {
@@ -34,20 +35,3 @@ struct resumen_de_golpes {
     int desvio = 0;  // their standard deviation, ms, rounded
 };
 resumen_de_golpes resumir(const std::vector<golpe_medido> &golpes);
-
-// The picture: time across (the song's first tick to its last, duracion),
-// the error up (late) and down (early) within GOLPES_MS_MAXIMO, the COOL
-// and GOOD bands, each strike a point, each miss a mark on the lower edge,
-// and a small histogram of the errors at its right. The box is x, y, ancho,
-// alto on destino.
-void dibujar_golpes(BITMAP *destino,
-                    const std::vector<golpe_medido> &golpes,
-                    int duracion,
-                    int x,
-                    int y,
-                    int ancho,
-                    int alto);
-
-// Where dibujar_golpes puts a strike, for whoever checks the picture.
-int x_del_golpe(int cuadro, int duracion, int x, int ancho);
-int y_del_golpe(int ms, int y, int alto);

@@ -1,13 +1,13 @@
 // Pausing a song (pausa.h).
 #include "juego/pausa.h"
 
+#include "comun/globales.h"
+#include "comun/texto.h"
 #include "datos/letras.h"
-#include "globals.h"
 #include "juego/cierre.h"
-#include "pantalla/presentar.h"
-#include "pantalla/texto.h"
 #include "mandos/mandos.h"
-#include "tiempo/tiempo.h"
+#include "presentacion/presentar.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "juego/tablero.h"
 
 #include "biblioteca/biblioteca.h"
-#include "datos/datafiles.h"
-#include "globals.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/revision_midi.h"
 #include "sonido/salida.h"
-#include "sonido/revision_midi.h"
 
 tablero::tablero() : graficos(cargar_datafile(DATAFILE_TABLERO)) {}
 
@@ -65,42 +65,11 @@ void tablero::set_estado(int estado_) { estado = estado_; }
 
 void tablero::procesar()
 {
-    for (golpe &nota : notas) {
-        // An equality test: a start tick skipped by a batch of logic steps
-        // never wakes its note.
-        if (nota.cuadro_inicio == cuadro_actual)
-            nota.activo = true;
-        if (nota.activo) {
-            nota.y -= PIXELES_POR_PASO;
-            if (nota.y < Y_ESCAPE) {
-                nota.activo = false;
-                escapo = true;
-                cuadro_escapado = nota.cuadro_golpe;
-            }
-        }
-    }
+    if (mover_notas(notas, cuadro_actual, cuadro_escapado))
+        escapo = true;
 }
 
-int tablero::golpeo()
-{
-    const int ahora = cuadro_actual;
-    // The first qualifying note in chart order wins, even when a later one
-    // would have been a COOL.
-    for (golpe &nota : notas) {
-        if (!nota.activo || nota.trastes != estado)
-            continue;
-        const int desvio = ahora - nota.cuadro_golpe;
-        for (const int fila : {FILA_COOL, FILA_GOOD}) {
-            const juicio &j = JUICIOS[fila];
-            if (desvio >= -j.ventana && desvio <= j.ventana) {
-                nota.activo = false;
-                cuadro_golpeado = nota.cuadro_golpe;
-                return j.codigo;
-            }
-        }
-    }
-    return GOLPE_ERRADO;
-}
+int tablero::golpeo() { return juzgar_rasgueo(notas, estado, cuadro_actual, cuadro_golpeado); }
 
 void tablero::dibujar()
 {

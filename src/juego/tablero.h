@@ -1,37 +1,13 @@
 // The note board: one song's chart, music and board graphics. It wakes notes
-// at their ticks, moves them up the board, judges strums and draws itself.
+// at their ticks, moves them up the board and judges strums by the board's
+// rules (notas_en_tablero.h), and draws itself.
 #pragma once
 
 #include <allegro.h>
 
 #include <vector>
 
-#include "datos/tabla_de_canciones.h"
-#include "juego/juicios.h"
-
-// Lane mask bits: lanes 1, 2, 3 are played with Q, W, E.
-enum { CARRIL_1 = 1, CARRIL_2 = 2, CARRIL_3 = 4 };
-
-constexpr int Y_ENTRADA = 490;       // y of a note when loaded, below the screen
-constexpr int Y_OBJETIVO = 80;       // y of the target strip
-constexpr int PIXELES_POR_PASO = 3;  // pixels a note rises per logic step
-constexpr int Y_ESCAPE = -10;        // a note whose y falls below this has escaped
-// Steps a note takes from Y_ENTRADA to the target strip (137): it rises on
-// the step that wakes it too, so charts place the due tick this many ticks
-// after the start tick.
-constexpr int PASOS_HASTA_FRANJA =
-    (Y_ENTRADA - Y_OBJETIVO + PIXELES_POR_PASO - 1) / PIXELES_POR_PASO;
-// Steps a note keeps rising after its due tick until it escapes.
-constexpr int PASOS_HASTA_ESCAPE = (Y_OBJETIVO - Y_ESCAPE) / PIXELES_POR_PASO + 2;
-
-// One chart entry. Ticks are values of cuadro_actual.
-struct golpe {
-    int y;              // screen y; Y_ENTRADA until active, then rising
-    bool activo;        // on its way up the board
-    int trastes;        // lane mask; several bits make a chord
-    int cuadro_inicio;  // tick at which it becomes active
-    int cuadro_golpe;   // tick at which it should be struck
-};
+#include "reglamento/notas_en_tablero.h"
 
 class tablero {
 public:
@@ -60,6 +36,8 @@ public:
     void empezar();
 
     void set_estado(int estado);
+    // The rules' motion and judgement in the play loop's tick, cuadro_actual;
+    // a note's escape raises escapo.
     void procesar();
     int golpeo();
     void dibujar();

@@ -4,8 +4,11 @@
 #include <allegro.h>
 
 #include "biblioteca/biblioteca.h"
+#include "comun/globales.h"
 #include "datos/revision_fli.h"
-#include "globals.h"
+#include "datos/tabla_de_canciones.h"
+
+int loop = 0;
 
 void video_manager()
 {

@@ -4,9 +4,6 @@
 
 #include "datos/tabla_de_canciones.h"
 
-// The first cue of every table matches every tick up to this one, so the
-// song's first animation is (re)opened while the music starts.
-constexpr int CUADRO_PRIMERA_SENAL = 4;
 // Where the video frame is drawn.
 constexpr int VIDEO_X = 100;
 constexpr int VIDEO_Y = 150;
@@ -20,3 +17,5 @@ void video_manager();
 // when loop is set) and draws it into buffer at (VIDEO_X, VIDEO_Y) in its
 // own colours. Draws nothing when no animation is open.
 void mostrar_video();
+
+extern int loop;  // the open animation loops: nonzero restarts it at its end

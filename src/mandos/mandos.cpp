@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "ajustes/preferencias.h"
+#include "preferencias/preferencias.h"
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <atomic>
 #include <chrono>
 
-#include "tiempo/tiempo.h"
+#include "comun/segundos.h"
 
 namespace {
 
-using reloj_de_pared = std::chrono::steady_clock;
 constexpr reloj_de_pared::duration PERIODO =
     std::chrono::duration_cast<reloj_de_pared::duration>(std::chrono::seconds(1)) /
     PASADAS_POR_SEGUNDO;

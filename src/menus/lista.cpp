@@ -10,14 +10,16 @@
 #include <string>
 #include <utility>
 
-#include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
-#include "globals.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/revision_midi.h"
+#include "datos/tabla_de_canciones.h"
 #include "mandos/teclas.h"
+#include "preferencias/preferencias.h"
 #include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
-#include "sonido/revision_midi.h"
 
 namespace {
 
@@ -31,11 +33,9 @@ int primera = 0;  // the first entry shown
 
 bool con_canciones_propias() { return biblioteca.size() > size_t(CANCIONES_EN_LISTA); }
 
-using reloj = std::chrono::steady_clock;
-
 struct estado_de_vista_previa {
     int resaltada = -1;
-    reloj::time_point desde;
+    reloj_de_pared::time_point desde;
     MIDI *musica = nullptr;
     std::unique_ptr<audio_ogg> grabaciones;  // of a song of its own recordings
     bool tocada = false;                     // started, or tried and failed, for this highlight
@@ -158,12 +158,13 @@ void vista_previa(int opcion)
     if (opcion != previa.resaltada) {
         parar_vista_previa();
         previa.resaltada = opcion;
-        previa.desde = reloj::now();
+        previa.desde = reloj_de_pared::now();
         return;
     }
     const cancion *s = cancion_de(opcion);
     if (previa.tocada || !s ||
-        reloj::now() - previa.desde < std::chrono::duration<double>(SEGUNDOS_HASTA_VISTA_PREVIA))
+        reloj_de_pared::now() - previa.desde <
+            std::chrono::duration<double>(SEGUNDOS_HASTA_VISTA_PREVIA))
         return;
     previa.tocada = true;
     // A song of its own recordings is previewed from them, every one heard

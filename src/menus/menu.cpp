@@ -8,20 +8,24 @@
 
 #include <algorithm>
 
-#include "sonido/calibracion.h"
-#include "datos/datafiles.h"
+#include "biblioteca/mejores_por_cancion.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "globals.h"
-#include "pantalla/presentar.h"
-#include "menus/howto.h"
-#include "menus/lista.h"
-#include "ajustes/mejores.h"
-#include "sonido/salida.h"
+#include "juego/partida.h"
 #include "mandos/teclas.h"
-#include "juego/play.h"
-#include "ajustes/settings.h"
+#include "menus/calibracion.h"
+#include "menus/instrucciones.h"
+#include "menus/lista.h"
+#include "preferencias/ajustes.h"
+#include "preferencias/mejores.h"
+#include "presentacion/presentar.h"
+#include "sonido/salida.h"
 
 namespace {
+
+bool salir = false;              // leave the menu loop and the program
+MIDI *prueba_volumen = nullptr;  // volume-test tune, borrowed from dmenu
 
 constexpr int ULTIMA_ENTRADA = 3;  // the main and options menus have entries 0..3
 

@@ -1,7 +1,7 @@
 // A song's Ogg Vorbis audio through the library's audio stream (audio_ogg.h).
 #include "sonido/audio_ogg.h"
 
-#include "tiempo/tiempo.h"
+#include "comun/segundos.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // background thread, which only looks at the time between its runs every
 // 10 ms, sleeps loosely; every other thread, above all the timer's, which
 // plays the music and counts the clock, keeps the kernel's default slack.
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "carpeta_del_juego.h"
 
 #include <allegro.h>

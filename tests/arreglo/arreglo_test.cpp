@@ -1,6 +1,6 @@
 // Making charts from a MIDI part: the tick of a note, lanes that follow the
 // melody, chords, thinning by difficulty, and charts that always validate.
-#include "arreglo.h"
+#include "arreglo/arreglo.h"
 
 #include "juego/tablero.h"
 

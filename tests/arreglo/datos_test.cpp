@@ -1,14 +1,15 @@
 // The charts the build made for the song list: their file format, their timing, their
 // notes on the lead part's onsets, a perfect play through the note board,
 // and the order of their difficulties.
-#include "arreglo.h"
-#include "datos/chart.h"
-#include "smf.h"
-#include "validador.h"
+#include "arreglo/arreglo.h"
+#include "arreglo/smf.h"
+#include "arreglo/validador.h"
+#include "datos/notas_chart.h"
 
 #include "carpeta_de_cancion.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
 
 #include <gtest/gtest.h>
 

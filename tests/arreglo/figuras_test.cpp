@@ -4,11 +4,11 @@
 // run, nothing to strike while the music plays on), charted as a song of
 // one's own is, checked by its figures and played through by the validator.
 // Then the figures themselves, on charts written out by hand.
-#include "arreglo.h"
-#include "figuras.h"
-#include "parte.h"
-#include "relevo.h"
-#include "validador.h"
+#include "arreglo/arreglo.h"
+#include "arreglo/figuras.h"
+#include "arreglo/parte.h"
+#include "arreglo/relevo.h"
+#include "arreglo/validador.h"
 
 #include "juego/tablero.h"
 

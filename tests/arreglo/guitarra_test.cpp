@@ -2,9 +2,9 @@
 // here, each read as the game reads a song folder's chart, with the lanes
 // and ticks that must come out, the notes merged or dropped, and every chart
 // offered played through the validator.
-#include "guitarra.h"
-#include "arreglo.h"
-#include "validador.h"
+#include "arreglo/arreglo.h"
+#include "arreglo/guitarra.h"
+#include "arreglo/validador.h"
 
 #include "juego/tablero.h"
 

@@ -8,7 +8,7 @@
 // behind the player over the 16 s measured here; a player started while the
 // timer thread sleeps plays every note some 7 ms early, and a note-off just
 // before a sixteenth holds its notes back by 9 to 15 ms.
-#include "smf.h"
+#include "arreglo/smf.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "allegro_prueba.h"
-#include "tiempo/tiempo.h"
 #include "carpeta_de_cancion.h"
+#include "datos/tabla_de_canciones.h"
+#include "reloj/tiempo.h"
 
 namespace {
 

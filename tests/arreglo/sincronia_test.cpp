@@ -6,19 +6,19 @@
 // game's clock, in ticks and fractions of one, and measured from the middle
 // of the moments whose strums are judged on the note's own tick: every one
 // must lie within one tick of it, and on average within 0.3 of a tick.
-#include "arreglo.h"
-#include "datos/chart.h"
-#include "smf.h"
+#include "arreglo/arreglo.h"
+#include "arreglo/smf.h"
+#include "datos/notas_chart.h"
 
-#include "arranque.h"
-#include "sonido/salida.h"
+#include "arranque/arranque.h"
 #include "carpeta_de_cancion.h"
-#include "oido.h"
-#include "globals.h"
-#include "sonido/metronomo.h"
+#include "comun/globales.h"
 #include "juego/tablero.h"
+#include "oido.h"
 #include "prueba_con_tarjeta.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

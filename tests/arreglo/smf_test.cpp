@@ -1,6 +1,6 @@
 // Reading Standard MIDI Files: byte fixtures for running status, tempo
 // changes, type 0 against type 1, note-on of velocity 0, and damaged files.
-#include "smf.h"
+#include "arreglo/smf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The validator plays charts through the game's note board: a sound chart
 // passes with every note COOL, and each kind of unplayable chart is caught.
-#include "validador.h"
+#include "arreglo/validador.h"
 
 #include "juego/tablero.h"
 

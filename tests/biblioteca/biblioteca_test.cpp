@@ -11,17 +11,19 @@
 #include <functional>
 #include <map>
 
-#include "ajustes/mejores.h"
 #include "arreglo/validador.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
+#include "biblioteca/mejores_por_cancion.h"
 #include "carpeta_del_juego.h"
-#include "datos/chart.h"
-#include "globals.h"
+#include "comun/globales.h"
+#include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
+#include "preferencias/mejores.h"
 
 namespace fs = std::filesystem;
 

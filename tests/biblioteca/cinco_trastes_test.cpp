@@ -13,44 +13,29 @@
 #include <iterator>
 #include <memory>
 
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
+#include "biblioteca/mejores_por_cancion.h"
 #include "carpeta_del_juego.h"
-#include "globals.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/golpes.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
 #include "oido.h"
-#include "sonido/salida.h"
-#include "tiempo/tiempo.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
 #include "prueba_con_tarjeta.h"
+#include "sonido/salida.h"
+#include "mirada.h"
 
 namespace {
 
-int cools = 0, goods = 0, misses = 0;
-std::string fallados;  // the due ticks of the notes missed, and the chart's
+using namespace mirada;
 std::chrono::seconds limite{60};
-std::chrono::steady_clock::time_point inicio;
-
-void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
-{
-    cools = barra.cools;
-    goods = barra.goods;
-    misses = barra.misses;
-    fallados.clear();
-    for (const golpe_medido &g : barra.golpes)
-        if (g.fallo)
-            fallados += std::to_string(g.cuadro) + " ";
-    if (std::chrono::steady_clock::now() - inicio > limite && !key[KEY_ESC]) {
-        ADD_FAILURE() << "the song did not end within " << limite.count() << " s";
-        key[KEY_ESC] = 1;
-    }
-    descansar(tablero, barra, resultado);
-}
 
 // Moments (steady-clock seconds) the play loop had counted the first miss,
 // then the first note struck after it; -1 until then.
@@ -74,8 +59,8 @@ void cargar_carpeta(const std::string &carpeta,
                     std::vector<nota_chart> &chart,
                     const std::string &dificultad = "easy")
 {
-    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta
-                                        << "\ndifficulty = " << dificultad << "\n";
+    std::ofstream(ARCHIVO_PREFERENCIAS)
+        << "[library]\nfolder1 = " << carpeta << "\ndifficulty = " << dificultad << "\n";
     cargar_biblioteca("/nonexistent");
     ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
     const cancion &s = biblioteca[size_t(CANCIONES_EN_LISTA)];
@@ -93,7 +78,7 @@ void tocar(const std::vector<nota_chart> &golpeadas, espera_de_juego mirar)
     en_espera = mirar;
     {
         jugador_perfecto jugador(golpeadas, false);
-        inicio = std::chrono::steady_clock::now();
+        empezar(limite);
         play_song(CANCIONES_EN_LISTA);
         EXPECT_EQ(jugador.rasgueos(), int(golpeadas.size()));
     }
@@ -226,8 +211,8 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     // of four buffers), the output's delay and a mixer's period, and the
     // lead's fade over one buffer: the longest a change may wait to be heard.
     constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
-    const double espera = 4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO +
-                          BUFFER;
+    const double espera =
+        4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
     constexpr double VENTANA = 0.01;
     // The first 10 ms window from `de` on where the lead is (or is not) heard.
     auto cambio = [&](double de, bool sonando, double umbral) {
@@ -247,8 +232,8 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     std::printf("lead before the miss %.1f, from it to the next strike %.1f, after %.1f; "
                 "silent %.0f ms after the miss, back %.0f ms after the strike (at most %.0f); "
                 "the song's tone at least %.1f; %ld frames filled by the card; load %.1f\n",
-                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera,
-                cancion_minima, s.rellenos, carga());
+                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera, cancion_minima,
+                s.rellenos, carga());
     EXPECT_GT(antes, 500.0);
     EXPECT_LT(callado, antes / 50);
     EXPECT_GT(despues, antes / 2);

@@ -16,7 +16,8 @@
 
 #include "biblioteca/cache.h"
 #include "biblioteca/formatos.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 #include "menus/prueba_de_menus.h"
 #include "midi_de_prueba.h"
@@ -52,8 +53,8 @@ protected:
             const std::string carpeta = propias + "/" + nombre;
             std::filesystem::create_directories(carpeta);
             prueba::escribir(carpeta + "/notes.mid", guitarra(grave));
-            std::ofstream(carpeta + "/song.ini") << "[song]\nname = " << nombre
-                                                 << "\nartist = Nadie\n";
+            std::ofstream(carpeta + "/song.ini")
+                << "[song]\nname = " << nombre << "\nartist = Nadie\n";
             ASSERT_TRUE(escribir_ogg(carpeta + "/song.ogg", 12 * 44100, {{0, 4410, 440, 0.3}}));
         }
         std::ofstream(datos->archivo("tres-trastes.cfg"))

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <memory>
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 #include "menus/prueba_de_menus.h"
 #include "midi_de_prueba.h"

@@ -17,21 +17,22 @@
 #include <set>
 #include <sstream>
 
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
 #include "arreglo/guitarra.h"
 #include "arreglo/smf.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
-#include "datos/chart.h"
+#include "biblioteca/mejores_por_cancion.h"
+#include "comun/globales.h"
+#include "datos/notas_chart.h"
 #include "datos/tabla_de_canciones.h"
 #include "escenario.h"
-#include "globals.h"
 #include "juego/barra.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
+#include "reloj/tiempo.h"
 #include "sondeo.h"
-#include "tiempo/tiempo.h"
 
 // The test is the clock: the game's timer callback is never installed, or a
 // tick of its own would run a step the test did not feed.
@@ -61,9 +62,9 @@ struct partida {
     int fin = 0;                    // the music ends after this tick
     int siguiente = 1;              // the next tick to feed
     bool empezado = false;
-    int errados = 0;                // wrong strums seen
+    int errados = 0;  // wrong strums seen
     int cools = 0, goods = 0, misses = 0, racha_mayor = 0;
-    bool resultados = false;        // the results screen was shown
+    bool resultados = false;  // the results screen was shown
 };
 partida *actual = nullptr;
 
@@ -76,7 +77,7 @@ void paso(const tablero &, const barra &b, int resultado)
     partida &p = *actual;
     if (!p.empezado) {
         stop_midi();
-        contador_logico = 0;
+        olvidar_pasos_debidos();
         cuadro_actual = 0;
         midi_pos = 0;
         p.empezado = true;
@@ -182,7 +183,8 @@ struct caso {
 
 void PrintTo(const caso &c, std::ostream *os)
 {
-    *os << (c.carpeta.empty() ? "no pack" : c.carpeta) << " on " << nombre_de_dificultad(c.dificultad);
+    *os << (c.carpeta.empty() ? "no pack" : c.carpeta) << " on "
+        << nombre_de_dificultad(c.dificultad);
 }
 
 std::vector<caso> casos()
@@ -225,7 +227,8 @@ protected:
             return n.dificultad == c.dificultad;
         });
         if (!charteada(c.carpeta, c.dificultad)) {
-            ASSERT_EQ(nivel, s.niveles.end()) << nombre << ": offered, but notes.mid has no such part";
+            ASSERT_EQ(nivel, s.niveles.end())
+                << nombre << ": offered, but notes.mid has no such part";
             GTEST_SKIP() << nombre << ": notes.mid does not chart it";
         }
         ASSERT_NE(nivel, s.niveles.end()) << nombre << ": charted in notes.mid, not offered";
@@ -258,21 +261,21 @@ TEST_P(PaqueteDeDebian, PlaysAllCoolToTheResultsWithItsBestKept)
     std::ifstream archivo(ARCHIVO_PREFERENCIAS);
     const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
     EXPECT_NE(texto.find("\n" + s.clave + " = 1000\n"), std::string::npos)
-        << nombre << ": no best under " << s.clave << " in\n" << texto;
+        << nombre << ": no best under " << s.clave << " in\n"
+        << texto;
 }
 
-INSTANTIATE_TEST_SUITE_P(Canciones, PaqueteDeDebian, ::testing::ValuesIn(casos()),
-                         [](const auto &info) {
-                             const caso &c = info.param;
-                             std::string n = c.carpeta.empty()
-                                                 ? "none"
-                                                 : c.carpeta.substr(PAQUETES.size() + 1) + "_" +
-                                                       nombre_de_dificultad(c.dificultad);
-                             std::replace_if(n.begin(), n.end(), [](char x) {
-                                 return !std::isalnum(static_cast<unsigned char>(x));
-                             }, '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Canciones, PaqueteDeDebian, ::testing::ValuesIn(casos()), [](const auto &info) {
+        const caso &c = info.param;
+        std::string n = c.carpeta.empty() ? "none"
+                                          : c.carpeta.substr(PAQUETES.size() + 1) + "_" +
+                                                nombre_de_dificultad(c.dificultad);
+        std::replace_if(
+            n.begin(), n.end(), [](char x) { return !std::isalnum(static_cast<unsigned char>(x)); },
+            '_');
+        return n;
+    });
 
 // The play above fails where the board cannot be played all COOL: the
 // easiest chart of the first song with its second note one tick after its
@@ -299,9 +302,9 @@ TEST_P(PaqueteDeDebianAlterado, FailsOnAChartThatCannotBePlayedAllCool)
     EXPECT_NE(tocar(indice, otros_trastes).find("1 wrong strums"), std::string::npos) << nombre;
 }
 
-INSTANTIATE_TEST_SUITE_P(Primera, PaqueteDeDebianAlterado,
-                         ::testing::Values(casos().front()), [](const auto &) {
-                             return std::string("easiest");
-                         });
+INSTANTIATE_TEST_SUITE_P(Primera,
+                         PaqueteDeDebianAlterado,
+                         ::testing::Values(casos().front()),
+                         [](const auto &) { return std::string("easiest"); });
 
 }  // namespace

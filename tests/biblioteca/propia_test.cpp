@@ -9,33 +9,23 @@
 #include <iterator>
 
 #include "allegro_prueba.h"
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
+#include "biblioteca/mejores_por_cancion.h"
 #include "carpeta_del_juego.h"
-#include "globals.h"
+#include "comun/globales.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
-#include "juego/play.h"
+#include "juego/partida.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
+#include "mirada.h"
 
 namespace {
 
-int cools = 0, goods = 0, misses = 0;
+using namespace mirada;
 constexpr std::chrono::seconds LIMITE{60};
-std::chrono::steady_clock::time_point inicio;
-
-void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
-{
-    cools = barra.cools;
-    goods = barra.goods;
-    misses = barra.misses;
-    if (std::chrono::steady_clock::now() - inicio > LIMITE && !key[KEY_ESC]) {
-        ADD_FAILURE() << "the song did not end within " << LIMITE.count() << " s";
-        key[KEY_ESC] = 1;
-    }
-    descansar(tablero, barra, resultado);
-}
 
 TEST(CancionPropia, APerfectPlayerGetsEveryNoteCoolAndItsBestIsKeptUnderItsKey)
 {
@@ -67,7 +57,7 @@ TEST(CancionPropia, APerfectPlayerGetsEveryNoteCoolAndItsBestIsKeptUnderItsKey)
     en_espera = mirar_y_descansar;
     {
         jugador_perfecto jugador(chart);
-        inicio = std::chrono::steady_clock::now();
+        empezar(LIMITE);
         play_song(indice);
         EXPECT_EQ(jugador.rasgueos(), int(chart.size()));
     }

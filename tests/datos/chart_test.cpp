@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
 #include "fixtures.h"
-#include "globals.h"
-#include "datos/chart.h"
-#include "datos/datafiles.h"
 #include "juego/tablero.h"
 
 namespace {

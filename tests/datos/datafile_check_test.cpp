@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 #include "fixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 
 #include "prueba_de_datafiles.h"
 

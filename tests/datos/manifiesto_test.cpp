@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "globals.h"
+#include "comun/globales.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 #include "juego/video.h"
 

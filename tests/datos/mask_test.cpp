@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "allegro_prueba.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
 
 inline const std::string datos = TRASTES_DATA_DIR;
 constexpr int CUANTOS_DATAFILES = int(std::size(DATAFILES));

@@ -18,41 +18,29 @@
 #include <thread>
 
 #include "allegro_prueba.h"
-#include "arranque.h"
-#include "sonido/salida.h"
-#include "juego/barra.h"
+#include "arranque/arranque.h"
+#include "arreglo/smf.h"
 #include "carpeta_del_juego.h"
-#include "datos/chart.h"
-#include "ajustes/desfase.h"
-#include "globals.h"
-#include "juego/play.h"
-#include "smf.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/barra.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "preferencias/desfase.h"
+#include "sonido/salida.h"
+#include "mirada.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reloj_de_pared = std::chrono::steady_clock;
 
 constexpr int CANCION = 2;  // the shortest song
 constexpr int TARDE_MS = 50;
 constexpr auto LIMITE = 180s;
 
-int cools = 0, goods = 0, misses = 0;
-reloj_de_pared::time_point inicio;
-
-void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
-{
-    cools = barra.cools;
-    goods = barra.goods;
-    misses = barra.misses;
-    if (reloj_de_pared::now() - inicio > LIMITE && !key[KEY_ESC]) {
-        ADD_FAILURE() << "the song did not end in time";
-        key[KEY_ESC] = 1;
-    }
-    descansar(tablero, barra, resultado);
-}
+using namespace mirada;
 
 // Strikes each chart note TARDE_MS after the moment the game expects it to
 // be heard: the MIDI player's moment of the note, read from the song itself
@@ -164,7 +152,7 @@ protected:
             momentos.push_back(n.segundos);
         std::sort(momentos.begin(), momentos.end());
         en_espera = mirar_y_descansar;
-        inicio = reloj_de_pared::now();
+        empezar(LIMITE);
         {
             jugador_tardio jugador(chart, momentos);
             play_song(CANCION);

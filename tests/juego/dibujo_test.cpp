@@ -1,13 +1,13 @@
 // Drawing of the board, the gauge and the flash, read back from buffer.
 #include <gtest/gtest.h>
 
-#include "juego/barra.h"
-#include "datos/datafiles.h"
+#include "comun/globales.h"
+#include "comun/texto.h"
+#include "datos/datafiles_del_juego.h"
 #include "escenario.h"
+#include "juego/barra.h"
 #include "juego/flash.h"
-#include "globals.h"
 #include "juego/pausa.h"
-#include "pantalla/texto.h"
 #include "juego/tablero.h"
 
 using namespace escenario;

@@ -16,15 +16,15 @@
 #include <pthread.h>
 #include <time.h>
 
-#include "arranque.h"
-#include "sonido/salida.h"
+#include "arranque/arranque.h"
+#include "comun/globales.h"
+#include "comun/texto.h"
+#include "datos/letras.h"
 #include "escenario.h"
 #include "escucha.h"
-#include "globals.h"
-#include "datos/letras.h"
+#include "juego/partida.h"
 #include "juego/pausa.h"
-#include "pantalla/texto.h"
-#include "juego/play.h"
+#include "sonido/salida.h"
 
 namespace {
 

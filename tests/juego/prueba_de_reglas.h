@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "comun/globales.h"
 #include "escenario.h"
-#include "globals.h"
-#include "sondeo.h"
 #include "juego/video.h"
+#include "sondeo.h"
 
 class Reglas : public ::testing::Test {
 protected:

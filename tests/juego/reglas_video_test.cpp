@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "prueba_de_reglas.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/tabla_de_canciones.h"
 #include "escenario.h"
-#include "globals.h"
-#include "sondeo.h"
+#include "juego/barra.h"
 #include "juego/tablero.h"
 #include "juego/video.h"
+#include "prueba_de_reglas.h"
+#include "sondeo.h"
 
 using namespace escenario;
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
 #include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "globals.h"
-#include "replay.h"
 #include "juego/tablero.h"
+#include "replay.h"
 
 namespace {
 

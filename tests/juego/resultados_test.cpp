@@ -12,18 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "datos/datafiles.h"
+#include "biblioteca/mejores_por_cancion.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "ajustes/desfase.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/cierre.h"
-#include "juego/golpes.h"
-#include "globals.h"
-#include "ajustes/mejores.h"
-#include "ajustes/preferencias.h"
+#include "juego/dibujo_de_golpes.h"
+#include "juego/tablero.h"
+#include "preferencias/desfase.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
 #include "replay.h"
 #include "texto_en_pantalla.h"
-#include "juego/tablero.h"
 
 namespace {
 

@@ -5,37 +5,24 @@
 #include <chrono>
 #include <filesystem>
 
-#include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "globals.h"
-#include "jugador_perfecto.h"
-#include "juego/play.h"
-#include "juego/tablero.h"
 #include "allegro_prueba.h"
 #include "carpeta_del_juego.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/barra.h"
+#include "juego/partida.h"
+#include "juego/tablero.h"
+#include "jugador_perfecto.h"
+#include "mirada.h"
 
 namespace {
 
-// What the bar held at the last idle pass of the song.
-int cools = 0, goods = 0, misses = 0, pasadas = 0;
+using namespace mirada;
 
 // A song still playing this long after its start will not end: Escape ends
 // it, and the test fails instead of waiting for CTest's limit.
 constexpr std::chrono::seconds LIMITE{180};
-std::chrono::steady_clock::time_point inicio;
-
-void mirar_y_descansar(const tablero &tablero, const barra &barra, int resultado)
-{
-    cools = barra.cools;
-    goods = barra.goods;
-    misses = barra.misses;
-    ++pasadas;
-    if (std::chrono::steady_clock::now() - inicio > LIMITE && !key[KEY_ESC]) {
-        ADD_FAILURE() << "the song did not end within " << LIMITE.count() << " s";
-        key[KEY_ESC] = 1;
-    }
-    descansar(tablero, barra, resultado);
-}
 
 TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
 {
@@ -64,7 +51,7 @@ TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
     en_espera = mirar_y_descansar;
     {
         jugador_perfecto jugador(chart);
-        inicio = std::chrono::steady_clock::now();
+        empezar(LIMITE);
         play_song(cancion);
         EXPECT_EQ(jugador.rasgueos(), int(chart.size()));
     }

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "carpeta_de_cancion.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
 #include "juego/video.h"
 
 namespace {

@@ -13,16 +13,16 @@
 #include <set>
 #include <string>
 
-#include "juego/barra.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
 #include "escenario.h"
-#include "globals.h"
-#include "mandos/mandos.h"
-#include "mando_virtual.h"
-#include "juego/play.h"
-#include "ajustes/preferencias.h"
+#include "juego/barra.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
+#include "mando_virtual.h"
+#include "mandos/mandos.h"
 #include "mandos/teclas.h"
-#include "tiempo/tiempo.h"
+#include "preferencias/preferencias.h"
 
 #include "prueba_de_mandos.h"
 

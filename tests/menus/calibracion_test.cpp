@@ -22,22 +22,22 @@
 #include <string>
 
 #include "allegro_prueba.h"
-#include "sonido/salida.h"
-#include "datos/datafiles.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
-#include "mandos/teclas.h"
-#include "sonido/calibracion.h"
-#include "ajustes/desfase.h"
 #include "fixtures.h"
-#include "globals.h"
+#include "mandos/teclas.h"
+#include "menus/calibracion.h"
+#include "preferencias/desfase.h"
 #include "sonido/metronomo.h"
+#include "sonido/salida.h"
 #include "texto_en_pantalla.h"
 #include "ventana.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reloj_de_pared = std::chrono::steady_clock;
 
 // Each click's tap, in ms after the click is played (it is heard the
 // output's delay later). Their median is +40; the +330 tap is nearer
@@ -87,13 +87,13 @@ private:
 bool cerrar_con(teclado_x &teclado, KeySym cierre, const std::atomic<bool> &cerrada)
 {
     const auto limite = reloj_de_pared::now() + 30s;
-    bool pulsada = false;
+    bool hubo_pulsacion = false;
     while (!cerrada && reloj_de_pared::now() < limite) {
         teclado.pulsar(cierre);
-        pulsada = true;
+        hubo_pulsacion = true;
         std::this_thread::sleep_for(500ms);
     }
-    return pulsada;
+    return hubo_pulsacion;
 }
 
 // The screen's window on the test's own X server, with the timer and the

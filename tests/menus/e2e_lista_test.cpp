@@ -13,11 +13,12 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "fotogramas.h"
 #include "fixtures.h"
+#include "fotogramas.h"
 #include "juego/tablero.h"
 #include "ventana.h"
 
+#include "datos/tabla_de_canciones.h"
 #include "prueba_de_menus.h"
 
 namespace prueba_de_menus {

@@ -11,11 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "datos/datafiles.h"
-#include "datos/letras.h"
-#include "globals.h"
-#include "menus/menu.h"
 #include "allegro_prueba.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/letras.h"
+#include "datos/tabla_de_canciones.h"
+#include "menus/menu.h"
 
 namespace {
 

@@ -33,11 +33,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include "aporreador.h"
-#include "arranque.h"
-#include "globals.h"
-#include "jugador_perfecto.h"
-#include "juego/play.h"
+#include "arranque/arranque.h"
+#include "comun/globales.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
+#include "jugador_perfecto.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // null slave runs faster than real time, so the levels are right and the
 // timing is not). Each song and tune must be loud enough without clipping,
 // and every part of it must be heard on its own.
-#include "smf.h"
 #include "juego/tablero.h"
+#include "lector_smf.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
+#include "comun/globales.h"
 #include "ogg_prueba.h"
-#include "globals.h"
 #include "oido.h"
+#include "prueba_con_tarjeta.h"
+#include "reloj/tiempo.h"
 #include "sonido/audio_ogg.h"
 #include "sonido/salida.h"
-#include "prueba_con_tarjeta.h"
-#include "tiempo/tiempo.h"
 
 namespace {
 

@@ -13,14 +13,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 #include "prueba_con_tarjeta.h"
 #include "sonido/salida.h"
 
 namespace {
 
-constexpr int VOLUMEN = 128;  // the game's first volume
-constexpr int SILENCIO = 16;  // the loudest sample a silent card may play
+constexpr int VOLUMEN = 128;           // the game's first volume
+constexpr int SILENCIO = 16;           // the loudest sample a silent card may play
 constexpr double HASTA_CALLAR = 0.25;  // s after the stop, beyond the test card's pipe
 constexpr int ESCUCHA_MS = 3000;
 
@@ -74,8 +75,8 @@ TEST_F(Parada, ATuneStoppedFallsSilentAndStaysSoWhenTheVolumeChanges)
                     1000.0 * double(ultimo) / FRAMES_POR_SEGUNDO - tarjeta->ms_de_tuberia(),
                     tarjeta->ms_de_tuberia(), despues, 1000 * HASTA_CALLAR);
         EXPECT_GT(antes, SILENCIO) << "the tune was not heard before its stop";
-        EXPECT_LE(despues, SILENCIO) << "still sounding " << 1000 * HASTA_CALLAR
-                                     << " ms after the stop";
+        EXPECT_LE(despues, SILENCIO)
+            << "still sounding " << 1000 * HASTA_CALLAR << " ms after the stop";
     }
 }
 

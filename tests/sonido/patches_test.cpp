@@ -1,7 +1,8 @@
 // The instrument set: the Timidity-to-Gravis rewrite of the patch list, and
 // data/patches.dat holding every instrument and drum the music plays.
-#include "smf.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "lector_smf.h"
 #include "musica_del_juego.h"
 
 #include <allegro.h>

@@ -15,12 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "arranque.h"
-#include "sonido/salida.h"
-#include "oido.h"
-#include "sonido/metronomo.h"
+#include "arranque/arranque.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "oido.h"
 #include "prueba_con_tarjeta.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida.h"
 
 namespace {
 

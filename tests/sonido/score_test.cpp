@@ -1,8 +1,8 @@
 // The score compiler: what a small score turns into, and the mistakes it
 // refuses with the line where they are.
-#include "sonido/reproductor_midi.h"
+#include "lector_smf.h"
 #include "score.h"
-#include "smf.h"
+#include "sonido/reproductor_midi.h"
 
 #include <gtest/gtest.h>
 

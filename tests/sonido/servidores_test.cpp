@@ -26,13 +26,14 @@
 #include <vector>
 
 #include "allegro_prueba.h"
-#include "arranque.h"
-#include "sonido/salida.h"
-#include "sonido/metronomo.h"
-#include "oido.h"
+#include "arranque/arranque.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "oido.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida.h"
 #include "tarjeta_pautada.h"
-#include "tiempo/tiempo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The promises the songs and menu tunes make to the rest of the game: tempo,
 // where the lead is, how long each song lasts, and that the lead can be
 // strummed.
-#include "smf.h"
+#include "lector_smf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "carpeta_de_cancion.h"
-#include "sonido/reproductor_midi.h"
+#include "comun/segundos.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
 #include "juego/video.h"
+#include "sonido/reproductor_midi.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include <string>
 
 #include "allegro_prueba.h"
-#include "arranque.h"
-#include "sonido/salida.h"
+#include "arranque/arranque.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "sonido/salida.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 // song is played twice as fast (twice the MIDI divisions). Each sample then
 // sounds against the same notes as when the game plays it, and the five
 // files take half their length, about three and a half minutes.
-#include "smf.h"
 #include "juego/tablero.h"
+#include "lector_smf.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -40,7 +41,10 @@ const int SPEED = 2;        // the capture runs this many times faster than real
 const int FRAME_BYTES = 4;  // 16-bit unsigned little-endian stereo
 const int FRAMES_PER_SECOND = 44100;
 const int LOUDEST_VOLUME = 255;  // the top of the game's volume gauge
-const char *const FIFO = "/tmp/trastes-music-whole-song.fifo";
+// The FIFO the sound card writes into, in a folder of this run's own, so
+// that two runs on one machine never share it.
+std::string carpeta_de_corrida;
+std::string fifo;
 
 // What was heard of one file.
 struct levels {
@@ -72,7 +76,7 @@ public:
 private:
     void run()
     {
-        int fd = open(FIFO, O_RDONLY);
+        int fd = open(fifo.c_str(), O_RDONLY);
         if (fd < 0)
             return;
         const auto start = std::chrono::steady_clock::now();
@@ -137,10 +141,13 @@ const std::vector<std::string> MUSIC = musica_del_juego();
 
 TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_never_clips)
 {
-    unlink(FIFO);
-    ASSERT_EQ(mkfifo(FIFO, 0600), 0) << FIFO;
-    const std::string conf = ::testing::TempDir() + "trastes-music-whole-song.conf";
-    std::ofstream(conf) << "pcm.!default { type file; slave.pcm \"null\"; file \"" << FIFO
+    char plantilla[] = "/tmp/trastes-music-whole-song-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    carpeta_de_corrida = plantilla;
+    fifo = carpeta_de_corrida + "/music.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    const std::string conf = carpeta_de_corrida + "/asound.conf";
+    std::ofstream(conf) << "pcm.!default { type file; slave.pcm \"null\"; file \"" << fifo
                         << "\"; format \"raw\" }\n";
     setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
 
@@ -153,10 +160,10 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
     const bool sound =
         install_sound(DIGI_AUTODETECT, MIDI_DIGMID, nullptr) == 0 && digi_driver->id != DIGI_NONE;
     if (!sound) {
-        int unblock = open(FIFO, O_WRONLY);  // lets the listener return
+        int unblock = open(fifo.c_str(), O_WRONLY);  // lets the listener return
         close(unblock);
         ears.join();
-        unlink(FIFO);
+        std::filesystem::remove_all(carpeta_de_corrida);
         FAIL() << "no sound to capture: " << allegro_error;
     }
     set_volume(LOUDEST_VOLUME, LOUDEST_VOLUME);
@@ -193,7 +200,7 @@ TEST(music_whole_song, every_song_and_tune_played_whole_at_the_loudest_volume_ne
     }
     remove_sound();
     ears.join();
-    unlink(FIFO);
+    std::filesystem::remove_all(carpeta_de_corrida);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
 
 // The listed songs' names, by song index.

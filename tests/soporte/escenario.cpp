@@ -10,10 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "datos/revision_fli.h"
-#include "globals.h"
-#include "juego/tablero.h"
 #include "allegro_prueba.h"
+#include "comun/globales.h"
+#include "datos/revision_fli.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/tablero.h"
 
 namespace escenario {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "datos/chart.h"
-#include "datos/datafiles.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/notas_chart.h"
 
 namespace escenario {
 

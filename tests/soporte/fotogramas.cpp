@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "datos/datafiles.h"
-#include "globals.h"
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
+#include "datos/tabla_de_canciones.h"
 
 namespace e2e {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "globals.h"
+#include "comun/globales.h"
 
 jugador_perfecto::jugador_perfecto(std::vector<nota_chart> chart, bool con_midi)
     : notas(std::move(chart)), con_midi(con_midi), hilo(&jugador_perfecto::jugar, this)

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "datos/chart.h"
+#include "datos/notas_chart.h"
 
 class jugador_perfecto {
 public:

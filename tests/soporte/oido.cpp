@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
+#include "comun/segundos.h"
 #include "sonido/metronomo.h"
-#include "tiempo/tiempo.h"
 #include "sonido/salida.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "arranque.h"
+#include "arranque/arranque.h"
 #include "sonido/salida.h"
 #include "tarjeta_pautada.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "allegro_prueba.h"
-#include "globals.h"
+#include "comun/globales.h"
 #include "oido.h"
 #include "sonido/salida.h"
 

@@ -9,13 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "comun/globales.h"
+#include "datos/datafiles_del_juego.h"
 #include "juego/barra.h"
-#include "datos/datafiles.h"
-#include "globals.h"
-#include "juego/play.h"
-#include "sondeo.h"
+#include "juego/flash.h"
+#include "juego/partida.h"
 #include "juego/tablero.h"
-#include "tiempo/tiempo.h"
+#include "reloj/tiempo.h"
+#include "sondeo.h"
 
 // The test program links with --wrap=set_leds: every call the game makes
 // lands here, and is recorded with the tick it was made at.
@@ -118,7 +119,7 @@ void gancho(const tablero &, const barra &b, int resultado)
     if (!r.empezado) {
         // From here on the replay is the music too: the real player stops.
         stop_midi();
-        contador_logico = 0;
+        olvidar_pasos_debidos();
         cuadro_actual = 0;
         midi_pos = 0;
         r.empezado = true;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "globals.h"
+#include "comun/globales.h"
 
 namespace sondeo {
 
@@ -59,10 +59,10 @@ int sondeos() { return contados; }
 
 }  // namespace sondeo
 
-extern "C" void __real__Z9presentarv();
-extern "C" void __wrap__Z9presentarv()
+extern "C" void __real_presentar();
+extern "C" void __wrap_presentar()
 {
-    __real__Z9presentarv();
+    __real_presentar();
     sondeo::sondear();
 }
 

@@ -1,6 +1,6 @@
 // The key waits of the end screens driven by the test instead of by threads
 // sleeping on a timer. Programs that link this file are built with
-// -Wl,--wrap=rest and -Wl,--wrap=_Z9presentarv: each rest() of the game (one
+// -Wl,--wrap=rest and -Wl,--wrap=presentar: each rest() of the game (one
 // poll of a key wait) and each presented frame is one poll here, which
 // applies the keys due at that poll and calls al_sondear, and nothing sleeps.
 #pragma once

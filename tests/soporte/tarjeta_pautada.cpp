@@ -1,6 +1,6 @@
 // The paced test card (tarjeta_pautada.h).
+#include "comun/segundos.h"
 #include "tarjeta_pautada.h"
-#include "tiempo/tiempo.h"
 
 #include <fcntl.h>
 #include <pthread.h>

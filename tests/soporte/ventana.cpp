@@ -1,7 +1,7 @@
 // The game in its own X server, driven by xdotool and watched by xwd
 // (ventana.h).
+#include "comun/big_endian.h"
 #include "ventana.h"
-#include "datos/big_endian.h"
 
 #include <csignal>
 #include <cstdio>

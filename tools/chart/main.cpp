@@ -3,10 +3,10 @@
 #include "arreglo/arreglo.h"
 #include "arreglo/figuras.h"
 #include "arreglo/parte.h"
-#include "datos/chart.h"
 #include "arreglo/smf.h"
 #include "arreglo/validador.h"
 #include "biblioteca/lugares.h"
+#include "datos/notas_chart.h"
 
 #include <algorithm>
 #include <cstdio>

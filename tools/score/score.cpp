@@ -4,8 +4,8 @@
 // tempo in track 0 and one track per part, in declaration order.
 #include "score.h"
 
+#include "comun/segundos.h"
 #include "sonido/reproductor_midi.h"
-#include "tiempo/tiempo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -86,7 +86,7 @@ void escribir_indice(const std::string &tabla, const std::string &cabecera)
     std::string texto =
         "// What each position of the game's datafiles holds. Written by the build\n"
         "// from assets/gfx/datafiles.txt: edit the table, not this file.\n"
-        "// Included by datafiles.h, which declares the types.\n"
+        "// Included by datafiles_del_juego.h, which declares the types.\n"
         "#pragma once\n";
     std::string lista;
     for (const datafile &d : leer(tabla)) {

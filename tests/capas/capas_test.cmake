@@ -1,0 +1,42 @@
+cmake_minimum_required(VERSION 3.20)
+# Every #include of a room of SRC (cmake -DSRC=dir -P capas_test.cmake)
+# against the rooms' table SRC/capas.txt: a room includes its own headers
+# and those of the rooms below it. Each crossing is named with both rooms
+# and the test fails. Files at SRC's top (the entry point) may include any
+# room. A folder of SRC that the table does not name fails too, so a new
+# room cannot slip past the table.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/capas.cmake)
+trastes_leer_capas(${SRC}/capas.txt salas)
+
+file(GLOB carpetas LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
+set(fallas 0)
+foreach(carpeta IN LISTS carpetas)
+  if(IS_DIRECTORY ${SRC}/${carpeta} AND NOT carpeta IN_LIST salas)
+    message("the folder src/${carpeta} is no room of capas.txt")
+    math(EXPR fallas "${fallas} + 1")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE archivos RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+foreach(archivo IN LISTS archivos)
+  if(NOT archivo MATCHES "/")
+    continue()
+  endif()
+  string(REGEX REPLACE "/.*" "" sala "${archivo}")
+  file(STRINGS ${SRC}/${archivo} inclusiones REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  foreach(inclusion IN LISTS inclusiones)
+    string(REGEX REPLACE "^[^\"]*\"([^\"/]+)/.*" "\\1" otra "${inclusion}")
+    if(otra STREQUAL sala OR otra IN_LIST TRASTES_DEBAJO_${sala})
+      continue()
+    endif()
+    if(otra IN_LIST salas)
+      message("${sala} includes ${otra}, which is not below it: ${archivo}: ${inclusion}")
+    else()
+      message("${sala} includes ${otra}, which is no room: ${archivo}: ${inclusion}")
+    endif()
+    math(EXPR fallas "${fallas} + 1")
+  endforeach()
+endforeach()
+if(fallas GREATER 0)
+  message(FATAL_ERROR "${fallas} includes cross the rooms' order of ${SRC}/capas.txt")
+endif()
