@@ -79,6 +79,13 @@ resumen_de_golpes resumir(const std::vector<golpe_medido> &golpes)
     return r;
 }
 
+int cuadros_jugados(const std::vector<golpe_medido> &golpes, int cuadro)
+{
+    for (const golpe_medido &g : golpes)
+        cuadro = std::max(cuadro, g.cuadro);
+    return cuadro;
+}
+
 int x_del_golpe(int cuadro, int duracion, int x, int ancho)
 {
     const int trazado = ancho_del_trazado(ancho) - 1;

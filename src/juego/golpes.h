@@ -48,6 +48,10 @@ void dibujar_golpes(BITMAP *destino,
                     int ancho,
                     int alto);
 
+// The picture's width for a song stopped at tick cuadro: up to there, or to
+// the latest note judged when that lies beyond it (struck a little early).
+int cuadros_jugados(const std::vector<golpe_medido> &golpes, int cuadro);
+
 // Where dibujar_golpes puts a strike, for whoever checks the picture.
 int x_del_golpe(int cuadro, int duracion, int x, int ancho);
 int y_del_golpe(int ms, int y, int alto);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "ajustes/mejores.h"
 #include "ajustes/preferencias.h"
@@ -68,14 +70,24 @@ void mirar_fallo_y_descansar(const tablero &tablero, const barra &barra, int res
     mirar_y_descansar(tablero, barra, resultado);
 }
 
+// The moment (steady-clock seconds) of the play loop's latest rest: a song
+// over, its end screen waits with no rest of the loop's.
+std::atomic<double> ultimo_descanso{-1};
+
+void mirar_cada_descanso(const tablero &tablero, const barra &barra, int resultado)
+{
+    ultimo_descanso = segundos();
+    mirar_y_descansar(tablero, barra, resultado);
+}
+
 // The one song of the folder, listed after the built-in ones, and its chart
 // at the difficulty chosen.
 void cargar_carpeta(const std::string &carpeta,
                     std::vector<nota_chart> &chart,
                     const std::string &dificultad = "easy")
 {
-    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta
-                                        << "\ndifficulty = " << dificultad << "\n";
+    std::ofstream(ARCHIVO_PREFERENCIAS)
+        << "[library]\nfolder1 = " << carpeta << "\ndifficulty = " << dificultad << "\n";
     cargar_biblioteca("/nonexistent");
     ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
     const cancion &s = biblioteca[size_t(CANCIONES_EN_LISTA)];
@@ -226,8 +238,8 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     // of four buffers), the output's delay and a mixer's period, and the
     // lead's fade over one buffer: the longest a change may wait to be heard.
     constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
-    const double espera = 4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO +
-                          BUFFER;
+    const double espera =
+        4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
     constexpr double VENTANA = 0.01;
     // The first 10 ms window from `de` on where the lead is (or is not) heard.
     auto cambio = [&](double de, bool sonando, double umbral) {
@@ -247,8 +259,8 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     std::printf("lead before the miss %.1f, from it to the next strike %.1f, after %.1f; "
                 "silent %.0f ms after the miss, back %.0f ms after the strike (at most %.0f); "
                 "the song's tone at least %.1f; %ld frames filled by the card; load %.1f\n",
-                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera,
-                cancion_minima, s.rellenos, carga());
+                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera, cancion_minima,
+                s.rellenos, carga());
     EXPECT_GT(antes, 500.0);
     EXPECT_LT(callado, antes / 50);
     EXPECT_GT(despues, antes / 2);
@@ -259,6 +271,76 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     EXPECT_LE(vuelve, espera);
     // Both changes wait behind as much written sound, within a buffer.
     EXPECT_NEAR(calla, vuelve, BUFFER + 2 * VENTANA);
+}
+
+// Nothing struck: the notes escape, the energy runs out, and the game over
+// stops the song's recording, as it stops a MIDI song's music. From the
+// loop's last rest the card falls silent within a tenth of a second, as any
+// tune stopped does, while the game-over screen still waits for Enter.
+TEST_F(CincoTrastes, TheGameOverStopsTheRecording)
+{
+    constexpr double HERCIOS = 440;
+    constexpr long LARGO = 30 * FRAMES_POR_SEGUNDO;
+    constexpr int SILENCIO = 16;           // the loudest sample a silent card may play
+    constexpr double HASTA_CALLAR = 0.1;   // s after the stop
+    constexpr double PANTALLA_SOLA = 0.5;  // s the game-over screen is left before Enter
+    std::filesystem::create_directories("mine/lost");
+    prueba::escribir("mine/lost/notes.mid",
+                     prueba::midi({{"PART GUITAR", 1, 40, 4, 1, 60}}, "", 150));
+    std::ofstream("mine/lost/song.ini") << "[song]\nname = Lost\n";
+    ASSERT_TRUE(escribir_ogg("mine/lost/song.ogg", LARGO, {{0, LARGO, HERCIOS, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+
+    ultimo_descanso = -1;
+    std::atomic<bool> acabada{false};
+    // Enter, once the loop has not rested for a while: its end screen is up.
+    std::thread enter([&] {
+        while (!acabada) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const double desde = ultimo_descanso;
+            if (desde > 0 && segundos() - desde > PANTALLA_SOLA) {
+                key[KEY_ENTER] = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                key[KEY_ENTER] = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    });
+    const long desde = tarjeta->frames();
+    en_espera = mirar_cada_descanso;
+    inicio = std::chrono::steady_clock::now();
+    play_song(CANCIONES_EN_LISTA);
+    en_espera = descansar;
+    acabada = true;
+    enter.join();
+    const sonido_oido s = tarjeta->desde(desde);
+    ASSERT_GE(misses, 7) << "no game over";
+    ASSERT_LT(misses, int(chart.size())) << "the song played to its end";
+
+    const double tuberia = tarjeta->ms_de_tuberia() / 1000, parada = ultimo_descanso + tuberia;
+    const double antes = fuerza_de_tono(s, HERCIOS, parada - 1.0, parada);
+    int despues = 0;
+    size_t ultimo = 0;  // the last frame heard
+    const size_t callada =
+        size_t(std::max(0.0, (parada + HASTA_CALLAR - s.inicio) * FRAMES_POR_SEGUNDO));
+    for (size_t i = 0; i < s.muestras.size(); ++i) {
+        const int nivel = std::abs(int(s.muestras[i]));
+        if (i >= callada)
+            despues = std::max(despues, nivel);
+        if (nivel > SILENCIO)
+            ultimo = i;
+    }
+    std::printf("the recording's tone %.1f before the game over, silent %.0f ms after the loop's "
+                "last rest, %d from %.0f ms on; %.0f ms heard after it\n",
+                antes, 1000 * (s.tiempo_de(ultimo) - parada), despues, 1000 * HASTA_CALLAR,
+                1000 * (s.tiempo_de(s.muestras.size()) - parada));
+    EXPECT_GT(antes, 500.0) << "the recording was not heard before the game over";
+    ASSERT_GT(s.muestras.size(), callada + FRAMES_POR_SEGUNDO / 4) << "the screen was left at once";
+    EXPECT_LE(despues, SILENCIO) << "still sounding " << 1000 * HASTA_CALLAR
+                                 << " ms after the game over";
 }
 
 }  // namespace
