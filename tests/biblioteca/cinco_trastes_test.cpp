@@ -86,8 +86,8 @@ void cargar_carpeta(const std::string &carpeta,
                     std::vector<nota_chart> &chart,
                     const std::string &dificultad = "easy")
 {
-    std::ofstream(ARCHIVO_PREFERENCIAS)
-        << "[library]\nfolder1 = " << carpeta << "\ndifficulty = " << dificultad << "\n";
+    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta
+                                        << "\ndifficulty = " << dificultad << "\n";
     cargar_biblioteca("/nonexistent");
     ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
     const cancion &s = biblioteca[size_t(CANCIONES_EN_LISTA)];
@@ -238,8 +238,8 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     // of four buffers), the output's delay and a mixer's period, and the
     // lead's fade over one buffer: the longest a change may wait to be heard.
     constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
-    const double espera =
-        4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
+    const double espera = 4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO +
+                          BUFFER;
     constexpr double VENTANA = 0.01;
     // The first 10 ms window from `de` on where the lead is (or is not) heard.
     auto cambio = [&](double de, bool sonando, double umbral) {
@@ -259,8 +259,8 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     std::printf("lead before the miss %.1f, from it to the next strike %.1f, after %.1f; "
                 "silent %.0f ms after the miss, back %.0f ms after the strike (at most %.0f); "
                 "the song's tone at least %.1f; %ld frames filled by the card; load %.1f\n",
-                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera, cancion_minima,
-                s.rellenos, carga());
+                antes, callado, despues, 1000 * calla, 1000 * vuelve, 1000 * espera,
+                cancion_minima, s.rellenos, carga());
     EXPECT_GT(antes, 500.0);
     EXPECT_LT(callado, antes / 50);
     EXPECT_GT(despues, antes / 2);
