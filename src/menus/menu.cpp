@@ -13,6 +13,7 @@
 #include "datos/letras.h"
 #include "globals.h"
 #include "pantalla/presentar.h"
+#include "menus/aviso.h"
 #include "menus/howto.h"
 #include "menus/lista.h"
 #include "ajustes/mejores.h"
@@ -232,6 +233,8 @@ void pasada_canciones(int &pantalla, int &opcion)
         // Enter that closed its results screen pick an entry there.
         esperar_soltar(ESCAPE);
         esperar_soltar(ACEPTAR);
+    } else {
+        avisar_no_jugable(opcion);
     }
 }
 

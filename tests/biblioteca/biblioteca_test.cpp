@@ -383,6 +383,25 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
     EXPECT_EQ(hallada(canciones + "/sound")->grupo, "Renamed Pack");
 }
 
+// With no digital sound the game greys the songs of their own recordings,
+// with the reason the song list shows; a MIDI song still plays.
+TEST_F(Biblioteca, WithoutDigitalSoundASongOfItsOwnRecordingsIsGreyWithTheReason)
+{
+    carpeta_de_cinco(canciones + "/sound", "[song]\nname = Tono\n",
+                     prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 60}}), "tone");
+    prueba::escribir(canciones + "/tune.mid", prueba::midi({MELODIA}));
+    cargar();
+    rehusar_grabaciones("no sound device found");
+    const cancion *grabada = hallada(canciones + "/sound"), *midi = hallada(canciones + "/tune.mid");
+    ASSERT_NE(grabada, nullptr);
+    ASSERT_NE(midi, nullptr);
+    EXPECT_FALSE(grabada->habilitada);
+    EXPECT_EQ(grabada->motivo, "no sound device found");
+    EXPECT_FALSE(habilitado[size_t(grabada - biblioteca.data())]);
+    EXPECT_TRUE(midi->habilitada) << midi->motivo;
+    EXPECT_TRUE(habilitado[size_t(midi - biblioteca.data())]);
+}
+
 // A song.ini with nothing to play beside it is refused with its reason, not
 // passed over; one beside a MIDI file is that song's, as ever.
 TEST_F(Biblioteca, ASongIniWithoutMusicIsRefusedWithItsReason)
