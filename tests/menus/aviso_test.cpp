@@ -59,7 +59,8 @@ TEST_F(Aviso, ItNamesTheSongAndShowsItsWholeReasonWithinThePanel)
         for (std::string p; palabras >> p;) {
             const bool entera = muestra_texto(buffer, p, letra_texto(), lila);
             const std::string mitad = p.substr(0, 12);
-            EXPECT_TRUE(entera || (p.size() > 40 && muestra_texto(buffer, mitad, letra_texto(), lila)))
+            EXPECT_TRUE(entera ||
+                        (p.size() > 40 && muestra_texto(buffer, mitad, letra_texto(), lila)))
                 << p;
         }
         // Nothing of it runs off the panel: its edges stay the panel's.
