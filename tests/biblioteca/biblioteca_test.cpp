@@ -431,7 +431,7 @@ TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
 {
     const std::string pack = "/usr/share/games/fretsonfire/data/songs";
     ASSERT_TRUE(fs::is_directory(pack))
-        << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+        << "install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)";
     std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << pack << "\n";
     cargar();
     int halladas = 0;

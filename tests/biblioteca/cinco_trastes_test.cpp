@@ -181,7 +181,7 @@ TEST_F(CincoTrastes, ASongOfDebiansPackIsPlayedAllCoolOnEasy)
 {
     const std::string cancion = "/usr/share/games/fretsonfire/data/songs/muldjord/chaos_god";
     ASSERT_TRUE(std::filesystem::is_directory(cancion))
-        << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+        << "install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)";
     std::filesystem::create_directories("pack");
     std::filesystem::create_directory_symlink(cancion, "pack/chaos_god");
     tocar_perfecto("pack");

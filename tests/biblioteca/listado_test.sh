@@ -10,7 +10,7 @@ set -u
 game=$1
 data=$2
 songs=/usr/share/games/dink/dink/Sound
-[ -d "$songs" ] || { echo "FAIL: $songs is missing: install freedink-data (tools/debian-packages.txt)"; exit 1; }
+[ -d "$songs" ] || { echo "FAIL: $songs is missing: install freedink-data (tools/debian-packages-tests.txt)"; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fallas=0
@@ -51,7 +51,7 @@ ls -l --time-style=+%s.%N "$tmp/cache" >"$tmp/despues"
 cmp -s "$tmp/antes" "$tmp/despues" || falla "the second listing wrote the cache again"
 cmp -s "$tmp/lista" "$tmp/lista2" || falla "the second listing says something else"
 pack=/usr/share/games/fretsonfire/data/songs
-[ -d "$pack/muldjord" ] || falla "$pack/muldjord is missing: install fretsonfire-songs-muldjord (tools/debian-packages.txt)"
+[ -d "$pack/muldjord" ] || falla "$pack/muldjord is missing: install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)"
 for nivel in Easy Medium Hard Expert; do
     printf '[library]\nfolder1 = %s\ndifficulty = %s\n' "$pack" "$(echo "$nivel" | tr A-Z a-z)" \
         >"$tmp/tres-trastes.cfg"
