@@ -1,26 +1,40 @@
 # The front door: `make play` and `make test` set up everything a fresh
 # Debian 12 machine needs, build the game and its data tree, then play or test.
+# `make play` installs and builds only what the game needs; `make test` adds
+# the tests' own packages and builds the tests too.
 
 BUILD := build
 DATA  := data
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
+PAQUETES        := tools/debian-packages.txt
+PAQUETES_PRUEBA := tools/debian-packages-tests.txt
 
-.PHONY: all packages build data play test check bench deb clean sanitize sanitize-build fuzz soak
+.PHONY: all packages test-packages game build data play test check bench deb clean sanitize sanitize-build fuzz soak
 
 all: data
 
 packages:
-	@sh tools/install-packages.sh
+	@sh tools/install-packages.sh $(PAQUETES)
 
+test-packages:
+	@sh tools/install-packages.sh $(PAQUETES) $(PAQUETES_PRUEBA)
+
+# First configured without the tests when `make play` comes first; `make
+# test` turns them on in the same tree.
 $(BUILD)/CMakeCache.txt: | packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRASTES_PRUEBAS=OFF
+
+# The program and the data tree alone.
+game: packages $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tres-trastes datos
 
 # The game, its tools and tests, and the data tree are all CMake targets,
 # so one build brings everything up to date and a second one does nothing.
-build data: packages $(BUILD)/CMakeCache.txt
+build data: test-packages $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DTRASTES_PRUEBAS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: data
+play: game
 	cd data && ../$(BUILD)/tres-trastes
 
 # Every test, of every tier (tests/CMakeLists.txt): the command of CI. A
@@ -59,13 +73,13 @@ SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:fa
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-$(SANITIZE_BUILD)/CMakeCache.txt: | packages
+$(SANITIZE_BUILD)/CMakeCache.txt: | test-packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASTES_FUZZ=OFF \
 		-DDATA_DIR=$(CURDIR)/$(SANITIZE_BUILD)/data \
 		-DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 
-sanitize-build: packages $(SANITIZE_BUILD)/CMakeCache.txt
+sanitize-build: test-packages $(SANITIZE_BUILD)/CMakeCache.txt
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # The realtime and sound tiers measure the game against the real clock, which

@@ -1,10 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages listed in debian-packages.txt that are not yet
-# installed; through sudo when not run as root. Does nothing when all are there.
+# Installs the Debian packages of the lists given (debian-packages.txt when
+# none is) that are not yet installed; through sudo when not run as root.
+# Does nothing when all are there.
+#   install-packages.sh                      what the game needs to build and play
+#   install-packages.sh LIST...              those lists, e.g. both for the tests
 set -eu
-list="$(dirname "$0")/debian-packages.txt"
+[ "$#" -gt 0 ] || set -- "$(dirname "$0")/debian-packages.txt"
 missing=""
-for package in $(sed -e 's/#.*//' "$list"); do
+for package in $(sed -e 's/#.*//' "$@"); do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
     [ "$status" = installed ] || missing="$missing $package"
 done

@@ -156,6 +156,8 @@ void init(int escala_pedida, pantalla_pedida pantalla)
     // Before the first frame, so that the song list never waits on a chart:
     // only a song new since the last start is charted.
     cargar_biblioteca();
+    if (!digi_driver || digi_driver->id == DIGI_NONE)
+        rehusar_grabaciones("no sound device found, so its recordings cannot be played");
 }
 
 void deinit() { clear_keybuf(); }

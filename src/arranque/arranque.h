@@ -39,7 +39,8 @@ pantalla_pedida pantalla_de_la_linea(int argc, char **argv);
 // asked for that cannot be set is said on the standard error and left to
 // the library. Ends the process with status -1
 // when there is no display or no 640x480 mode, and with status 1 when a
-// datafile is missing or damaged, before anything is drawn.
+// datafile is missing or damaged, before anything is drawn. With no digital
+// sound the songs of their own recordings are listed grey, saying why.
 void init(int escala_pedida = 0, pantalla_pedida pantalla = PANTALLA_SIN_PEDIR);
 
 void deinit();

@@ -151,6 +151,15 @@ carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol,
     return {int(biblioteca.size()) - CANCIONES_EN_LISTA, cache.charteadas};
 }
 
+void rehusar_grabaciones(const std::string &motivo)
+{
+    for (size_t i = CANCIONES_EN_LISTA; i < biblioteca.size(); ++i)
+        if (biblioteca[i].habilitada && !biblioteca[i].grabaciones.empty()) {
+            rehusar(biblioteca[i], motivo);
+            habilitado[i] = false;
+        }
+}
+
 const cancion *cancion_de(int indice)
 {
     return indice >= 0 && size_t(indice) < biblioteca.size() ? &biblioteca[size_t(indice)]

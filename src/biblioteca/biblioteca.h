@@ -35,6 +35,10 @@ constexpr double SIN_LIMITE = 1e9;
 carga_de_biblioteca cargar_biblioteca(const std::string &datos_del_arbol = arbol_de_datos(),
                                       double segundos_de_charteo = SEGUNDOS_DE_CHARTEO);
 
+// Greys every song played to its own recordings, with the reason: without
+// digital sound they can be neither heard nor timed.
+void rehusar_grabaciones(const std::string &motivo);
+
 // The folders listed under [library] in the settings file, in their order.
 std::vector<std::string> carpetas_de_la_configuracion();
 

@@ -185,7 +185,9 @@ void reconocer_fof(carpeta_leida &carpeta, resultado_de_escaneo &r)
     for (const char *nombre : GRABACIONES)
         if (entrada_de_carpeta *e = archivo(carpeta, nombre))
             audio.push_back(e);
-    if (!ini || !notas || audio.empty())
+    // Without a recording its gems are no music to play to: the folder is
+    // listed greyed (preparar_fof says why), never played as a MIDI song.
+    if (!ini || !notas)
         return;
     hallazgo h{CANCION_FOF,
                carpeta.ruta,
@@ -207,6 +209,10 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     s.lugar = h.lugar;
     s.musica = h.musica;
     s.titulo = presentable(h.lugar.substr(h.lugar.find_last_of('/') + 1));
+    if (h.audio.empty()) {
+        s.grupo = grupo_de(h.lugar);
+        return rehusar(s, "no song.ogg, guitar.ogg or rhythm.ogg");
+    }
     const estado_de_archivo estado = estado_de(h.musica);
     if (estado.bytes < 0)
         return rehusar(s, "its notes.mid cannot be read");

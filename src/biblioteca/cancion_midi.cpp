@@ -140,6 +140,11 @@ void reconocer_midi(carpeta_leida &carpeta, resultado_de_escaneo &r)
                                {}});
         return;
     }
+    if (ini && midis.empty()) {
+        ini->tomada = true;
+        r.rechazos.push_back(
+            {carpeta.ruta + "/" + ini->nombre, "no notes.mid or MIDI file beside it to play"});
+    }
     if (ini && midis.size() > 1) {
         ini->tomada = true;
         r.rechazos.push_back({carpeta.ruta + "/" + ini->nombre,

@@ -35,7 +35,8 @@ public:
     bool nuevo_mejor = false;  // this song beat it
     // For the picture of every strike after the song (golpes.h).
     std::vector<golpe_medido> golpes;  // each note struck or missed, in play order
-    int duracion = 0;                  // the song's last due tick: the picture's width
+    int duracion = 0;                  // the song's last due tick, or after a game over the
+                                       // last tick played: the picture's width
     unsigned pulsacion_medida = 0;     // presses up to the last strike measured (teclas.h)
     bool desfase_movido = false;       // the results screen moved the offset by the mean
 
@@ -67,6 +68,7 @@ public:
     // was pressed and both are released again.
     void show_ranking();
     // The game-over screen, with the song's figures and strikes so far
-    // (cierre.h); stops the music and clears gameover.
+    // (cierre.h), the strikes' picture spanning the song as far as it was
+    // played; stops the music and clears gameover.
     void game_over();
 };

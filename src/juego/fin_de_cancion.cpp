@@ -61,6 +61,7 @@ void barra::game_over()
 {
     esperar_soltar(ACEPTAR);
     parar_midi();
+    duracion = cuadros_jugados(golpes, cuadro_actual);
     auto dibujar_game_over = [this] {
         clear_to_color(buffer, 0);
         draw_sprite(buffer, static_cast<BITMAP *>(graficos[BARRA_GAME_OVER].dat), 120, 100);

@@ -57,3 +57,10 @@ resumen_de_golpes resumir(const std::vector<golpe_medido> &golpes)
     }
     return r;
 }
+
+int cuadros_jugados(const std::vector<golpe_medido> &golpes, int cuadro)
+{
+    for (const golpe_medido &g : golpes)
+        cuadro = std::max(cuadro, g.cuadro);
+    return cuadro;
+}

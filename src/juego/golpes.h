@@ -35,3 +35,7 @@ struct resumen_de_golpes {
     int desvio = 0;  // their standard deviation, ms, rounded
 };
 resumen_de_golpes resumir(const std::vector<golpe_medido> &golpes);
+
+// The picture's width for a song stopped at tick cuadro: up to there, or to
+// the latest note judged when that lies beyond it (struck a little early).
+int cuadros_jugados(const std::vector<golpe_medido> &golpes, int cuadro);

@@ -140,6 +140,8 @@ void play_song(int indice)
         }
         if (gameover) {
             cerrar_fli();
+            // The recordings stop with the game over, as its MIDI music does.
+            audio.parar();
             barra.game_over();
             return;
         }

@@ -171,9 +171,10 @@ fin_de_vuelta una_vuelta(int en_uso)
         }
         v.propuesto = proponer_desfase(v.errores, v.desfase);
         v.terminada = ahora < 0 && vistos > 0;
-        v.clicks = ahora < 0
-                       ? METRONOMO_CLICKS
-                       : std::clamp(int(ahora) - METRONOMO_PRIMER_BEAT + 1, 0, METRONOMO_CLICKS);
+        // The clicks played, counted one by one as the MIDI player plays
+        // them (the count the heard clicks are placed from), every one once
+        // the tune is over.
+        v.clicks = ahora < 0 ? METRONOMO_CLICKS : vistos;
         dibujar(v, en_uso);
         leer_mandos();
         if (sostenido(ESCAPE)) {

@@ -13,6 +13,7 @@
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
 #include "juego/partida.h"
+#include "menus/aviso.h"
 #include "mandos/teclas.h"
 #include "menus/calibracion.h"
 #include "menus/instrucciones.h"
@@ -236,6 +237,8 @@ void pasada_canciones(int &pantalla, int &opcion)
         // Enter that closed its results screen pick an entry there.
         esperar_soltar(ESCAPE);
         esperar_soltar(ACEPTAR);
+    } else {
+        avisar_no_jugable(opcion);
     }
 }
 

@@ -340,6 +340,9 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
          "its song.ogg"},
         {"hostile midi", "[song]\n", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6}, "tone",
          ""},
+        // Its gems are no music: never played through the synthesiser as a MIDI song.
+        {"no recording", "[song]\nname = Muda\n", guitarra, "",
+         "no song.ogg, guitar.ogg or rhythm.ogg"},
     };
     for (const caso &c : casos)
         carpeta_de_cinco(canciones + "/" + c.carpeta, c.ini, c.notas, c.audio);
@@ -376,21 +379,61 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
             EXPECT_NE(s->motivo.find(c.motivo), std::string::npos) << s->motivo;
         }
     }
-    // A song.ini and notes.mid without any recording are a MIDI song, as before.
-    carpeta_de_cinco(canciones + "/silent", "[song]\nname = Muda\n", guitarra, "");
     // The group renamed: the next start names it anew.
     std::ofstream(canciones + "/library.ini") << "[library]\nname = Renamed Pack\n";
     cargar();
-    ASSERT_NE(hallada(canciones + "/silent"), nullptr);
-    EXPECT_EQ(hallada(canciones + "/silent")->tipo, CANCION_MIDI);
     EXPECT_EQ(hallada(canciones + "/sound")->grupo, "Renamed Pack");
+}
+
+// With no digital sound the game greys the songs of their own recordings,
+// with the reason the song list shows; a MIDI song still plays.
+TEST_F(Biblioteca, WithoutDigitalSoundASongOfItsOwnRecordingsIsGreyWithTheReason)
+{
+    carpeta_de_cinco(canciones + "/sound", "[song]\nname = Tono\n",
+                     prueba::midi({{"PART GUITAR", 1, 40, 8, 1, 60}}), "tone");
+    prueba::escribir(canciones + "/tune.mid", prueba::midi({MELODIA}));
+    cargar();
+    rehusar_grabaciones("no sound device found");
+    const cancion *grabada = hallada(canciones + "/sound"), *midi = hallada(canciones + "/tune.mid");
+    ASSERT_NE(grabada, nullptr);
+    ASSERT_NE(midi, nullptr);
+    EXPECT_FALSE(grabada->habilitada);
+    EXPECT_EQ(grabada->motivo, "no sound device found");
+    EXPECT_FALSE(habilitado[size_t(grabada - biblioteca.data())]);
+    EXPECT_TRUE(midi->habilitada) << midi->motivo;
+    EXPECT_TRUE(habilitado[size_t(midi - biblioteca.data())]);
+}
+
+// A song.ini with nothing to play beside it is refused with its reason, not
+// passed over; one beside a MIDI file is that song's, as ever.
+TEST_F(Biblioteca, ASongIniWithoutMusicIsRefusedWithItsReason)
+{
+    fs::create_directories(canciones + "/alone");
+    std::ofstream(canciones + "/alone/song.ini") << "[song]\nname = Alone\n";
+    fs::create_directories(canciones + "/recorded");
+    std::ofstream(canciones + "/recorded/song.ini") << "[song]\nname = Recorded\n";
+    ASSERT_TRUE(escribir_ogg(canciones + "/recorded/song.ogg", 44100, {{0, 4410, 440, 0.5}}));
+    fs::create_directories(canciones + "/midi");
+    std::ofstream(canciones + "/midi/song.ini") << "[song]\nname = Tune\n";
+    prueba::escribir(canciones + "/midi/tune.mid", prueba::midi({MELODIA}));
+    cargar();
+    for (const char *carpeta : {"alone", "recorded"}) {
+        SCOPED_TRACE(carpeta);
+        EXPECT_EQ(rehusado(canciones + "/" + carpeta + "/song.ini"),
+                  "no notes.mid or MIDI file beside it to play");
+        EXPECT_EQ(hallada(canciones + "/" + carpeta), nullptr);
+    }
+    ASSERT_NE(hallada(canciones + "/midi"), nullptr);
+    EXPECT_TRUE(hallada(canciones + "/midi")->habilitada) << hallada(canciones + "/midi")->motivo;
+    EXPECT_EQ(hallada(canciones + "/midi")->titulo, "Tune");
+    EXPECT_EQ(rehusado(canciones + "/midi/song.ini"), "");
 }
 
 TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
 {
     const std::string pack = "/usr/share/games/fretsonfire/data/songs";
     ASSERT_TRUE(fs::is_directory(pack))
-        << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+        << "install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)";
     std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << pack << "\n";
     cargar();
     int halladas = 0;

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/mejores_por_cancion.h"
@@ -50,6 +52,16 @@ void mirar_fallo_y_descansar(const tablero &tablero, const barra &barra, int res
     } else if (fallo_en >= 0 && golpe_en < 0 && barra.cools > cools_al_fallar) {
         golpe_en = segundos();
     }
+    mirar_y_descansar(tablero, barra, resultado);
+}
+
+// The moment (steady-clock seconds) of the play loop's latest rest: a song
+// over, its end screen waits with no rest of the loop's.
+std::atomic<double> ultimo_descanso{-1};
+
+void mirar_cada_descanso(const tablero &tablero, const barra &barra, int resultado)
+{
+    ultimo_descanso = segundos();
     mirar_y_descansar(tablero, barra, resultado);
 }
 
@@ -154,7 +166,7 @@ TEST_F(CincoTrastes, ASongOfDebiansPackIsPlayedAllCoolOnEasy)
 {
     const std::string cancion = "/usr/share/games/fretsonfire/data/songs/muldjord/chaos_god";
     ASSERT_TRUE(std::filesystem::is_directory(cancion))
-        << "install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+        << "install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)";
     std::filesystem::create_directories("pack");
     std::filesystem::create_directory_symlink(cancion, "pack/chaos_god");
     tocar_perfecto("pack");
@@ -244,6 +256,76 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     EXPECT_LE(vuelve, espera);
     // Both changes wait behind as much written sound, within a buffer.
     EXPECT_NEAR(calla, vuelve, BUFFER + 2 * VENTANA);
+}
+
+// Nothing struck: the notes escape, the energy runs out, and the game over
+// stops the song's recording, as it stops a MIDI song's music. From the
+// loop's last rest the card falls silent within a tenth of a second, as any
+// tune stopped does, while the game-over screen still waits for Enter.
+TEST_F(CincoTrastes, TheGameOverStopsTheRecording)
+{
+    constexpr double HERCIOS = 440;
+    constexpr long LARGO = 30 * FRAMES_POR_SEGUNDO;
+    constexpr int SILENCIO = 16;           // the loudest sample a silent card may play
+    constexpr double HASTA_CALLAR = 0.1;   // s after the stop
+    constexpr double PANTALLA_SOLA = 0.5;  // s the game-over screen is left before Enter
+    std::filesystem::create_directories("mine/lost");
+    prueba::escribir("mine/lost/notes.mid",
+                     prueba::midi({{"PART GUITAR", 1, 40, 4, 1, 60}}, "", 150));
+    std::ofstream("mine/lost/song.ini") << "[song]\nname = Lost\n";
+    ASSERT_TRUE(escribir_ogg("mine/lost/song.ogg", LARGO, {{0, LARGO, HERCIOS, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+
+    ultimo_descanso = -1;
+    std::atomic<bool> acabada{false};
+    // Enter, once the loop has not rested for a while: its end screen is up.
+    std::thread enter([&] {
+        while (!acabada) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const double desde = ultimo_descanso;
+            if (desde > 0 && segundos() - desde > PANTALLA_SOLA) {
+                key[KEY_ENTER] = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                key[KEY_ENTER] = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    });
+    const long desde = tarjeta->frames();
+    en_espera = mirar_cada_descanso;
+    empezar(limite);
+    play_song(CANCIONES_EN_LISTA);
+    en_espera = descansar;
+    acabada = true;
+    enter.join();
+    const sonido_oido s = tarjeta->desde(desde);
+    ASSERT_GE(misses, 7) << "no game over";
+    ASSERT_LT(misses, int(chart.size())) << "the song played to its end";
+
+    const double tuberia = tarjeta->ms_de_tuberia() / 1000, parada = ultimo_descanso + tuberia;
+    const double antes = fuerza_de_tono(s, HERCIOS, parada - 1.0, parada);
+    int despues = 0;
+    size_t ultimo = 0;  // the last frame heard
+    const size_t callada =
+        size_t(std::max(0.0, (parada + HASTA_CALLAR - s.inicio) * FRAMES_POR_SEGUNDO));
+    for (size_t i = 0; i < s.muestras.size(); ++i) {
+        const int nivel = std::abs(int(s.muestras[i]));
+        if (i >= callada)
+            despues = std::max(despues, nivel);
+        if (nivel > SILENCIO)
+            ultimo = i;
+    }
+    std::printf("the recording's tone %.1f before the game over, silent %.0f ms after the loop's "
+                "last rest, %d from %.0f ms on; %.0f ms heard after it\n",
+                antes, 1000 * (s.tiempo_de(ultimo) - parada), despues, 1000 * HASTA_CALLAR,
+                1000 * (s.tiempo_de(s.muestras.size()) - parada));
+    EXPECT_GT(antes, 500.0) << "the recording was not heard before the game over";
+    ASSERT_GT(s.muestras.size(), callada + FRAMES_POR_SEGUNDO / 4) << "the screen was left at once";
+    EXPECT_LE(despues, SILENCIO) << "still sounding " << 1000 * HASTA_CALLAR
+                                 << " ms after the game over";
 }
 
 }  // namespace

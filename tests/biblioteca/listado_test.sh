@@ -10,14 +10,21 @@ set -u
 game=$1
 data=$2
 songs=/usr/share/games/dink/dink/Sound
-[ -d "$songs" ] || { echo "FAIL: $songs is missing: install freedink-data (tools/debian-packages.txt)"; exit 1; }
+[ -d "$songs" ] || { echo "FAIL: $songs is missing: install freedink-data (tools/debian-packages-tests.txt)"; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fallas=0
 falla() { echo "FAIL: $*"; fallas=$((fallas + 1)); }
 
 for part in gfx songs video; do ln -s "$data/$part" "$tmp/$part"; done
-printf '[library]\nfolder1 = %s\n' "$songs" >"$tmp/tres-trastes.cfg"
+# A song.ini alone, and a five-fret folder without a recording: each listed
+# with its reason, neither played as a MIDI song.
+mias=$tmp/mias
+mkdir -p "$mias/alone" "$mias/mute"
+printf '[song]\nname = Alone\n' >"$mias/alone/song.ini"
+printf '[song]\nname = Mute\n' >"$mias/mute/song.ini"
+cp "$(find "$songs" -maxdepth 1 -iname '*.mid' | sort | head -n 1)" "$mias/mute/notes.mid"
+printf '[library]\nfolder1 = %s\nfolder2 = %s\n' "$songs" "$mias" >"$tmp/tres-trastes.cfg"
 ( cd "$tmp" && DISPLAY= "$game" --songs >"$tmp/lista" 2>"$tmp/errores" ) ||
     falla "the listing did not exit 0: $(cat "$tmp/errores")"
 cat "$tmp/lista"
@@ -34,6 +41,10 @@ while read -r archivo; do
     esac
 done <"$tmp/archivos"
 [ "$(grep -c '^built-in: ' "$tmp/lista")" -ge 1 ] || falla "the built-in songs are not listed"
+grep -qxF "$mias/alone/song.ini: refused: no notes.mid or MIDI file beside it to play" "$tmp/lista" ||
+    falla "a song.ini alone is not listed with its reason"
+grep -q "^$mias/mute: .*, not playable: no song.ogg, guitar.ogg or rhythm.ogg\$" "$tmp/lista" ||
+    falla "a five-fret folder without a recording is not listed with its reason"
 
 ls -l --time-style=+%s.%N "$tmp/cache" >"$tmp/antes"
 ( cd "$tmp" && DISPLAY= "$game" --songs >"$tmp/lista2" 2>&1 ) || falla "the second listing failed"
@@ -41,7 +52,7 @@ ls -l --time-style=+%s.%N "$tmp/cache" >"$tmp/despues"
 cmp -s "$tmp/antes" "$tmp/despues" || falla "the second listing wrote the cache again"
 cmp -s "$tmp/lista" "$tmp/lista2" || falla "the second listing says something else"
 pack=/usr/share/games/fretsonfire/data/songs
-[ -d "$pack/muldjord" ] || falla "$pack/muldjord is missing: install fretsonfire-songs-muldjord (tools/debian-packages.txt)"
+[ -d "$pack/muldjord" ] || falla "$pack/muldjord is missing: install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)"
 for nivel in Easy Medium Hard Expert; do
     printf '[library]\nfolder1 = %s\ndifficulty = %s\n' "$pack" "$(echo "$nivel" | tr A-Z a-z)" \
         >"$tmp/tres-trastes.cfg"

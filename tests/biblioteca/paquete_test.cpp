@@ -206,7 +206,7 @@ protected:
         const caso &c = GetParam();
         if (c.carpeta.empty())
             GTEST_SKIP() << "no five-fret pack in " << PAQUETES
-                         << ": install fretsonfire-songs-muldjord (tools/debian-packages.txt)";
+                         << ": install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)";
         nombre = c.carpeta + " on " + nombre_de_dificultad(c.dificultad);
         // The play tests' data tree is the working directory: the scan's
         // cache, the preferences file and its bests are written there.

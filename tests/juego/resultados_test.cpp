@@ -254,6 +254,27 @@ TEST_F(Golpes, ASteadyPlayerIsOfferedNothing)
     EXPECT_FALSE(muestra("O moves", letra_texto(), makecol(255, 201, 60)));
 }
 
+// A game over early in a long song: its picture spans the part played (to
+// tick 174), so its misses lie across it up to its right edge, not in a
+// smear at the left of a picture of the whole song.
+TEST_F(Golpes, TheGameOversPictureSpansThePartOfTheSongPlayed)
+{
+    replay::entrada e = replay::leer(CARPETA + "gameover.txt");
+    e.chart.push_back({CARRIL_1, 3000, 3000 + PASOS_HASTA_FRANJA});
+    e.fin = 3200;
+    const replay::salida s = replay::correr(e);
+    ASSERT_EQ(s.log.back(), "fin gameover 174");
+    barra b;
+    const caja c = golpes_en_game_over(b);
+    const int rojo = makecol(240, 0, 0), abajo = c.y + c.alto - 4;
+    for (int vence = 138; vence <= 145; ++vence)
+        EXPECT_EQ(getpixel(buffer, x_del_golpe(vence, 174, c.x, c.ancho), abajo), rojo) << vence;
+    EXPECT_GT(x_del_golpe(145, 174, c.x, c.ancho), c.x + c.ancho * 2 / 3);
+    const int toda = e.chart.back().cuadro_golpe;
+    EXPECT_NE(getpixel(buffer, x_del_golpe(138, toda, c.x, c.ancho), abajo), rojo)
+        << "the misses are drawn across the whole song";
+}
+
 // Refused music ends the song at once: the results show, but the song was
 // never played, so its 0.0 % is no best. A folder in the music's place is
 // refused as a damaged file is.

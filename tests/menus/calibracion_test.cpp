@@ -241,7 +241,7 @@ TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
     std::vector<int> lejos(METRONOMO_CLICKS, NINGUNO), vistos, ignorados;
     std::fill(lejos.begin(), lejos.begin() + 10, 300);
     const int coral = makecol(255, 140, 120), oro = makecol(255, 201, 60);
-    bool contados = false, otra = false;
+    bool contados = false, otra = false, todos = false;
     std::atomic<bool> cerrada{false};
     std::thread jugador([&] {
         tocar_vuelta(teclado, lejos, ignorados);
@@ -250,6 +250,7 @@ TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
                           letra_texto(), coral);
         otra = muestra_texto(screen, "Too few taps on the clicks", letra_titulo(), coral) &&
                muestra_texto(screen, "Enter starts again", letra_texto(), oro);
+        todos = muestra_texto(screen, "Click 16 of 16", letra_texto(), makecol(205, 185, 230));
         teclado.pulsar(XK_Return);
         tocar_vuelta(teclado, std::vector<int>(std::begin(TOQUES_MS), std::end(TOQUES_MS)), vistos);
         cerrar_con(teclado, XK_Return, cerrada);
@@ -259,6 +260,7 @@ TEST_F(Calibracion, TapsFarFromTheClicksAreCountedApartAndEnterStartsAgain)
     jugador.join();
     EXPECT_TRUE(contados) << "the ignored taps are counted and why is said";
     EXPECT_TRUE(otra) << "a new start is offered";
+    EXPECT_TRUE(todos) << "the clicks are over, but the screen does not count all 16";
     EXPECT_TRUE(ignorados.empty()) << "the far taps were within the tolerance";
     EXPECT_NEAR(desfase_del_jugador(), mediana(vistos) - retraso_de_salida(), 3);
 }

@@ -254,5 +254,22 @@ ends 10
 grep -qF "Tres Trastes cannot start: the program is not found beside $scratch/$broken/games." "$scratch/out" ||
     { fail "a missing program: the message is not whole:"; cat "$scratch/out"; }
 
+# A start with the links in place runs a fixed handful of programs, none
+# per shared entry: each call of the tools the launcher may use is logged.
+home=$scratch/home8
+mkdir -p "$home" "$scratch/tools"
+env -u XDG_DATA_HOME -u DISPLAY HOME="$home" "$launcher" --version >/dev/null 2>&1 ||
+    fail "--version through the launcher failed"
+for tool in readlink basename dirname find ln rm mv mkdir cat sed; do
+    printf '#!/bin/sh\necho %s >>"%s"\nexec %s "$@"\n' "$tool" "$scratch/calls" "$(command -v "$tool")" \
+        >"$scratch/tools/$tool"
+    chmod +x "$scratch/tools/$tool"
+done
+: >"$scratch/calls"
+env -u XDG_DATA_HOME -u DISPLAY HOME="$home" PATH="$scratch/tools:$PATH" "$launcher" --version \
+    >"$scratch/out" 2>&1 || { fail "a steady start failed:"; cat "$scratch/out"; }
+[ "$(wc -l <"$scratch/calls")" -le 3 ] ||
+    fail "a steady start ran $(wc -l <"$scratch/calls") programs: $(tr '\n' ' ' <"$scratch/calls")"
+
 [ "$failures" = 0 ] && echo "all install cases passed"
 exit "$failures"
