@@ -37,6 +37,7 @@ public:
     int duracion = 0;                  // the song's last due tick: the picture's width
     unsigned pulsacion_medida = 0;     // presses up to the last strike measured (teclas.h)
     bool desfase_movido = false;       // the results screen moved the offset by the mean
+    bool otra_vez = false;             // an end screen was left with the restart key
 
     barra();
     ~barra();
@@ -63,9 +64,11 @@ public:
     void dibujar();
     // The results screen: the three counters, then the accuracy, the longest
     // run, the best and the strikes (cierre.h); returns once Enter or Escape
-    // was pressed and both are released again.
+    // was pressed and both are released again, or at once on the restart
+    // key (otra_vez).
     void show_ranking();
     // The game-over screen, with the song's figures and strikes so far
-    // (cierre.h); stops the music and clears gameover.
+    // (cierre.h); stops the music and clears gameover. Left with Enter, or
+    // with the restart key (otra_vez).
     void game_over();
 };

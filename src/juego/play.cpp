@@ -101,7 +101,14 @@ espera_de_juego en_espera = descansar;
 
 void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_for(DESCANSO); }
 
-void play_song(int indice)
+namespace {
+
+// One play of song indice, from its start to its end; true when the player
+// asked for it again with the restart key (on the pause, results or
+// game-over screen), at once, with no menu between. A song played again
+// shows its board at once, before its music reaches its first beat, so the
+// key is seen to have acted.
+bool tocar_una_vez(int indice, bool otra_vez)
 {
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
@@ -135,6 +142,8 @@ void play_song(int indice)
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
+    if (otra_vez)
+        dibujar_fotograma(tablero, barra, resultado);
 
     auto abandonar = [] {
         parar_midi();
@@ -146,20 +155,21 @@ void play_song(int indice)
         // and its timer runs on behind the menus.
         if (sostenido(ESCAPE)) {
             abandonar();
-            return;
+            return false;
         }
         if (gameover) {
             cerrar_fli();
             barra.game_over();
-            return;
+            return barra.otra_vez;
         }
         if (!tecla_pausa()) {
             pausa_armada = true;
         } else if (pausa_armada) {
             pausa_armada = false;
-            if (pausar(tiempo) == PAUSA_SALIR) {
+            const int respuesta = pausar(tiempo);
+            if (respuesta != PAUSA_SEGUIR) {
                 abandonar();
-                return;
+                return respuesta == PAUSA_OTRA_VEZ;
             }
         }
         switch (tiempo.que_hacer()) {
@@ -180,8 +190,18 @@ void play_song(int indice)
             // music was refused or missing ended at once, unplayed.
             barra.registrar(indice, sonando);
             barra.show_ranking();
-            return;
+            return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;
         }
     }
+}
+
+}  // namespace
+
+void play_song(int indice)
+{
+    bool otra_vez = false;
+    do
+        otra_vez = tocar_una_vez(indice, otra_vez);
+    while (otra_vez);
 }
