@@ -38,6 +38,7 @@ public:
     unsigned pulsacion_medida = 0;     // presses up to the last strike measured (teclas.h)
     bool desfase_movido = false;       // the results screen moved the offset by the mean
     bool otra_vez = false;             // an end screen was left with the restart key
+    bool sin_fallar = false;           // no-fail: a dry gauge ends nothing (ajustes/opciones.h)
 
     barra();
     ~barra();
@@ -60,7 +61,8 @@ public:
     void registrar(int indice, bool con_musica = true);
 
     // Draws the gauge into buffer; raises gameover when the energy is spent,
-    // so a song ends on the first frame after that, not in the logic step.
+    // so a song ends on the first frame after that, not in the logic step;
+    // never while sin_fallar.
     void dibujar();
     // The results screen: the three counters, then the accuracy, the longest
     // run, the best and the strikes (cierre.h); returns once Enter or Escape

@@ -7,6 +7,7 @@
 
 #include "ajustes/desfase.h"
 #include "ajustes/mejores.h"
+#include "ajustes/opciones.h"
 #include "datos/letras.h"
 #include "globals.h"
 #include "juego/barra.h"
@@ -74,12 +75,17 @@ void golpes_y_resumen(const barra &barra, caja c, int y, int centro)
                       r.desvio, r.fallos);
     centrado(linea, centro, y, BLANCO);
     int ms = 0;
+    const bool de_la_cancion = desfase_por_cancion();
     if (oferta_de_desfase(barra, ms)) {
-        std::snprintf(linea, sizeof linea, "%s moves your offset by %+d ms", NOMBRE_TECLA_OFERTA,
-                      ms);
+        std::snprintf(linea, sizeof linea, "%s moves %s offset by %+d ms", NOMBRE_TECLA_OFERTA,
+                      de_la_cancion ? "this song's" : "your", ms);
         centrado(linea, centro, y + text_height(letra_texto()) + 2, AMARILLO);
     } else if (barra.desfase_movido) {
-        std::snprintf(linea, sizeof linea, "Offset now %+d ms", desfase_del_jugador());
+        if (de_la_cancion)
+            std::snprintf(linea, sizeof linea, "This song's offset now %+d ms",
+                          desfase_de_cancion(clave_de_desfase(cancion_actual)));
+        else
+            std::snprintf(linea, sizeof linea, "Offset now %+d ms", desfase_del_jugador());
         centrado(linea, centro, y + text_height(letra_texto()) + 2, AMARILLO);
     }
 }
@@ -128,6 +134,8 @@ void dibujar_cierre_de_resultados(const barra &barra)
     }
     if (barra.nuevo_mejor)
         centrado("New best!", CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
+    else if (barra.sin_fallar)
+        centrado(TEXTO_SIN_FALLAR, CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
 
     golpes_y_resumen(barra, GOLPES_EN_RESULTADOS,
                      GOLPES_EN_RESULTADOS.y + GOLPES_EN_RESULTADOS.alto + 6,
@@ -173,6 +181,13 @@ bool tomar_oferta(barra &barra)
     int ms = 0;
     if (!oferta_de_desfase(barra, ms))
         return false;
+    if (desfase_por_cancion()) {
+        const std::string clave = clave_de_desfase(cancion_actual);
+        const int nuevo =
+            std::clamp(desfase_de_cancion(clave) + ms, DESFASE_MINIMO, DESFASE_MAXIMO);
+        barra.desfase_movido = guardar_desfase_de_cancion(clave, nuevo);
+        return true;
+    }
     const int nuevo = std::clamp(desfase_del_jugador() + ms, DESFASE_MINIMO, DESFASE_MAXIMO);
     barra.desfase_movido = guardar_desfase(nuevo);
     return true;

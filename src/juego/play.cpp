@@ -9,6 +9,7 @@
 
 #include "juego/barra.h"
 #include "ajustes/desfase.h"
+#include "ajustes/opciones.h"
 #include "datos/revision_fli.h"
 #include "juego/flash.h"
 #include "juego/golpes.h"
@@ -114,7 +115,7 @@ bool tocar_una_vez(int indice, bool otra_vez)
     gameover = false;
 
     tiempo tiempo;
-    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_oido());
+    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice));
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
@@ -122,6 +123,8 @@ bool tocar_una_vez(int indice, bool otra_vez)
     int resultado = GOLPE_NINGUNO;
     barra barra;
     barra.notas = tablero.total;
+    barra.sin_fallar = sin_fallar();
+    tablero.caida = velocidad_de_caida();
     for (const golpe &nota : tablero.notas)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
     // Presses before the song are no strike of it.
@@ -135,7 +138,7 @@ bool tocar_una_vez(int indice, bool otra_vez)
         std::string error;
         sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
         if (sonando)
-            tiempo.empezar_con_audio(audio, retraso_oido(), s->cuadros_de_beat);
+            tiempo.empezar_con_audio(audio, retraso_de_cancion(indice), s->cuadros_de_beat);
     } else {
         tablero.empezar();
     }
@@ -187,8 +190,9 @@ bool tocar_una_vez(int indice, bool otra_vez)
         case PASO_FIN:
             cerrar_fli();
             // Only a song played to its end can set a best; one whose
-            // music was refused or missing ended at once, unplayed.
-            barra.registrar(indice, sonando);
+            // music was refused or missing ended at once, unplayed, and
+            // one played without failing was not played by the rules.
+            barra.registrar(indice, sonando && !barra.sin_fallar);
             barra.show_ranking();
             return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;

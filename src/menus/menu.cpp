@@ -15,6 +15,7 @@
 #include "pantalla/presentar.h"
 #include "menus/howto.h"
 #include "menus/lista.h"
+#include "menus/opciones_de_juego.h"
 #include "ajustes/mejores.h"
 #include "sonido/salida.h"
 #include "mandos/teclas.h"
@@ -157,7 +158,7 @@ void pasada_opciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_OPCIONES, opcion))
         dibujar_opciones(opcion);
-    mover_cursor(opcion, ULTIMA_ENTRADA);
+    mover_cursor(opcion, ULTIMA_OPCION);
     if (accionado(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
@@ -178,6 +179,8 @@ void pasada_opciones(int &pantalla, int &opcion)
             guardar_ajustes();
         }
     }
+    if (cambiar_opcion_de_juego(opcion, izquierda, derecha, accionado(ACEPTAR)))
+        mostrado = NINGUNO;
     if (!accionado(ACEPTAR))
         return;
     mostrado = NINGUNO;
@@ -249,6 +252,7 @@ void dibujar_principal(int opcion)
 void dibujar_opciones(int opcion)
 {
     draw_sprite(buffer, imagen(MENU_FONDO_OPCIONES), 0, 0);
+    dibujar_opciones_de_juego(imagen(MENU_FONDO_OPCIONES), opcion);
     draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X,
                 CURSOR_OPCIONES_Y + ALTO_FILA_OPCIONES * opcion);
     draw_sprite(buffer, imagen(MENU_MARCO_VOLUMEN), MARCO_X, MARCO_Y);
