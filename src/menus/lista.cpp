@@ -13,6 +13,7 @@
 #include "ajustes/preferencias.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/dificultad.h"
+#include "menus/busqueda.h"
 #include "globals.h"
 #include "mandos/teclas.h"
 #include "sonido/audio_ogg.h"
@@ -50,7 +51,7 @@ void escribir_duracion(char (&texto)[16], double segundos)
 
 }  // namespace
 
-int entrada_volver() { return int(biblioteca.size()); }
+int entrada_volver() { return filas_de_la_lista(); }
 
 int primera_visible(int opcion)
 {

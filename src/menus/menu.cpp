@@ -14,6 +14,7 @@
 #include "globals.h"
 #include "pantalla/presentar.h"
 #include "menus/howto.h"
+#include "menus/busqueda.h"
 #include "menus/lista.h"
 #include "menus/opciones_de_juego.h"
 #include "ajustes/mejores.h"
@@ -141,6 +142,7 @@ void pasada_principal(int &pantalla, int &opcion)
     case PRINCIPAL_CANCIONES:
         pantalla = PANTALLA_CANCIONES;
         opcion = 0;
+        empezar_busqueda();
         parar_midi();
         break;
     case PRINCIPAL_OPCIONES:
@@ -200,12 +202,15 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
+    if (buscar_con_teclas(opcion))
+        mostrado = NINGUNO;  // other rows
     // The song list's entries are the library's songs, then the return entry.
     mover_cursor(opcion, entrada_volver());
     mover_por_paginas(opcion);
-    if (cambiar_dificultad(opcion))
+    const int cancion = cancion_en_fila(opcion);
+    if (cambiar_dificultad(cancion))
         mostrado = NINGUNO;  // its foot line and best change
-    vista_previa(opcion);
+    vista_previa(cancion);
     if (accionado(ESCAPE)) {
         parar_vista_previa();
         volver_al_principal(pantalla, opcion);
@@ -226,9 +231,10 @@ void pasada_canciones(int &pantalla, int &opcion)
         parar_vista_previa();
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ACEPTAR);
-    } else if (habilitado[opcion]) {
+    } else if (habilitado[cancion]) {
         parar_vista_previa();
-        play_song(opcion);
+        anotar_jugada(cancion);
+        play_song(cancion);
         pantalla = PANTALLA_PRINCIPAL;
         opcion = 0;
         // A song left with Escape must not quit from the main menu, nor the
@@ -277,19 +283,22 @@ void dibujar_canciones(int opcion)
     const int primera = primera_visible(opcion);
     draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
                 CURSOR_CANCIONES_Y + ALTO_FILA_CANCIONES * (opcion - primera));
-    const int hasta = std::min(int(nombres.size()), primera + FILAS_VISIBLES);
-    for (int i = primera; i < hasta; ++i) {
+    const int hasta = std::min(entrada_volver(), primera + FILAS_VISIBLES);
+    for (int fila = primera; fila < hasta; ++fila) {
+        const int i = cancion_en_fila(fila);
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
-        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
+        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + ALTO_FILA_CANCIONES * (fila - primera),
                       makecol(gris, gris, gris), -1, "%s", nombres[i]);
         if (mejor_precision(i) != SIN_MEJOR) {
             char cifra[16];
             escribir_precision(cifra, mejor_precision(i));
-            textout_ex(buffer, font, cifra, MEJOR_X, TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
+            textout_ex(buffer, font, cifra, MEJOR_X,
+                       TITULO_Y + ALTO_FILA_CANCIONES * (fila - primera),
                        makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR), -1);
         }
     }
-    dibujar_pie(opcion);
+    dibujar_busqueda();
+    dibujar_pie(cancion_en_fila(opcion));
     presentar();
 }
 
