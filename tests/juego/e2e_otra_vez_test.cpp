@@ -129,6 +129,7 @@ public:
             std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - pulsada).count();
         j->soltar(tecla);
         ASSERT_TRUE(de_nuevo) << tecla << " did not start the song again";
+        RecordProperty(nombre + "_ms", int(ms));
         EXPECT_LE(ms, MS_PARA_EMPEZAR_OTRA_VEZ) << "the song started again after " << ms << " ms";
     }
 
