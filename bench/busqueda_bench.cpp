@@ -20,7 +20,7 @@ const std::vector<cancion> &canciones()
 {
     static std::vector<cancion> todas = [] {
         const char *palabras[] = {"chaos", "god",   "night", "fire",   "stairs", "dawn",
-                                  "bird",  "metal", "river", "ghost",  "storm",  "heart",
+                                  "crow",  "metal", "river", "ghost",  "storm",  "heart",
                                   "blue",  "mime",  "armor", "velvet", "echo",   "road"};
         std::mt19937 azar(29);
         std::uniform_int_distribution<size_t> palabra(0, std::size(palabras) - 1);

@@ -39,6 +39,7 @@ public:
     bool desfase_movido = false;       // the results screen moved the offset by the mean
     bool otra_vez = false;             // an end screen was left with the restart key
     bool sin_fallar = false;           // no-fail: a dry gauge ends nothing (ajustes/opciones.h)
+    int practica = 100;                // the speed played at, in percent (practica.h)
 
     barra();
     ~barra();

@@ -18,6 +18,7 @@
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
 #include "juego/pausa.h"
+#include "juego/practica.h"
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
 #include "juego/video.h"
@@ -114,16 +115,23 @@ bool tocar_una_vez(int indice, bool otra_vez)
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
 
+    // A practice's clock ticks as much slower as its tune plays.
+    int practica = velocidad_de_cancion(indice);
     tiempo tiempo;
-    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice));
+    tiempo.empezar(TICKS_POR_SEGUNDO * practica / PRACTICA_PLENA, retraso_de_cancion(indice));
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
+    if (practica != PRACTICA_PLENA && !escalar_tempo(tablero.cancion, practica)) {
+        practica = PRACTICA_PLENA;
+        tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice));
+    }
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
     barra barra;
     barra.notas = tablero.total;
     barra.sin_fallar = sin_fallar();
+    barra.practica = practica;
     tablero.caida = velocidad_de_caida();
     for (const golpe &nota : tablero.notas)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
@@ -191,8 +199,9 @@ bool tocar_una_vez(int indice, bool otra_vez)
             cerrar_fli();
             // Only a song played to its end can set a best; one whose
             // music was refused or missing ended at once, unplayed, and
-            // one played without failing was not played by the rules.
-            barra.registrar(indice, sonando && !barra.sin_fallar);
+            // one played without failing or slower was not played by the rules.
+            barra.registrar(indice,
+                            sonando && !barra.sin_fallar && practica == PRACTICA_PLENA);
             barra.show_ranking();
             return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;

@@ -21,6 +21,7 @@
 #include "sonido/salida.h"
 #include "mandos/teclas.h"
 #include "juego/play.h"
+#include "juego/practica.h"
 #include "ajustes/settings.h"
 
 namespace {
@@ -202,8 +203,8 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
-    if (buscar_con_teclas(opcion))
-        mostrado = NINGUNO;  // other rows
+    if (buscar_con_teclas(opcion) || cambiar_practica())
+        mostrado = NINGUNO;  // other rows, or the practice line
     // The song list's entries are the library's songs, then the return entry.
     mover_cursor(opcion, entrada_volver());
     mover_por_paginas(opcion);
@@ -233,7 +234,9 @@ void pasada_canciones(int &pantalla, int &opcion)
         esperar_soltar(ACEPTAR);
     } else if (habilitado[cancion]) {
         parar_vista_previa();
-        anotar_jugada(cancion);
+        // A practice is no play of the song.
+        if (velocidad_de_cancion(cancion) == PRACTICA_PLENA)
+            anotar_jugada(cancion);
         play_song(cancion);
         pantalla = PANTALLA_PRINCIPAL;
         opcion = 0;
@@ -298,6 +301,7 @@ void dibujar_canciones(int opcion)
         }
     }
     dibujar_busqueda();
+    dibujar_practica();
     dibujar_pie(cancion_en_fila(opcion));
     presentar();
 }

@@ -23,9 +23,9 @@ cancion de(const char *titulo, const char *artista, double por_segundo, double s
 
 // Song indices 0 to 5.
 const std::vector<cancion> CANCIONES_DE_PRUEBA = {
-    de("Secret Stairs", "", 2.0, 130),          de("Chaos God", "Muldjord", 6.5, 181),
+    de("Quiet Harbour", "", 2.0, 130),          de("Chaos God", "Muldjord", 6.5, 181),
     de("Armygeddon", "Muldjord", 5.0, 200),     de("The Chaos Within", "Band", 3.0, 95),
-    de("Bird of Dawn", "Chaosphere", 1.5, 150), de("Velkira", "", 4.0, 60),
+    de("Lantern Road", "Chaosphere", 1.5, 150), de("Willow", "", 4.0, 60),
 };
 
 TEST(Busqueda, TypedTextKeepsTheMatchesTheBestFirst)
@@ -37,9 +37,9 @@ TEST(Busqueda, TypedTextKeepsTheMatchesTheBestFirst)
         {"", {0, 1, 2, 3, 4, 5}},
         // A title that starts so, then a word of a title or an artist, then anywhere.
         {"chaos", {1, 3, 4}},
-        {"c", {1, 3, 4, 0}},
+        {"ar", {2, 0}},
         {"mul", {1, 2}},
-        {"dawn", {4}},
+        {"road", {4}},
         {"chaos w", {3}},
         {"zzz", {}},
     };
@@ -58,7 +58,7 @@ TEST(Busqueda, EachOrderSortsTheListAndTheMatchesWithinTheirRank)
         orden_de_lista orden;
         std::vector<int> todas, chaos;
     } casos[] = {
-        {ORDEN_TITULO, {2, 4, 1, 0, 3, 5}, {1, 4, 3}},
+        {ORDEN_TITULO, {2, 1, 4, 0, 3, 5}, {1, 4, 3}},
         // Unknown artists last.
         {ORDEN_ARTISTA, {3, 4, 1, 2, 0, 5}, {1, 3, 4}},
         {ORDEN_DIFICULTAD, {4, 0, 3, 5, 2, 1}, {1, 4, 3}},

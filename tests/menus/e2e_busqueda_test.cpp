@@ -6,17 +6,49 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datos/datafiles.h"
+#include "datos/tabla_de_canciones.h"
 #include "menus/prueba_de_menus.h"
 
 namespace {
 
 const std::string PAQUETES = "/usr/share/games/fretsonfire/data/songs";
+// The pack's songs, as their song.ini files name them.
+const char *const DEL_PAQUETE[] = {"Armygeddon", "Chaos God", "Internal Degeneration",
+                                   "Mutilated Mime"};
+
+std::string en_minusculas(std::string t)
+{
+    for (char &c : t)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
+// Every title of the list, the built-in songs' and the pack's, by title.
+std::vector<std::string> por_titulo()
+{
+    std::vector<std::string> titulos(std::begin(DEL_PAQUETE), std::end(DEL_PAQUETE));
+    for (const archivos_de_cancion &c : CANCIONES)
+        titulos.push_back(c.titulo);
+    std::sort(titulos.begin(), titulos.end(), [](const std::string &a, const std::string &b) {
+        return en_minusculas(a) < en_minusculas(b);
+    });
+    return titulos;
+}
+
+int fila_por_titulo(const std::string &titulo)
+{
+    const std::vector<std::string> titulos = por_titulo();
+    return int(std::find(titulos.begin(), titulos.end(), titulo) - titulos.begin());
+}
 
 class BusquedaEnVentana : public prueba_de_menus::MenuPartida {
 protected:
@@ -114,21 +146,22 @@ TEST_F(BusquedaEnVentana, TheOrderCyclesAndIsKeptForTheNextStart)
 {
     a_la_lista();
     ver(CANCIONES[0].titulo, "", "list");
-    // The cursor stays on the song it was on: Secret Stairs, sixth by title.
+    // The cursor stays on the song it was on, the first built-in one.
     j->tecla("F3");
-    ver("Armygeddon", "Type to find a song", "by-title", "title", 5);
+    ver(por_titulo().front(), "Type to find a song", "by-title", "title",
+        fila_por_titulo(CANCIONES[0].titulo));
     j->tecla("Escape");
     ASSERT_TRUE(e2e::esperar_fotograma(*j, esperados->principal(0), "main"));
     salir_con_escape();
     // The next start lists by title at once.
     a_la_lista();
-    ver("Armygeddon", "Type to find a song", "by-title-again", "title");
+    ver(por_titulo().front(), "Type to find a song", "by-title-again", "title");
     // Typed letters keep the order among the matches: "m" starts Mutilated
     // Mime and is in Armygeddon and Chaos God's artist.
     teclear("m");
     ver("Mutilated Mime", "Find: m_", "m", "title");
     j->tecla("Escape");
-    ver("Armygeddon", "Type to find a song", "cleared", "title");
+    ver(por_titulo().front(), "Type to find a song", "cleared", "title");
 }
 
 }  // namespace
