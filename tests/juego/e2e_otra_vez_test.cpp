@@ -119,6 +119,17 @@ public:
         ASSERT_TRUE(esperar(&OtraVez::en_juego, 8000, "playing"));
     }
 
+    // P held until cumple shows: the play loop reads the key held, and a
+    // press made while a song is still starting is not seen.
+    template <typename Condicion>
+    bool con_p(Condicion cumple, const std::string &nombre)
+    {
+        j->pulsar("p");
+        const bool visto = esperar(cumple, 3000, nombre);
+        j->soltar("p");
+        return visto;
+    }
+
     // The key held: the song's board back within MS_PARA_EMPEZAR_OTRA_VEZ of the press.
     void otra_vez(const std::string &nombre, const char *tecla = "r")
     {
@@ -172,16 +183,12 @@ TEST_F(OtraVez, PauseRestartsOnRAndEscapeStillLeavesTheSong)
 {
     j = std::make_unique<e2e::juego>(datos->ruta);
     jugar(2);
-    j->tecla("p");
-    ASSERT_TRUE(esperar(&OtraVez::en_pausa, 3000, "paused"));
+    ASSERT_TRUE(con_p(&OtraVez::en_pausa, "paused"));
     otra_vez("pause-restarted");
     // The restarted song pauses and goes on as any other.
-    j->tecla("p");
-    ASSERT_TRUE(esperar(&OtraVez::en_pausa, 3000, "paused-again"));
-    j->tecla("p");
-    ASSERT_TRUE(esperar(&OtraVez::en_juego, 3000, "going-on"));
-    j->tecla("p");
-    ASSERT_TRUE(esperar(&OtraVez::en_pausa, 3000, "paused-a-third-time"));
+    ASSERT_TRUE(con_p(&OtraVez::en_pausa, "paused-again"));
+    ASSERT_TRUE(con_p(&OtraVez::en_juego, "going-on"));
+    ASSERT_TRUE(con_p(&OtraVez::en_pausa, "paused-a-third-time"));
     j->tecla("Escape");
     ver(esperados->principal(0), "main-after-pause");
     EXPECT_TRUE(sigue(*j, esperados->principal(0), "main-after-pause-still"));
@@ -194,8 +201,7 @@ TEST_F(OtraVez, ARestartKeyOfThePlayersOwnReplacesR)
     std::ofstream(datos->archivo("tres-trastes.cfg")) << "[keys]\nrestart = F5\n";
     j = std::make_unique<e2e::juego>(datos->ruta);
     jugar(2);
-    j->tecla("p");
-    ASSERT_TRUE(esperar(&OtraVez::en_pausa, 3000, "paused"));
+    ASSERT_TRUE(con_p(&OtraVez::en_pausa, "paused"));
     j->tecla("r");
     dormir(400);
     EXPECT_TRUE(en_pausa(j->tomar())) << "R still starts the song again";
