@@ -109,6 +109,7 @@ bench: data
 	cd data && ../$(BUILD)/tres-trastes-bench
 	$(BUILD)/trastes-chart-bench
 	$(BUILD)/trastes-biblioteca-bench
+	$(BUILD)/trastes-busqueda-bench
 
 # The Debian package, in $(BUILD)/: the installed layout under /usr.
 deb: data

@@ -6,7 +6,7 @@
 #include "arranque/arranque.h"
 #include "biblioteca/biblioteca.h"
 #include "menus/menu.h"
-#include "arranque/opciones.h"
+#include "arranque/linea.h"
 
 int main(int argc, char **argv)
 {

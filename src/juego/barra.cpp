@@ -34,6 +34,9 @@ void barra::anotar(const juicio &j)
         energia += j.energia;
     if (j.energia < 0)
         energia = std::max(energia + j.energia, j.piso);
+    // Played without failing, a dry gauge fills again from empty.
+    if (sin_fallar)
+        energia = std::max(energia, 0);
 }
 
 int barra::precision() const
@@ -60,6 +63,6 @@ void barra::dibujar()
     const int unidades = energia / ENERGIA_POR_UNIDAD;
     for (int i = 0; i < unidades; ++i)
         draw_sprite(buffer, unidad, x + ANCHO_UNIDAD * i + 1, y + 1);
-    if (energia <= 0)
+    if (energia <= 0 && !sin_fallar)
         gameover = true;
 }

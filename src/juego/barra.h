@@ -39,6 +39,9 @@ public:
                                        // last tick played: the picture's width
     unsigned pulsacion_medida = 0;     // presses up to the last strike measured (teclas.h)
     bool desfase_movido = false;       // the results screen moved the offset by the mean
+    bool otra_vez = false;             // an end screen was left with the restart key
+    bool sin_fallar = false;           // no-fail: a dry gauge ends nothing (ajustes/opciones.h)
+    int practica = 100;                // the speed played at, in percent (practica.h)
 
     barra();
     ~barra();
@@ -61,14 +64,17 @@ public:
     void registrar(int indice, bool con_musica = true);
 
     // Draws the gauge into buffer; raises gameover when the energy is spent,
-    // so a song ends on the first frame after that, not in the logic step.
+    // so a song ends on the first frame after that, not in the logic step;
+    // never while sin_fallar.
     void dibujar();
     // The results screen: the three counters, then the accuracy, the longest
     // run, the best and the strikes (cierre.h); returns once Enter or Escape
-    // was pressed and both are released again.
+    // was pressed and both are released again, or at once on the restart
+    // key (otra_vez).
     void show_ranking();
     // The game-over screen, with the song's figures and strikes so far
     // (cierre.h), the strikes' picture spanning the song as far as it was
-    // played; stops the music and clears gameover.
+    // played; stops the music and clears gameover. Left with Enter, or
+    // with the restart key (otra_vez).
     void game_over();
 };

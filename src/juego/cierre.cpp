@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "comun/globales.h"
-#include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
 #include "juego/barra.h"
+#include "biblioteca/desfase_por_cancion.h"
+#include "comun/globales.h"
+#include "comun/texto.h"
+#include "datos/datafiles_del_juego.h"
 #include "juego/dibujo_de_golpes.h"
+#include "juego/golpes.h"
+#include "juego/practica.h"
 #include "preferencias/desfase.h"
 #include "preferencias/mejores.h"
+#include "preferencias/opciones.h"
 
 namespace {
 
@@ -74,12 +79,17 @@ void golpes_y_resumen(const barra &barra, caja c, int y, int centro)
                       r.desvio, r.fallos);
     centrado(linea, centro, y, BLANCO);
     int ms = 0;
+    const bool de_la_cancion = desfase_por_cancion();
     if (oferta_de_desfase(barra, ms)) {
-        std::snprintf(linea, sizeof linea, "%s moves your offset by %+d ms", NOMBRE_TECLA_OFERTA,
-                      ms);
+        std::snprintf(linea, sizeof linea, "%s moves %s offset by %+d ms", NOMBRE_TECLA_OFERTA,
+                      de_la_cancion ? "this song's" : "your", ms);
         centrado(linea, centro, y + text_height(letra_texto()) + 2, AMARILLO);
     } else if (barra.desfase_movido) {
-        std::snprintf(linea, sizeof linea, "Offset now %+d ms", desfase_del_jugador());
+        if (de_la_cancion)
+            std::snprintf(linea, sizeof linea, "This song's offset now %+d ms",
+                          desfase_de_cancion(clave_de_desfase(cancion_actual)));
+        else
+            std::snprintf(linea, sizeof linea, "Offset now %+d ms", desfase_del_jugador());
         centrado(linea, centro, y + text_height(letra_texto()) + 2, AMARILLO);
     }
 }
@@ -128,6 +138,11 @@ void dibujar_cierre_de_resultados(const barra &barra)
     }
     if (barra.nuevo_mejor)
         centrado("New best!", CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
+    else if (barra.practica < PRACTICA_PLENA)
+        centrado(frase("Practice %d %%", barra.practica).c_str(), CIFRAS_X + CIFRAS_ANCHO / 2,
+                 y + 6, AMARILLO, letra_titulo());
+    else if (barra.sin_fallar)
+        centrado(TEXTO_SIN_FALLAR, CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
 
     golpes_y_resumen(barra, GOLPES_EN_RESULTADOS,
                      GOLPES_EN_RESULTADOS.y + GOLPES_EN_RESULTADOS.alto + 6,
@@ -165,7 +180,8 @@ bool oferta_de_desfase(const barra &barra, int &ms)
 {
     const resumen_de_golpes r = resumir(barra.golpes);
     ms = r.media;
-    return !barra.desfase_movido && r.golpes > 0 && std::abs(r.media) >= GOLPES_MS_PARA_OFRECER;
+    // A practice's strikes are timed against the slowed clock.
+    return barra.practica == PRACTICA_PLENA && !barra.desfase_movido && r.golpes > 0 && std::abs(r.media) >= GOLPES_MS_PARA_OFRECER;
 }
 
 bool tomar_oferta(barra &barra)
@@ -173,6 +189,13 @@ bool tomar_oferta(barra &barra)
     int ms = 0;
     if (!oferta_de_desfase(barra, ms))
         return false;
+    if (desfase_por_cancion()) {
+        const std::string clave = clave_de_desfase(cancion_actual);
+        const int nuevo =
+            std::clamp(desfase_de_cancion(clave) + ms, DESFASE_MINIMO, DESFASE_MAXIMO);
+        barra.desfase_movido = guardar_desfase_de_cancion(clave, nuevo);
+        return true;
+    }
     const int nuevo = std::clamp(desfase_del_jugador() + ms, DESFASE_MINIMO, DESFASE_MAXIMO);
     barra.desfase_movido = guardar_desfase(nuevo);
     return true;

@@ -8,6 +8,9 @@
 
 class barra;
 
+// What the results say of a song played without failing (ajustes/opciones.h).
+constexpr const char *TEXTO_SIN_FALLAR = "no-fail";
+
 // The key that takes the offer, as the screen states it.
 constexpr int TECLA_OFERTA = KEY_O;
 constexpr const char *NOMBRE_TECLA_OFERTA = "O";
@@ -24,7 +27,8 @@ void dibujar_cierre_de_game_over(const barra &barra);
 // offset was not moved yet.
 bool oferta_de_desfase(const barra &barra, int &ms);
 // The offer's key was pressed: the offset moves by the mean (within its
-// bounds) and the offer is gone. True when something changed.
+// bounds) and the offer is gone: the player's, or with offset_per_song the
+// song's own (ajustes/opciones.h). True when something changed.
 bool tomar_oferta(barra &barra);
 
 // A panel of the house: a deep purple ground darker downwards, a gold edge.

@@ -47,6 +47,8 @@ void barra::show_ranking()
         dibujar_cierre_de_resultados(*this);
         presentar();
         hecho = confirmada();
+        if (accionado(OTRA_VEZ))
+            hecho = otra_vez = true;
         if (oferta_pulsada())
             tomar_oferta(*this);
         if (!hecho)
@@ -71,8 +73,13 @@ void barra::game_over()
     dibujar_game_over();
     gameover = false;
     // Drawn again only when the offer is taken.
-    for (leer_mandos(); !accionado(ACEPTAR); esperar_pasada())
+    for (leer_mandos(); !accionado(ACEPTAR); esperar_pasada()) {
+        if (accionado(OTRA_VEZ)) {
+            otra_vez = true;
+            return;
+        }
         if (oferta_pulsada() && tomar_oferta(*this))
             dibujar_game_over();
+    }
     esperar_soltar(ACEPTAR);
 }

@@ -8,17 +8,20 @@
 #include <thread>
 
 #include "biblioteca/biblioteca.h"
+#include "biblioteca/desfase_por_cancion.h"
 #include "comun/globales.h"
 #include "datos/revision_fli.h"
 #include "juego/barra.h"
 #include "juego/flash.h"
 #include "juego/golpes.h"
 #include "juego/pausa.h"
+#include "juego/practica.h"
 #include "juego/tablero.h"
 #include "juego/video.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
 #include "preferencias/desfase.h"
+#include "preferencias/opciones.h"
 #include "presentacion/presentar.h"
 #include "reloj/tiempo.h"
 #include "sonido/audio_ogg.h"
@@ -91,20 +94,37 @@ espera_de_juego en_espera = descansar;
 
 void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_for(DESCANSO); }
 
-void play_song(int indice)
+namespace {
+
+// One play of song indice, from its start to its end; true when the player
+// asked for it again with the restart key (on the pause, results or
+// game-over screen), at once, with no menu between. A song played again
+// shows its board at once, before its music reaches its first beat, so the
+// key is seen to have acted.
+bool tocar_una_vez(int indice, bool otra_vez)
 {
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
 
+    // A practice's clock ticks as much slower as its tune plays.
+    int practica = velocidad_de_cancion(indice);
     tiempo tiempo;
-    tiempo.empezar(TICKS_POR_SEGUNDO, retraso_oido(retraso_de_salida()));
+    tiempo.empezar(TICKS_POR_SEGUNDO * practica / PRACTICA_PLENA,
+                   retraso_de_cancion(indice, retraso_de_salida()));
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
+    if (practica != PRACTICA_PLENA && !escalar_tempo(tablero.cancion, practica)) {
+        practica = PRACTICA_PLENA;
+        tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice, retraso_de_salida()));
+    }
     bool armado = true;
     int resultado = GOLPE_NINGUNO;
     barra barra;
     barra.notas = tablero.total;
+    barra.sin_fallar = sin_fallar();
+    barra.practica = practica;
+    tablero.caida = velocidad_de_caida();
     for (const golpe &nota : tablero.notas)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
     // Presses before the song are no strike of it.
@@ -118,13 +138,16 @@ void play_song(int indice)
         std::string error;
         sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
         if (sonando)
-            tiempo.empezar_con_audio(audio, retraso_oido(retraso_de_salida()), s->cuadros_de_beat);
+            tiempo.empezar_con_audio(audio, retraso_de_cancion(indice, retraso_de_salida()),
+                                     s->cuadros_de_beat);
     } else {
         tablero.empezar();
     }
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
+    if (otra_vez)
+        dibujar_fotograma(tablero, barra, resultado);
 
     auto abandonar = [] {
         parar_midi();
@@ -136,22 +159,23 @@ void play_song(int indice)
         // and its timer runs on behind the menus.
         if (sostenido(ESCAPE)) {
             abandonar();
-            return;
+            return false;
         }
         if (gameover) {
             cerrar_fli();
             // The recordings stop with the game over, as its MIDI music does.
             audio.parar();
             barra.game_over();
-            return;
+            return barra.otra_vez;
         }
         if (!tecla_pausa()) {
             pausa_armada = true;
         } else if (pausa_armada) {
             pausa_armada = false;
-            if (pausar(tiempo) == PAUSA_SALIR) {
+            const int respuesta = pausar(tiempo);
+            if (respuesta != PAUSA_SEGUIR) {
                 abandonar();
-                return;
+                return respuesta == PAUSA_OTRA_VEZ;
             }
         }
         switch (tiempo.que_hacer()) {
@@ -169,11 +193,23 @@ void play_song(int indice)
         case PASO_FIN:
             cerrar_fli();
             // Only a song played to its end can set a best; one whose
-            // music was refused or missing ended at once, unplayed.
-            barra.registrar(indice, sonando);
+            // music was refused or missing ended at once, unplayed, and
+            // one played without failing or slower was not played by the rules.
+            barra.registrar(indice,
+                            sonando && !barra.sin_fallar && practica == PRACTICA_PLENA);
             barra.show_ranking();
-            return;
+            return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;
         }
     }
+}
+
+}  // namespace
+
+void play_song(int indice)
+{
+    bool otra_vez = false;
+    do
+        otra_vez = tocar_una_vez(indice, otra_vez);
+    while (otra_vez);
 }

@@ -7,7 +7,9 @@ class tablero;
 class barra;
 
 // Plays song indice (0, 1 or 2) and returns when the song is over, the
-// screen still showing whatever its last screen drew.
+// screen still showing whatever its last screen drew. The restart key on
+// the pause, results or game-over screen plays it again first, from its
+// start, at the same difficulty.
 void play_song(int indice);
 
 // The board's share of a logic step, as the play loop and the chart

@@ -41,6 +41,8 @@ int pausar(tiempo &tiempo)
         leer_mandos();
         if (sostenido(ESCAPE))
             return PAUSA_SALIR;
+        if (sostenido(OTRA_VEZ))
+            return PAUSA_OTRA_VEZ;
         if (!tecla_pausa())
             soltada = true;
         else if (soltada)

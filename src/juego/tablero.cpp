@@ -90,6 +90,7 @@ void tablero::dibujar()
             continue;
         for (int carril = 0; carril < 3; ++carril)
             if (nota.trastes & (1 << carril))
-                draw_sprite(buffer, bitmap(sprite_nota[carril]), x + columna[carril], nota.y);
+                draw_sprite(buffer, bitmap(sprite_nota[carril]), x + columna[carril],
+                            y_objetivo + (nota.y - y_objetivo) * caida / 10);
     }
 }

@@ -23,6 +23,10 @@ public:
     std::vector<golpe> notas;     // the chart in file order
     int cuadro_golpeado = -1;     // due tick of the note the last golpeo struck
     int cuadro_escapado = -1;     // due tick of the last note that escaped
+    // Scroll speed in tenths (ajustes/opciones.h): a note is drawn this many
+    // tenths as far from the strip as it has to rise, so it comes up faster
+    // and still reaches the strip on its due tick.
+    int caida = 10;
 
     tablero();
     ~tablero();

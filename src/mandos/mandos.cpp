@@ -59,6 +59,7 @@ struct ligadura {
 constexpr ligadura LIGADURAS[] = {
     {TRASTE_1, "fret1", "Q"},        {TRASTE_2, "fret2", "W"},    {TRASTE_3, "fret3", "E"},
     {RASGUEO, "strum", "BACKSPACE"}, {PAUSA, "pause", "P PAUSE"}, {ESCAPE, "escape", "ESC"},
+    {OTRA_VEZ, "restart", "R"},
 };
 
 // The keys in force for each control; the arrows, Enter and the song list's
@@ -70,6 +71,7 @@ std::array<std::vector<int>, CONTROLES> teclas = {{
     {KEY_BACKSPACE},
     {KEY_P, KEY_PAUSE},
     {KEY_ESC},
+    {KEY_R},
     {KEY_UP},
     {KEY_DOWN},
     {KEY_LEFT},

@@ -17,6 +17,7 @@ enum control {
     RASGUEO,   // the strum
     PAUSA,     // pause the song
     ESCAPE,    // leave a song, go back from a menu
+    OTRA_VEZ,  // the same song again from its start, on the pause and end screens
     // Always the arrows and Enter on the keyboard.
     ARRIBA,
     ABAJO,

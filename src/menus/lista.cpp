@@ -16,6 +16,7 @@
 #include "comun/segundos.h"
 #include "datos/revision_midi.h"
 #include "datos/tabla_de_canciones.h"
+#include "menus/busqueda.h"
 #include "mandos/teclas.h"
 #include "preferencias/preferencias.h"
 #include "sonido/audio_ogg.h"
@@ -50,7 +51,7 @@ void escribir_duracion(char (&texto)[16], double segundos)
 
 }  // namespace
 
-int entrada_volver() { return int(biblioteca.size()); }
+int entrada_volver() { return filas_de_la_lista(); }
 
 int primera_visible(int opcion)
 {

@@ -13,11 +13,14 @@
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
 #include "juego/partida.h"
-#include "menus/aviso.h"
+#include "juego/practica.h"
 #include "mandos/teclas.h"
+#include "menus/aviso.h"
+#include "menus/busqueda.h"
 #include "menus/calibracion.h"
 #include "menus/instrucciones.h"
 #include "menus/lista.h"
+#include "menus/opciones_de_juego.h"
 #include "preferencias/ajustes.h"
 #include "preferencias/mejores.h"
 #include "presentacion/presentar.h"
@@ -145,6 +148,7 @@ void pasada_principal(int &pantalla, int &opcion)
     case PRINCIPAL_CANCIONES:
         pantalla = PANTALLA_CANCIONES;
         opcion = 0;
+        empezar_busqueda();
         parar_midi();
         break;
     case PRINCIPAL_OPCIONES:
@@ -162,7 +166,7 @@ void pasada_opciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_OPCIONES, opcion))
         dibujar_opciones(opcion);
-    mover_cursor(opcion, ULTIMA_ENTRADA);
+    mover_cursor(opcion, ULTIMA_OPCION);
     if (accionado(ESCAPE)) {
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ESCAPE);
@@ -183,6 +187,8 @@ void pasada_opciones(int &pantalla, int &opcion)
             guardar_ajustes();
         }
     }
+    if (cambiar_opcion_de_juego(opcion, izquierda, derecha, accionado(ACEPTAR)))
+        mostrado = NINGUNO;
     if (!accionado(ACEPTAR))
         return;
     mostrado = NINGUNO;
@@ -202,12 +208,15 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
+    if (buscar_con_teclas(opcion) || cambiar_practica())
+        mostrado = NINGUNO;  // other rows, or the practice line
     // The song list's entries are the library's songs, then the return entry.
     mover_cursor(opcion, entrada_volver());
     mover_por_paginas(opcion);
-    if (cambiar_dificultad(opcion))
+    const int cancion = cancion_en_fila(opcion);
+    if (cambiar_dificultad(cancion))
         mostrado = NINGUNO;  // its foot line and best change
-    vista_previa(opcion);
+    vista_previa(cancion);
     if (accionado(ESCAPE)) {
         parar_vista_previa();
         volver_al_principal(pantalla, opcion);
@@ -228,9 +237,12 @@ void pasada_canciones(int &pantalla, int &opcion)
         parar_vista_previa();
         volver_al_principal(pantalla, opcion);
         esperar_soltar(ACEPTAR);
-    } else if (habilitado[opcion]) {
+    } else if (habilitado[cancion]) {
         parar_vista_previa();
-        play_song(opcion);
+        // A practice is no play of the song.
+        if (velocidad_de_cancion(cancion) == PRACTICA_PLENA)
+            anotar_jugada(cancion);
+        play_song(cancion);
         pantalla = PANTALLA_PRINCIPAL;
         opcion = 0;
         // A song left with Escape must not quit from the main menu, nor the
@@ -256,6 +268,7 @@ void dibujar_principal(int opcion)
 void dibujar_opciones(int opcion)
 {
     draw_sprite(buffer, imagen(MENU_FONDO_OPCIONES), 0, 0);
+    dibujar_opciones_de_juego(imagen(MENU_FONDO_OPCIONES), opcion);
     draw_sprite(buffer, imagen(MENU_CURSOR), CURSOR_OPCIONES_X,
                 CURSOR_OPCIONES_Y + ALTO_FILA_OPCIONES * opcion);
     draw_sprite(buffer, imagen(MENU_MARCO_VOLUMEN), MARCO_X, MARCO_Y);
@@ -280,19 +293,23 @@ void dibujar_canciones(int opcion)
     const int primera = primera_visible(opcion);
     draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
                 CURSOR_CANCIONES_Y + ALTO_FILA_CANCIONES * (opcion - primera));
-    const int hasta = std::min(int(nombres.size()), primera + FILAS_VISIBLES);
-    for (int i = primera; i < hasta; ++i) {
+    const int hasta = std::min(entrada_volver(), primera + FILAS_VISIBLES);
+    for (int fila = primera; fila < hasta; ++fila) {
+        const int i = cancion_en_fila(fila);
         const int gris = habilitado[i] ? GRIS_HABILITADO : GRIS_DESHABILITADO;
-        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
+        textprintf_ex(buffer, font, TITULO_X, TITULO_Y + ALTO_FILA_CANCIONES * (fila - primera),
                       makecol(gris, gris, gris), -1, "%s", nombres[i]);
         if (mejor_precision(i) != SIN_MEJOR) {
             char cifra[16];
             escribir_precision(cifra, mejor_precision(i));
-            textout_ex(buffer, font, cifra, MEJOR_X, TITULO_Y + ALTO_FILA_CANCIONES * (i - primera),
+            textout_ex(buffer, font, cifra, MEJOR_X,
+                       TITULO_Y + ALTO_FILA_CANCIONES * (fila - primera),
                        makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR), -1);
         }
     }
-    dibujar_pie(opcion);
+    dibujar_busqueda();
+    dibujar_practica();
+    dibujar_pie(cancion_en_fila(opcion));
     presentar();
 }
 

@@ -243,11 +243,11 @@ TEST(Pausa, TheEmDashIsAStrokeAcrossItsCellBetweenTheFontsWords)
     const int blanco = makecol(255, 255, 255);
     escribir_centrado(dibujado, TEXTO_PAUSA, 320, 0, blanco);
     const int ancho = text_length(font, TEXTO_PAUSA);
-    ASSERT_EQ(ancho, 36 * 8) << "one 8-pixel cell per character";
+    ASSERT_EQ(ancho, 54 * 8) << "one 8-pixel cell per character";
     const int izquierda = 320 - ancho / 2;
     textout_ex(esperado, font, "Paused ", izquierda, 0, blanco, -1);
     hline(esperado, izquierda + 7 * 8, 3, izquierda + 8 * 8 - 1, blanco);
-    textout_ex(esperado, font, " P to go on, Escape to leave", izquierda + 8 * 8, 0, blanco, -1);
+    textout_ex(esperado, font, " P to go on, R to start again, Escape to leave", izquierda + 8 * 8, 0, blanco, -1);
     int diferentes = 0;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 640; ++x)

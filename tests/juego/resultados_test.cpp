@@ -16,7 +16,10 @@
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
+#include "biblioteca/desfase_por_cancion.h"
 #include "datos/tabla_de_canciones.h"
+#include "preferencias/desfase.h"
+#include "preferencias/opciones.h"
 #include "juego/barra.h"
 #include "juego/cierre.h"
 #include "juego/dibujo_de_golpes.h"
@@ -239,6 +242,27 @@ TEST_F(Golpes, TheOffersKeyMovesTheOffsetByTheMeanAndEnterStillLeaves)
     EXPECT_TRUE(muestra("Offset now -13 ms", letra_texto(), makecol(255, 201, 60)));
     EXPECT_FALSE(muestra("O moves your offset by +17 ms", letra_texto(), makecol(255, 201, 60)))
         << "the offer is taken once";
+}
+
+TEST_F(Golpes, WithOffsetPerSongTheOfferMovesTheSongsOwnOffsetAndNotThePlayers)
+{
+    ASSERT_TRUE(guardar_desfase(-30));
+    ASSERT_TRUE(guardar_desfase_por_cancion(true));
+    replay::entrada e = golpes_conocidos();
+    jugar_entrada(e);
+    EXPECT_TRUE(
+        muestra("O moves this song's offset by +17 ms", letra_texto(), makecol(255, 201, 60)));
+    e.en_el_final = {KEY_O};
+    jugar_entrada(e);
+    EXPECT_EQ(desfase_del_jugador(), -30);
+    EXPECT_EQ(desfase_de_cancion(clave_de_desfase(0)), 17);
+    EXPECT_EQ(preferencia_entera("offset", CANCIONES[0].nombre, 0, -300, 300), 17)
+        << "the song's offset is not under its key";
+    EXPECT_TRUE(muestra("This song's offset now +17 ms", letra_texto(), makecol(255, 201, 60)));
+    // Taken again on the next play, it adds to what the song has.
+    jugar_entrada(e);
+    EXPECT_EQ(desfase_de_cancion(clave_de_desfase(0)), 34);
+    EXPECT_EQ(desfase_de_cancion(clave_de_desfase(1)), 0) << "another song's moved too";
 }
 
 TEST_F(Golpes, ASteadyPlayerIsOfferedNothing)

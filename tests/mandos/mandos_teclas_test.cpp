@@ -62,6 +62,7 @@ TEST_F(Mandos, WithoutASettingsFileTheGamesOwnKeysPlay)
         {KEY_Q, TRASTE_1}, {KEY_W, TRASTE_2},     {KEY_E, TRASTE_3},    {KEY_BACKSPACE, RASGUEO},
         {KEY_P, PAUSA},    {KEY_PAUSE, PAUSA},    {KEY_ESC, ESCAPE},    {KEY_UP, ARRIBA},
         {KEY_DOWN, ABAJO}, {KEY_LEFT, IZQUIERDA}, {KEY_RIGHT, DERECHA}, {KEY_ENTER, ACEPTAR},
+        {KEY_R, OTRA_VEZ},
     };
     for (const auto &c : casos) {
         key[c.tecla] = 1;
@@ -69,7 +70,7 @@ TEST_F(Mandos, WithoutASettingsFileTheGamesOwnKeysPlay)
         EXPECT_EQ(sostenidos(), controles{c.mando}) << scancode_to_name(c.tecla);
         key[c.tecla] = 0;
     }
-    for (int c = TRASTE_1; c <= ESCAPE; ++c)
+    for (int c = TRASTE_1; c <= OTRA_VEZ; ++c)
         EXPECT_FALSE(teclas_propias(control(c))) << NOMBRE_DE_CONTROL[c];
     EXPECT_EQ(nombre_de_teclas(RASGUEO), "BACKSPACE");
 }
@@ -81,7 +82,8 @@ TEST_F(Mandos, KeysOfTheirOwnReplaceTheGamesKeys)
                           "fret1 = a  s\n"
                           "fret3 = E\n"
                           "pause = NOSUCHKEY\n"
-                          "escape =\n");
+                          "escape =\n"
+                          "restart = F5\n");
     instalar_mandos();
     const struct {
         int tecla;
@@ -97,6 +99,8 @@ TEST_F(Mandos, KeysOfTheirOwnReplaceTheGamesKeys)
         // A name that is no key, or no name at all, leaves the game's own.
         {KEY_P, {PAUSA}},
         {KEY_ESC, {ESCAPE}},
+        {KEY_F5, {OTRA_VEZ}},
+        {KEY_R, {}},
     };
     for (const auto &c : casos) {
         key[c.tecla] = 1;

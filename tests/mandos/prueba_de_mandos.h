@@ -33,8 +33,8 @@ using prueba::mando_virtual;
 using controles = std::set<control>;
 
 inline const char *NOMBRE_DE_CONTROL[CONTROLES] = {"fret 1", "fret 2", "fret 3", "strum",
-                                                   "pause",  "escape", "up",     "down",
-                                                   "left",   "right",  "enter"};
+                                                   "pause",  "escape", "restart", "up",
+                                                   "down",   "left",   "right",  "enter"};
 
 // Every control held now.
 inline controles sostenidos()

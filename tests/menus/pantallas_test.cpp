@@ -17,6 +17,7 @@
 #include "datos/letras.h"
 #include "datos/tabla_de_canciones.h"
 #include "menus/menu.h"
+#include "texto_en_pantalla.h"
 
 namespace {
 
@@ -146,6 +147,30 @@ TEST_F(MenuPantallas, EachScreenPutsItsCursorOnItsOwnGrid)
             EXPECT_EQ(x, caso.x);
             EXPECT_EQ(y, caso.y + caso.alto_fila * opcion);
         }
+}
+
+TEST_F(MenuPantallas, TheOptionsRowsBelowBackShowOnlyWhileTheCursorIsOnOne)
+{
+    const int rotulo = makecol(255, 240, 214);
+    for (int opcion = 0; opcion <= 6; ++opcion) {
+        SCOPED_TRACE(opcion);
+        dibujar_opciones(opcion);
+        // Below Back's row, left of the gauge's column: the picture and
+        // the cursor alone, unless the cursor is on an added row.
+        int otros = 0;
+        for (int y = 293; y < 480; ++y)
+            for (int x = 0; x < 380; ++x)
+                otros += getpixel(buffer, x, y) != c.fondo && getpixel(buffer, x, y) != c.cursor;
+        EXPECT_EQ(otros > 0, opcion >= 4) << otros << " pixels drawn below Back";
+        int x, y;
+        ASSERT_TRUE(primero(c.cursor, x, y));
+        EXPECT_EQ(y, 110 + 47 * opcion);
+        if (opcion < 4)
+            continue;
+        for (const char *t : {"No-fail", "Scroll", "Offset"}) {
+            EXPECT_TRUE(muestra_texto(buffer, t, letra_titulo(), rotulo, 293)) << t;
+        }
+    }
 }
 
 TEST_F(MenuPantallas, SongTitlesAreWhiteWhenEnabledAndGreyOtherwise)

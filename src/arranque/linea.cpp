@@ -1,5 +1,5 @@
-// The command line (opciones.h).
-#include "arranque/opciones.h"
+// The command line (linea.h).
+#include "arranque/linea.h"
 
 #include <cstdio>
 #include <cstring>
