@@ -37,6 +37,9 @@ public:
     int duracion = 0;                  // the song's last due tick: the picture's width
     unsigned pulsacion_medida = 0;     // presses up to the last strike measured (teclas.h)
     bool desfase_movido = false;       // the results screen moved the offset by the mean
+    // Tails (colas.cpp): the chart's, and those held to their end so far.
+    int colas = 0;
+    int colas_tenidas = 0;
 
     barra();
     ~barra();
@@ -49,6 +52,9 @@ public:
     void miss();
     void wrong();
     void anotar(const juicio &j);
+    // Held tails: the energy they earned, within a COOL's bound, and how
+    // many were held to their end so far. Counts no note.
+    void sostener(int energia_ganada, int tenidas);
 
     // COOL counts 1 and GOOD 1/2, over every note of the chart, in tenths of
     // a percent (mejores.h); -1 for a chart without notes, which has none.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include "juego/barra.h"
 #include "ajustes/desfase.h"
@@ -34,6 +36,27 @@ constexpr std::chrono::microseconds DESCANSO{500};
 constexpr int CONTADOR_X = 200;
 constexpr int CONTADOR_Y = 10;
 
+// The moment of the newest press of one of the controls' keys made since
+// the step before (a tick and a half at most), or -1: a press the keyboard
+// did not time (a controller, a replay) is timed by its step.
+double momento_de_pulsacion(std::initializer_list<control> controles)
+{
+    const double ahora = segundos();
+    const unsigned hechas = pulsaciones_hechas();
+    const unsigned desde = hechas > PULSACIONES_GUARDADAS ? hechas - PULSACIONES_GUARDADAS : 0u;
+    for (unsigned n = hechas; n > desde; --n) {
+        const pulsacion p = pulsacion_numero(n - 1);
+        if (ahora - p.momento > 1.5 / TICKS_POR_SEGUNDO)
+            break;
+        for (const control c : controles) {
+            const std::vector<int> teclas = teclas_del_control(c);
+            if (std::find(teclas.begin(), teclas.end(), p.tecla) != teclas.end())
+                return p.momento;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int paso_del_tablero(tablero &tablero, bool &armado)
@@ -41,6 +64,10 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     // Each control is sampled once: the keyboard driver may change a key
     // meanwhile.
     leer_mandos();
+    if (tablero.colas || tablero.marcadas) {
+        tablero.momento_traste = momento_de_pulsacion({TRASTE_1, TRASTE_2, TRASTE_3});
+        tablero.momento_rasgueo = momento_de_pulsacion({RASGUEO});
+    }
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
                         (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);
     return paso_con_trastes(tablero, botones, sostenido(RASGUEO), armado);
@@ -51,12 +78,18 @@ int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado)
     // A held strum counts once: it arms again only after a step with it up.
     if (!rasgueo)
         armado = true;
+    const int nuevos = botones & ~tablero.trastes_antes;
+    tablero.trastes_antes = botones;
     tablero.set_estado(botones);
     tablero.procesar();
-    if (!rasgueo || !armado)
-        return GOLPE_NINGUNO;
-    armado = false;
-    return tablero.golpeo();
+    if (rasgueo && armado) {
+        armado = false;
+        const int codigo = tablero.golpeo();
+        if (codigo != GOLPE_ERRADO || !tablero.rasgueo_perdonado())
+            return codigo;
+    }
+    // A hammer-on or pull-off is played by a new fret press alone.
+    return nuevos && tablero.marcadas ? tablero.golpeo_por_traste(nuevos) : GOLPE_NINGUNO;
 }
 
 void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, int &resultado)
@@ -68,6 +101,8 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
     case GOLPE_GOOD: barra.good(); break;
     default: break;
     }
+    barra.sostener(tablero.energia_de_colas, tablero.colas_tenidas);
+    tablero.energia_de_colas = 0;
     if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
         barra.golpes.push_back({tablero.cuadro_golpeado,
                                 error_del_golpe(tablero.cuadro_golpeado, cuadro_actual, segundos(),
@@ -115,6 +150,7 @@ void play_song(int indice)
     int resultado = GOLPE_NINGUNO;
     barra barra;
     barra.notas = tablero.total;
+    barra.colas = tablero.colas;
     for (const golpe &nota : tablero.notas)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
     // Presses before the song are no strike of it.
@@ -166,8 +202,9 @@ void play_song(int indice)
         case PASO_LOGICA: {
             const int fallos = barra.misses;
             paso_logico(tiempo, tablero, barra, armado, resultado);
-            // The lead falls silent on a miss until the next struck note.
-            if (barra.misses != fallos)
+            // The lead falls silent on a miss, or a tail let go, until the
+            // next struck note.
+            if (barra.misses != fallos || tablero.cola_soltada)
                 audio.callar_principal(true);
             else if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
                 audio.callar_principal(false);

@@ -40,6 +40,7 @@ void tablero::cargar(int indice)
             nota.activo = false;
             ++cargadas;
         }
+        cargar_anexo();
     }
     pack_fclose(archivo);
     archivo = nullptr;
@@ -74,40 +75,51 @@ void tablero::procesar()
             nota.y -= PIXELES_POR_PASO;
             if (nota.y < Y_ESCAPE) {
                 nota.activo = false;
+                nota.suerte = NOTA_FALLADA;
                 escapo = true;
                 cuadro_escapado = nota.cuadro_golpe;
             }
         }
     }
+    procesar_colas();
 }
 
 int tablero::golpeo()
 {
-    const int ahora = cuadro_actual;
     // The first qualifying note in chart order wins, even when a later one
     // would have been a COOL.
-    for (golpe &nota : notas) {
-        if (!nota.activo || nota.trastes != estado)
-            continue;
-        const int desvio = ahora - nota.cuadro_golpe;
-        for (const int fila : {FILA_COOL, FILA_GOOD}) {
-            const juicio &j = JUICIOS[fila];
-            if (desvio >= -j.ventana && desvio <= j.ventana) {
-                nota.activo = false;
-                cuadro_golpeado = nota.cuadro_golpe;
-                return j.codigo;
-            }
+    const int sostenidos = trastes_de_colas();
+    for (golpe &nota : notas)
+        if (const int codigo = juzgar(nota, sostenidos))
+            return codigo;
+    return GOLPE_ERRADO;
+}
+
+int tablero::juzgar(golpe &nota, int sostenidos)
+{
+    if (!nota.activo || nota.trastes != (estado & ~sostenidos))
+        return GOLPE_NINGUNO;
+    const int desvio = cuadro_actual - nota.cuadro_golpe;
+    for (const int fila : {FILA_COOL, FILA_GOOD}) {
+        const juicio &j = JUICIOS[fila];
+        if (desvio >= -j.ventana && desvio <= j.ventana) {
+            nota.activo = false;
+            nota.suerte = NOTA_GOLPEADA;
+            if (nota.estado_cola == COLA_ESPERA)
+                nota.estado_cola = COLA_SOSTENIDA;
+            cuadro_golpeado = nota.cuadro_golpe;
+            return j.codigo;
         }
     }
-    return GOLPE_ERRADO;
+    return GOLPE_NINGUNO;
 }
 
 void tablero::dibujar()
 {
     // Screen column of each lane, and the highlight and note sprite of each.
-    static const int columna[3] = {7, 43, 78};
+    const int *columna = COLUMNA_DE_CARRIL;
     static const int brillo[3] = {TABLERO_BRILLO_1, TABLERO_BRILLO_2, TABLERO_BRILLO_3};
-    static const int sprite_nota[3] = {TABLERO_NOTA_1, TABLERO_NOTA_2, TABLERO_NOTA_3};
+    const int *sprite_nota = SPRITE_DE_CARRIL;
     auto bitmap = [this](int item) { return static_cast<BITMAP *>(graficos[item].dat); };
 
     draw_sprite(buffer, bitmap(TABLERO_FONDO), x, y);
@@ -116,11 +128,16 @@ void tablero::dibujar()
     for (int carril = 0; carril < 3; ++carril)
         if (estado & (1 << carril))
             draw_trans_sprite(buffer, bitmap(brillo[carril]), x + columna[carril], y_objetivo + 10);
+    if (colas)
+        dibujar_colas();
     for (const golpe &nota : notas) {
         if (!nota.activo)
             continue;
         for (int carril = 0; carril < 3; ++carril)
-            if (nota.trastes & (1 << carril))
+            if (nota.trastes & (1 << carril)) {
                 draw_sprite(buffer, bitmap(sprite_nota[carril]), x + columna[carril], nota.y);
+                if (nota.marcas)
+                    dibujar_marca(nota, carril, columna[carril]);
+            }
     }
 }
