@@ -103,10 +103,12 @@ void marcar_colas_y_hopos(const cancion_midi &cancion,
         if (largo > 0 && n.cuadro_golpe < 0xFFFF) {
             n.largo = std::min(largo, 0xFFFF - n.cuadro_golpe);
             n.cola = cola;
-            // A quarter of the beat the tail ends in.
-            n.holgura = std::max(1, int(std::lround((segundos_de_tick(cancion, fin) -
-                                                     segundos_de_tick(cancion, fin - semicorchea)) *
-                                                    TICKS_POR_SEGUNDO)));
+            // A quarter of the beat the tail ends in, and less than half
+            // the tail: a tail let go half-way is never held.
+            const int cuarto = int(std::lround(
+                (segundos_de_tick(cancion, fin) - segundos_de_tick(cancion, fin - semicorchea)) *
+                TICKS_POR_SEGUNDO));
+            n.holgura = std::max(0, std::min(cuarto, (n.largo - 1) / 2));
         }
         // The mark: a tap as forced; a HOPO when the note follows the one
         // before within the threshold on another single lane, or is forced

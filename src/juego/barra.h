@@ -9,6 +9,7 @@
 
 #include "juego/golpes.h"
 #include "juego/juicios.h"
+#include "juego/secciones.h"
 #include "ajustes/mejores.h"
 
 constexpr int ENERGIA_POR_UNIDAD = 4;  // energy points shown by one gauge unit
@@ -40,6 +41,7 @@ public:
     // Tails (colas.cpp): the chart's, and those held to their end so far.
     int colas = 0;
     int colas_tenidas = 0;
+    std::vector<seccion_jugada> secciones;  // the song's, as played (secciones.h)
 
     barra();
     ~barra();

@@ -74,7 +74,9 @@ void tablero::procesar_colas()
     if (!colas)
         return;
     // A held beat is worth what a COOL gives, spread over the beat's steps;
-    // holgura is a quarter of the beat where the tail lies.
+    // holgura is a quarter of the beat where the tail lies (less in a tail
+    // of under half a beat, which then earns a little sooner; one that
+    // forgives nothing, two ticks long, earns nothing).
     for (golpe &nota : notas) {
         switch (nota.estado_cola) {
         case COLA_ESPERA:
@@ -92,7 +94,7 @@ void tablero::procesar_colas()
                 nota.estado_cola = a_tiempo ? COLA_TENIDA : COLA_SOLTADA;
                 colas_tenidas += a_tiempo;
                 cola_soltada = cola_soltada || !a_tiempo;
-            } else if (++nota.pasos_tenidos % std::max(1, 4 * nota.holgura) == 0) {
+            } else if (++nota.pasos_tenidos % std::max(1, 4 * nota.holgura) == 0 && nota.holgura) {
                 energia_de_colas += JUICIOS[FILA_COOL].energia;
             }
             break;

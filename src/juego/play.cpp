@@ -19,6 +19,7 @@
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
 #include "juego/pausa.h"
+#include "juego/secciones.h"
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
 #include "juego/video.h"
@@ -103,6 +104,8 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
     }
     barra.sostener(tablero.energia_de_colas, tablero.colas_tenidas);
     tablero.energia_de_colas = 0;
+    if (!barra.secciones.empty() && (resultado == GOLPE_COOL || resultado == GOLPE_GOOD))
+        anotar_en_seccion(barra.secciones, tablero.cuadro_golpeado, resultado == GOLPE_COOL ? 2 : 1);
     if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
         barra.golpes.push_back({tablero.cuadro_golpeado,
                                 error_del_golpe(tablero.cuadro_golpeado, cuadro_actual, segundos(),
@@ -125,6 +128,8 @@ void dibujar_fotograma(tablero &tablero, barra &barra, int resultado)
     clear_to_color(buffer, 0);
     tablero.dibujar();
     mostrar_video();
+    if (!tablero.secciones.empty())
+        dibujar_seccion_en_juego(tablero.secciones);
     grat(resultado);
     barra.dibujar();
     textprintf_ex(buffer, font, CONTADOR_X, CONTADOR_Y, makecol(255, 255, 255), -1, "%d",
@@ -151,6 +156,7 @@ void play_song(int indice)
     barra barra;
     barra.notas = tablero.total;
     barra.colas = tablero.colas;
+    barra.secciones = secciones_para_jugar(tablero);
     for (const golpe &nota : tablero.notas)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
     // Presses before the song are no strike of it.

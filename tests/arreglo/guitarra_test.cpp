@@ -291,7 +291,8 @@ TEST_F(ChartsGuitarra, RefusesFilesWithNoPartToPlay)
 }
 
 // Tails and marks, Easy (green 60) unless said, 120 BPM: 24 file ticks are
-// one game tick, a beat is 20; a quarter of it (the release forgiven) 5.
+// one game tick, a beat is 20; a quarter of it (the release forgiven) 5,
+// less than half the tail (a tail of 2 ticks forgives none).
 struct nota_marcada {
     long tick;      // the gem's file tick
     int trastes;    // lanes
@@ -360,7 +361,7 @@ std::vector<caso_marcado> casos_marcados()
     // sustain_cutoff_threshold's default: a twelfth of a beat, 40 file ticks.
     c.push_back({"a tail at the cut exactly, none a tick under",
                  guitarra(con_relleno({{t, 60, 40}, {t + NEGRA, 61, 39}})), 0,
-                 {{t, 1, golpe_de(t + 40) - golpe_de(t), 1, 0, 5}, {t + NEGRA, 2, 0, 0, 0, 0}}});
+                 {{t, 1, golpe_de(t + 40) - golpe_de(t), 1, 0, 0}, {t + NEGRA, 2, 0, 0, 0, 0}}});
     c.push_back({"a chord's notes of two lengths: the tail on the long one's lane",
                  guitarra(con_relleno({{t, 60, 2 * NEGRA}, {t, 62, 30}, {t + 3 * NEGRA, 61}})), 0,
                  {{t, 5, 40, 1, 0, 5}, {t + 3 * NEGRA, 2, 0, 0, 0, 0}}});

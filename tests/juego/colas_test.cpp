@@ -101,9 +101,10 @@ TEST_F(Reglas, HoposPlayedByFrettingAlone)
     } casos[] = {
         {"strummed too", {frets_hasta(245), {200, 260, 270}},
          {{200, GOLPE_COOL}, {259, GOLPE_COOL}, {269, GOLPE_COOL}}},
-        // Held from 250, before the window opens at 258: no new press in it.
+        // Held from 250, before the window opens at 258: no new press in
+        // it; and the next HOPO then follows a note not struck.
         {"a fret held from before the window plays nothing", {frets_hasta(245, 250), {200}},
-         {{200, GOLPE_COOL}, {269, GOLPE_COOL}}},
+         {{200, GOLPE_COOL}}},
         {"no hammer-on after a note not struck", {frets_hasta(245), {}}, {}},
         // Fretted at 259: a strum two ticks (50 ms) after is forgiven, one
         // five ticks (125 ms) after is wrong.
