@@ -20,6 +20,27 @@ constexpr double PERDON_DE_RASGUEO_S = 0.100;
 // Pixels of a tail's width, and how much of its colour a tail let go keeps.
 constexpr int COLA_ANCHO = 6;
 constexpr int COLA_APAGADA_DE = 3;
+// A HOPO's gem, in hundredths of the lane's gem.
+constexpr int HOPO_ESCALA = 70;
+
+// The tail is its gem's own colour: the most saturated of a few points
+// across the gem, so a letter or a highlight on it is not taken.
+int color_de_gema(const BITMAP *gema)
+{
+    BITMAP *g = const_cast<BITMAP *>(gema);
+    int mejor = getpixel(g, g->w / 2, g->h / 2), saturacion = -1;
+    for (const int quinto : {1, 2, 3, 4})
+        for (const bool en_x : {true, false}) {
+            const int c = en_x ? getpixel(g, g->w * quinto / 5, g->h / 2)
+                               : getpixel(g, g->w / 2, g->h * quinto / 5);
+            if (c == bitmap_mask_color(g))
+                continue;
+            const int s = std::max({getr(c), getg(c), getb(c)}) - std::min({getr(c), getg(c), getb(c)});
+            if (s > saturacion)
+                mejor = c, saturacion = s;
+        }
+    return mejor;
+}
 
 double momento_o_cuadro(double momento)
 {
@@ -139,8 +160,7 @@ void tablero::dibujar_colas()
             if (!(nota.cola & (1 << carril)))
                 continue;
             const BITMAP *gema = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat);
-            // The tail is the gem's own colour, taken from its middle.
-            const int c = getpixel(const_cast<BITMAP *>(gema), gema->w / 2, gema->h / 2);
+            const int c = color_de_gema(gema);
             int r = getr(c), g = getg(c), b = getb(c);
             if (nota.estado_cola == COLA_SOLTADA)
                 r /= COLA_APAGADA_DE, g /= COLA_APAGADA_DE, b /= COLA_APAGADA_DE;
@@ -160,12 +180,14 @@ void tablero::dibujar_colas()
 
 void tablero::dibujar_marca(const golpe &nota, int carril, int columna)
 {
-    // A HOPO's gem is ringed in white, a tap's in gold: the gem stays the
-    // lane's, its edge says how it is played.
-    const BITMAP *gema = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat);
-    const int color = (nota.marcas & MARCA_TAP) ? makecol(255, 201, 60) : makecol(255, 255, 255);
+    // A HOPO's gem is drawn smaller and ringed in white, a tap's ringed in
+    // gold: the lane's gem still, its size and edge say how it is played.
+    BITMAP *gema = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat);
+    const int ancho = gema->w * HOPO_ESCALA / 100, alto = gema->h * HOPO_ESCALA / 100;
     const int cx = x + columna + gema->w / 2, cy = nota.y + gema->h / 2;
-    const int radio = std::min(gema->w, gema->h) / 2 - 1;
+    stretch_sprite(buffer, gema, cx - ancho / 2, cy - alto / 2, ancho, alto);
+    const int color = (nota.marcas & MARCA_TAP) ? makecol(255, 201, 60) : makecol(255, 255, 255);
+    const int radio = std::min(ancho, alto) / 2 + 1;
     circle(buffer, cx, cy, radio, color);
-    circle(buffer, cx, cy, radio - 1, color);
+    circle(buffer, cx, cy, radio + 1, color);
 }

@@ -134,10 +134,11 @@ void tablero::dibujar()
         if (!nota.activo)
             continue;
         for (int carril = 0; carril < 3; ++carril)
-            if (nota.trastes & (1 << carril)) {
+            if (!(nota.trastes & (1 << carril)))
+                continue;
+            else if (nota.marcas)
+                dibujar_marca(nota, carril, columna[carril]);
+            else
                 draw_sprite(buffer, bitmap(sprite_nota[carril]), x + columna[carril], nota.y);
-                if (nota.marcas)
-                    dibujar_marca(nota, carril, columna[carril]);
-            }
     }
 }

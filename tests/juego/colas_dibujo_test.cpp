@@ -53,9 +53,11 @@ TEST_F(DibujoDeColas, ATailRisesBehindItsGemAndShortensWhileHeld)
     EXPECT_TRUE(igual(pixel(centro(0), y + mitad + 20), rojo));
     EXPECT_TRUE(igual(pixel(centro(0), y + mitad + 120), rojo));
     EXPECT_TRUE(igual(pixel(centro(0), y + mitad + 122), COLOR_TABLERO[TABLERO_FONDO]));
-    // Lane 2 has no tail; its gem is ringed in white.
+    // Lane 2 has no tail; its gem is smaller (21 pixels of 30) and ringed in white.
     EXPECT_TRUE(igual(pixel(centro(1), y + mitad + 20), COLOR_TABLERO[TABLERO_FONDO]));
     EXPECT_TRUE(igual(pixel(centro(1) + 4, y + mitad), {255, 255, 255}));
+    EXPECT_TRUE(igual(pixel(centro(1) - 9, y + mitad), COLOR_TABLERO[TABLERO_NOTA_2]));
+    EXPECT_TRUE(igual(pixel(centro(1) - 13, y + mitad), COLOR_TABLERO[TABLERO_FONDO]));
 
     // Struck on time and held: no gem, the tail from the strip down.
     pasos(t, 138, CARRIL_1);
