@@ -3,6 +3,7 @@
 // alone, and their drawing. A chart without an annex has none of them, and
 // nothing here changes how its notes are judged.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "datos/anexo_chart.h"
@@ -151,6 +152,14 @@ bool tablero::rasgueo_perdonado() const
 
 void tablero::dibujar_colas()
 {
+    // Each lane's rows are marked first, then drawn run by run: tails of a
+    // full board overlap many times over, and drawing each whole would cost
+    // more than the rest of the frame.
+    enum : uint8_t { NADA, APAGADA, VIVA };
+    std::vector<uint8_t> filas[3];
+    for (std::vector<uint8_t> &f : filas)
+        f.assign(size_t(buffer->h), NADA);
+    bool alguna = false;
     for (const golpe &nota : notas) {
         const bool viva = nota.estado_cola == COLA_SOSTENIDA || nota.estado_cola == COLA_SOLTADA ||
                           (nota.estado_cola == COLA_ESPERA && nota.activo);
@@ -159,21 +168,37 @@ void tablero::dibujar_colas()
         for (int carril = 0; carril < 3; ++carril) {
             if (!(nota.cola & (1 << carril)))
                 continue;
-            const BITMAP *gema = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat);
-            const int c = color_de_gema(gema);
-            int r = getr(c), g = getg(c), b = getb(c);
-            if (nota.estado_cola == COLA_SOLTADA)
-                r /= COLA_APAGADA_DE, g /= COLA_APAGADA_DE, b /= COLA_APAGADA_DE;
-            const int mitad = gema->h / 2;
+            const int mitad =
+                static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat)->h / 2;
             int arriba = nota.y + mitad;
             if (nota.estado_cola == COLA_SOSTENIDA)
                 arriba = std::max(arriba, y_objetivo + mitad);
+            arriba = std::max(arriba, 0);
             const int abajo = std::min(buffer->h - 1, nota.y + mitad + nota.largo * PIXELES_POR_PASO);
-            if (abajo <= arriba || abajo < 0)
-                continue;
-            const int centro = x + COLUMNA_DE_CARRIL[carril] + gema->w / 2;
-            rectfill(buffer, centro - COLA_ANCHO / 2, std::max(0, arriba), centro + COLA_ANCHO / 2 - 1,
-                     abajo, makecol(r, g, b));
+            const uint8_t marca = nota.estado_cola == COLA_SOLTADA ? APAGADA : VIVA;
+            for (int fila = arriba; fila <= abajo; ++fila)
+                filas[carril][size_t(fila)] = std::max(filas[carril][size_t(fila)], marca);
+            alguna = alguna || arriba <= abajo;
+        }
+    }
+    if (!alguna)
+        return;
+    for (int carril = 0; carril < 3; ++carril) {
+        const BITMAP *gema = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat);
+        const int c = color_de_gema(gema);
+        const int colores[3] = {0, makecol(getr(c) / COLA_APAGADA_DE, getg(c) / COLA_APAGADA_DE,
+                                           getb(c) / COLA_APAGADA_DE),
+                                c};
+        const int centro = x + COLUMNA_DE_CARRIL[carril] + gema->w / 2;
+        const std::vector<uint8_t> &f = filas[carril];
+        for (int desde = 0; desde < buffer->h;) {
+            int hasta = desde;
+            while (hasta + 1 < buffer->h && f[size_t(hasta + 1)] == f[size_t(desde)])
+                ++hasta;
+            if (f[size_t(desde)] != NADA)
+                rectfill(buffer, centro - COLA_ANCHO / 2, desde, centro + COLA_ANCHO / 2 - 1, hasta,
+                         colores[f[size_t(desde)]]);
+            desde = hasta + 1;
         }
     }
 }
