@@ -185,6 +185,7 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
                                informe.densidad_media,
                                double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO,
                                "song-" + cifra_hex(huella) + "-" + nombre_de_dificultad(n)};
+        contar_colas_y_hopos(nivel.notas, hecho.colas, hecho.hopos);
         if (!cache.preparar() || !escribir_chart(hecho.chart, nivel.notas, parte.secciones, motivo))
             return rehusar(s, "its chart cannot be kept: " + hecho.chart + " cannot be written");
         s.niveles.push_back(std::move(hecho));
