@@ -120,7 +120,9 @@ void FotogramaConColas(benchmark::State &state)
         g.cola = g.trastes;
         g.holgura = 5;
         g.marcas = i % 2 ? MARCA_HOPO : 0;
-        g.estado_cola = g.activo ? COLA_ESPERA : g.cuadro_golpe < 200 ? (i % 2 ? COLA_SOSTENIDA : COLA_SOLTADA) : COLA_ESPERA;
+        g.estado_cola = g.activo               ? COLA_ESPERA
+                        : g.cuadro_golpe < 200 ? (i % 2 ? COLA_SOSTENIDA : COLA_SOLTADA)
+                                               : COLA_ESPERA;
         ++i;
     }
     j.tablero.colas = j.tablero.marcadas = int(j.tablero.notas.size());

@@ -71,8 +71,8 @@ public:
     }
 
 private:
-    int base = 0;                      // the fret on lane 1
-    std::pair<int, int> ancho{0, 0};   // the outer frets of a chord wider than the window
+    int base = 0;                     // the fret on lane 1
+    std::pair<int, int> ancho{0, 0};  // the outer frets of a chord wider than the window
 };
 
 // The gems of one file tick: their frets, and each fret's latest note-off.

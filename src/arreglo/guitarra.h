@@ -5,9 +5,9 @@
 // orange: Easy 60-64, Medium 72-76, Hard 84-88, Expert 96-100. Notes that
 // start on the same file tick are a chord; every other key is no gem, but
 // the keys that force a HOPO, a strum or a tap mark the gems they cover,
-// and a gem's length is its tail (sostenidos.h). A gem sounding t seconds after the
-// audio starts, by the file's tempo map and the song's delay, is due at
-// tick round(40 t) + 1, as every chart of the game.
+// and a gem's length is its tail (sostenidos.h). A gem sounding t seconds
+// after the audio starts, by the file's tempo map and the song's delay, is
+// due at tick round(40 t) + 1, as every chart of the game.
 //
 // Five frets onto three lanes: the lanes show a window of three neighbouring
 // frets, first green, red, yellow. A note outside the window moves it just
@@ -51,8 +51,8 @@ struct nivel_de_guitarra {
 
 struct parte_de_guitarra {
     std::array<nivel_de_guitarra, NIVELES_DE_GUITARRA> niveles;
-    int pista = -1;                    // the track read, from 0
-    std::vector<int> cuadros_de_beat;  // the tick each quarter note of the tempo map is heard
+    int pista = -1;                        // the track read, from 0
+    std::vector<int> cuadros_de_beat;      // the tick each quarter note of the tempo map is heard
     std::vector<seccion_chart> secciones;  // the EVENTS track's, every difficulty's
 };
 

@@ -269,8 +269,8 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
         }
         lector pista{bytes, r.pos, fin};
         std::string nombre, motivo;
-        if (!leer_pista(pista, cancion.pistas, eventos, tempos, cancion.textos, nombre,
-                        ultimo_tick, primer_tick, motivo)) {
+        if (!leer_pista(pista, cancion.pistas, eventos, tempos, cancion.textos, nombre, ultimo_tick,
+                        primer_tick, motivo)) {
             error = "track " + std::to_string(cancion.pistas) + ": " + motivo;
             bien = false;
         }

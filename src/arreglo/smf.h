@@ -13,13 +13,13 @@
 
 // One sounding note. A note-on of velocity 0 ends a note, as a note-off does.
 struct nota_midi {
-    long tick;        // onset in the file's own ticks
-    double segundos;  // onset in seconds after the song's first event
-    double duracion;  // seconds until its note-off; 0 when it never ends
-    int pista;        // track chunk, from 0
-    int canal;        // MIDI channel, from 0 (channel 1 is 0)
-    int altura;       // key number 0..127
-    int velocidad;    // 1..127
+    long tick;          // onset in the file's own ticks
+    double segundos;    // onset in seconds after the song's first event
+    double duracion;    // seconds until its note-off; 0 when it never ends
+    int pista;          // track chunk, from 0
+    int canal;          // MIDI channel, from 0 (channel 1 is 0)
+    int altura;         // key number 0..127
+    int velocidad;      // 1..127
     long tick_fin = 0;  // the file tick of its note-off; its onset's when it never ends
 };
 
@@ -48,7 +48,7 @@ struct cancion_midi {
     std::vector<nota_midi> notas;               // sorted by onset, then track, channel, key
     // The tempo events as written, in file order: tick, microseconds a quarter.
     std::vector<std::pair<long, uint32_t>> tempos;
-    double duracion = 0;  // seconds from the first event to the last
+    double duracion = 0;             // seconds from the first event to the last
     std::vector<texto_midi> textos;  // in file order within a track, tracks in order
 };
 

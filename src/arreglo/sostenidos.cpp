@@ -43,10 +43,8 @@ std::string nombre_de_seccion(const std::string &texto)
 
 }  // namespace
 
-std::vector<int> forzados(const cancion_midi &cancion,
-                          int pista,
-                          int verde,
-                          const std::vector<long> &ticks)
+std::vector<int>
+forzados(const cancion_midi &cancion, int pista, int verde, const std::vector<long> &ticks)
 {
     std::vector<int> forzada(ticks.size(), 0);
     for (const nota_midi &n : cancion.notas) {
@@ -75,12 +73,14 @@ void marcar_colas_y_hopos(const cancion_midi &cancion,
                           std::vector<nota_chart> &notas)
 {
     const long beat = std::max(1, cancion.division > 0 ? cancion.division : 480);
-    const long umbral = reglas.umbral_hopo >= 0 ? reglas.umbral_hopo
+    const long umbral = reglas.umbral_hopo >= 0  ? reglas.umbral_hopo
                         : reglas.hopo_de_corchea ? beat / 2 + 1
                                                  : beat / 3 + 1;
     const long corte = reglas.corte_de_sostenido >= 0 ? reglas.corte_de_sostenido : beat / 12;
     const long semicorchea = beat / 4;
-    auto cuadro = [&](long tick) { return cuadro_de_golpe(segundos_de_tick(cancion, tick) + retraso); };
+    auto cuadro = [&](long tick) {
+        return cuadro_de_golpe(segundos_de_tick(cancion, tick) + retraso);
+    };
 
     for (size_t i = 0; i < notas.size(); ++i) {
         nota_chart &n = notas[i];
@@ -140,8 +140,9 @@ std::vector<seccion_chart> secciones_de_eventos(const cancion_midi &cancion, dou
         if (!nombre.empty() && c >= 1 && c <= 0xFFFF)
             secciones.push_back({c, nombre});
     }
-    std::stable_sort(secciones.begin(), secciones.end(),
-                     [](const seccion_chart &a, const seccion_chart &b) { return a.cuadro < b.cuadro; });
+    std::stable_sort(
+        secciones.begin(), secciones.end(),
+        [](const seccion_chart &a, const seccion_chart &b) { return a.cuadro < b.cuadro; });
     if (secciones.size() > SECCIONES_MAXIMAS)
         secciones.resize(SECCIONES_MAXIMAS);
     return secciones;

@@ -29,10 +29,8 @@ struct origen_de_nota {
 };
 
 // The forcing of each gem tick (in time order) of the band of verde, beside it.
-std::vector<int> forzados(const cancion_midi &cancion,
-                          int pista,
-                          int verde,
-                          const std::vector<long> &ticks);
+std::vector<int>
+forzados(const cancion_midi &cancion, int pista, int verde, const std::vector<long> &ticks);
 
 // Tails, holgura and marks of each note of notas (origenes beside them),
 // with the song's delay in seconds.

@@ -33,7 +33,9 @@ double beat_en(const cancion_midi &cancion, double segundos)
 
 }  // namespace
 
-void marcar_arreglo(const cancion_midi &cancion, const dificultad &d, std::vector<nota_chart> &notas)
+void marcar_arreglo(const cancion_midi &cancion,
+                    const dificultad &d,
+                    std::vector<nota_chart> &notas)
 {
     // Each chart note's longest source note, matched by its due tick.
     const std::vector<nota_midi> parte = notas_de_la_parte(cancion, d);
@@ -64,8 +66,8 @@ void marcar_arreglo(const cancion_midi &cancion, const dificultad &d, std::vecto
             if (largo > 0) {
                 n.largo = largo;
                 n.cola = n.trastes;
-                n.holgura = std::max(0, std::min(int(std::lround(beat / 4 * cuadros_por_segundo)),
-                                                 (largo - 1) / 2));
+                n.holgura = std::max(
+                    0, std::min(int(std::lround(beat / 4 * cuadros_por_segundo)), (largo - 1) / 2));
             }
         }
         // A fast run: within a third of a beat of the note before, and
@@ -98,17 +100,19 @@ std::vector<seccion_chart> secciones_del_arreglo(const cancion_midi &cancion,
         if (t.tipo == 6 && !nombre.empty() && cuadro >= 1 && cuadro <= 0xFFFF)
             secciones.push_back({cuadro, nombre});
     }
-    std::stable_sort(secciones.begin(), secciones.end(),
-                     [](const seccion_chart &a, const seccion_chart &b) { return a.cuadro < b.cuadro; });
+    std::stable_sort(
+        secciones.begin(), secciones.end(),
+        [](const seccion_chart &a, const seccion_chart &b) { return a.cuadro < b.cuadro; });
     if (secciones.empty() && !notas.empty() && cancion.division > 0) {
-        const long ultimo = std::max_element(cancion.notas.begin(), cancion.notas.end(),
-                                             [](const nota_midi &a, const nota_midi &b) {
-                                                 return a.tick < b.tick;
-                                             })->tick;
+        const long ultimo =
+            std::max_element(cancion.notas.begin(), cancion.notas.end(),
+                             [](const nota_midi &a, const nota_midi &b) { return a.tick < b.tick; })
+                ->tick;
         const long compases = 4L * cancion.division * COMPASES_POR_SECCION;
-        const double origen = cancion.notas.front().segundos -
-                              segundos_de_tick(cancion, cancion.notas.front().tick);
-        for (long tick = 0, bar = 1; tick <= ultimo; tick += compases, bar += COMPASES_POR_SECCION) {
+        const double origen =
+            cancion.notas.front().segundos - segundos_de_tick(cancion, cancion.notas.front().tick);
+        for (long tick = 0, bar = 1; tick <= ultimo;
+             tick += compases, bar += COMPASES_POR_SECCION) {
             const int cuadro = cuadro_de_golpe(segundos_de_tick(cancion, tick) + origen);
             if (cuadro >= 1 && cuadro <= 0xFFFF)
                 secciones.push_back({cuadro, "Bar " + std::to_string(bar)});

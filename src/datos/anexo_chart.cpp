@@ -32,8 +32,8 @@ bool necesita_anexo(const std::vector<nota_chart> &notas,
                     const std::vector<seccion_chart> &secciones)
 {
     return !secciones.empty() || std::any_of(notas.begin(), notas.end(), [](const nota_chart &n) {
-               return n.largo || n.cola || n.marcas || n.holgura;
-           });
+        return n.largo || n.cola || n.marcas || n.holgura;
+    });
 }
 
 bool escribir_anexo(const std::vector<nota_chart> &notas,
@@ -94,7 +94,8 @@ bool leer_anexo(const uint8_t *b,
             error = "the annex ends inside its notes";
             return false;
         }
-        if ((n.cola & ~n.trastes) || (n.cola && !n.largo) || (n.marcas & ~(MARCA_HOPO | MARCA_TAP))) {
+        if ((n.cola & ~n.trastes) || (n.cola && !n.largo) ||
+            (n.marcas & ~(MARCA_HOPO | MARCA_TAP))) {
             error = "a note's tail is not on its lanes, or its marks are unknown";
             return false;
         }

@@ -36,7 +36,8 @@ int color_de_gema(const BITMAP *gema)
                                : getpixel(g, g->w / 2, g->h * quinto / 5);
             if (c == bitmap_mask_color(g))
                 continue;
-            const int s = std::max({getr(c), getg(c), getb(c)}) - std::min({getr(c), getg(c), getb(c)});
+            const int s =
+                std::max({getr(c), getg(c), getb(c)}) - std::min({getr(c), getg(c), getb(c)});
             if (s > saturacion)
                 mejor = c, saturacion = s;
         }
@@ -168,13 +169,13 @@ void tablero::dibujar_colas()
         for (int carril = 0; carril < 3; ++carril) {
             if (!(nota.cola & (1 << carril)))
                 continue;
-            const int mitad =
-                static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat)->h / 2;
+            const int mitad = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat)->h / 2;
             int arriba = nota.y + mitad;
             if (nota.estado_cola == COLA_SOSTENIDA)
                 arriba = std::max(arriba, y_objetivo + mitad);
             arriba = std::max(arriba, 0);
-            const int abajo = std::min(buffer->h - 1, nota.y + mitad + nota.largo * PIXELES_POR_PASO);
+            const int abajo =
+                std::min(buffer->h - 1, nota.y + mitad + nota.largo * PIXELES_POR_PASO);
             const uint8_t marca = nota.estado_cola == COLA_SOLTADA ? APAGADA : VIVA;
             for (int fila = arriba; fila <= abajo; ++fila)
                 filas[carril][size_t(fila)] = std::max(filas[carril][size_t(fila)], marca);
@@ -186,8 +187,9 @@ void tablero::dibujar_colas()
     for (int carril = 0; carril < 3; ++carril) {
         const BITMAP *gema = static_cast<BITMAP *>(graficos[SPRITE_DE_CARRIL[carril]].dat);
         const int c = color_de_gema(gema);
-        const int colores[3] = {0, makecol(getr(c) / COLA_APAGADA_DE, getg(c) / COLA_APAGADA_DE,
-                                           getb(c) / COLA_APAGADA_DE),
+        const int colores[3] = {0,
+                                makecol(getr(c) / COLA_APAGADA_DE, getg(c) / COLA_APAGADA_DE,
+                                        getb(c) / COLA_APAGADA_DE),
                                 c};
         const int centro = x + COLUMNA_DE_CARRIL[carril] + gema->w / 2;
         const std::vector<uint8_t> &f = filas[carril];

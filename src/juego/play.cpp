@@ -105,7 +105,8 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
     barra.sostener(tablero.energia_de_colas, tablero.colas_tenidas);
     tablero.energia_de_colas = 0;
     if (!barra.secciones.empty() && (resultado == GOLPE_COOL || resultado == GOLPE_GOOD))
-        anotar_en_seccion(barra.secciones, tablero.cuadro_golpeado, resultado == GOLPE_COOL ? 2 : 1);
+        anotar_en_seccion(barra.secciones, tablero.cuadro_golpeado,
+                          resultado == GOLPE_COOL ? 2 : 1);
     if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
         barra.golpes.push_back({tablero.cuadro_golpeado,
                                 error_del_golpe(tablero.cuadro_golpeado, cuadro_actual, segundos(),

@@ -33,9 +33,9 @@ std::vector<seccion_jugada> secciones_para_jugar(const tablero &tablero)
 void anotar_en_seccion(std::vector<seccion_jugada> &secciones, int cuadro, int puntos)
 {
     // The last section begun by cuadro; -1 puntos counts a note of it.
-    const auto despues = std::upper_bound(
-        secciones.begin(), secciones.end(), cuadro,
-        [](int c, const seccion_jugada &s) { return c < s.cuadro; });
+    const auto despues =
+        std::upper_bound(secciones.begin(), secciones.end(), cuadro,
+                         [](int c, const seccion_jugada &s) { return c < s.cuadro; });
     if (despues == secciones.begin())
         return;
     seccion_jugada &s = *std::prev(despues);
@@ -48,9 +48,9 @@ void anotar_en_seccion(std::vector<seccion_jugada> &secciones, int cuadro, int p
 void dibujar_seccion_en_juego(const std::vector<seccion_chart> &secciones)
 {
     const int ahora = cuadro_actual;
-    const auto despues = std::upper_bound(
-        secciones.begin(), secciones.end(), ahora,
-        [](int c, const seccion_chart &s) { return c < s.cuadro; });
+    const auto despues =
+        std::upper_bound(secciones.begin(), secciones.end(), ahora,
+                         [](int c, const seccion_chart &s) { return c < s.cuadro; });
     if (despues == secciones.begin())
         return;
     const seccion_chart &s = *std::prev(despues);

@@ -70,15 +70,15 @@ public:
     int cuadro_escapado = -1;     // due tick of the last note that escaped
     // Tails, marks and sections (colas.cpp); a chart without an annex has none.
     std::vector<seccion_chart> secciones;
-    int colas = 0;                 // notes with a tail
-    int marcadas = 0;              // notes with a HOPO or tap mark
-    int colas_tenidas = 0;         // tails held to their end
-    bool cola_soltada = false;     // a tail was let go early in this step
-    int energia_de_colas = 0;      // energy earned by held tails, taken by the play loop
-    int trastes_antes = 0;         // the frets held the step before: a HOPO needs a new press
-    double momento_traste = -1;    // when this step's newest fret press came, s; -1: the step's tick
-    double momento_rasgueo = -1;   // the same for the strum
-    double momento_hopo = -1e9;    // when the last HOPO played by fretting alone was fretted
+    int colas = 0;                // notes with a tail
+    int marcadas = 0;             // notes with a HOPO or tap mark
+    int colas_tenidas = 0;        // tails held to their end
+    bool cola_soltada = false;    // a tail was let go early in this step
+    int energia_de_colas = 0;     // energy earned by held tails, taken by the play loop
+    int trastes_antes = 0;        // the frets held the step before: a HOPO needs a new press
+    double momento_traste = -1;   // when this step's newest fret press came, s; -1: the step's tick
+    double momento_rasgueo = -1;  // the same for the strum
+    double momento_hopo = -1e9;   // when the last HOPO played by fretting alone was fretted
 
     tablero();
     ~tablero();

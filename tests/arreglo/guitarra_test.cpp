@@ -294,10 +294,10 @@ TEST_F(ChartsGuitarra, RefusesFilesWithNoPartToPlay)
 // one game tick, a beat is 20; a quarter of it (the release forgiven) 5,
 // less than half the tail (a tail of 2 ticks forgives none).
 struct nota_marcada {
-    long tick;      // the gem's file tick
-    int trastes;    // lanes
-    int largo;      // game ticks of its tail
-    int cola;       // lanes of the tail
+    long tick;    // the gem's file tick
+    int trastes;  // lanes
+    int largo;    // game ticks of its tail
+    int cola;     // lanes of the tail
     int marcas;
     int holgura;
 };
@@ -333,13 +333,19 @@ std::vector<caso_marcado> casos_marcados()
     const long t = COMPAS_8;
     std::vector<caso_marcado> c;
     // hopo_frequency's default: a third of a beat and a tick.
-    c.push_back({"the HOPO threshold exactly: hammered", guitarra(con_relleno({{t, 60}, {t + 161, 61}})),
-                 0, {{t, 1, 0, 0, 0, 0}, {t + 161, 2, 0, 0, MARCA_HOPO, 0}}});
-    c.push_back({"one tick over: strummed", guitarra(con_relleno({{t, 60}, {t + 162, 61}})), 0,
+    c.push_back({"the HOPO threshold exactly: hammered",
+                 guitarra(con_relleno({{t, 60}, {t + 161, 61}})),
+                 0,
+                 {{t, 1, 0, 0, 0, 0}, {t + 161, 2, 0, 0, MARCA_HOPO, 0}}});
+    c.push_back({"one tick over: strummed",
+                 guitarra(con_relleno({{t, 60}, {t + 162, 61}})),
+                 0,
                  {{t, 1, 0, 0, 0, 0}, {t + 162, 2, 0, 0, 0, 0}}});
-    c.push_back({"a chord, then a single note, then a chord: all strummed",
-                 guitarra(con_relleno({{t, 60}, {t, 61}, {t + 120, 62}, {t + 240, 60}, {t + 240, 61}})),
-                 0, {{t, 3, 0, 0, 0, 0}, {t + 120, 4, 0, 0, 0, 0}, {t + 240, 3, 0, 0, 0, 0}}});
+    c.push_back(
+        {"a chord, then a single note, then a chord: all strummed",
+         guitarra(con_relleno({{t, 60}, {t, 61}, {t + 120, 62}, {t + 240, 60}, {t + 240, 61}})),
+         0,
+         {{t, 3, 0, 0, 0, 0}, {t + 120, 4, 0, 0, 0, 0}, {t + 240, 3, 0, 0, 0, 0}}});
     // 65 and 66 above Easy's gems force; a forcing note with no gem forces nothing.
     c.push_back({"forced on far, forced off near, forcing with no gem",
                  guitarra(con_relleno({{t, 60},
@@ -349,21 +355,27 @@ std::vector<caso_marcado> casos_marcados()
                                        {t + NEGRA + 120, 66},
                                        {t + 3 * NEGRA, 65}})),
                  0,
-                 {{t, 1, 0, 0, 0, 0}, {t + NEGRA, 2, 0, 0, MARCA_HOPO, 0},
+                 {{t, 1, 0, 0, 0, 0},
+                  {t + NEGRA, 2, 0, 0, MARCA_HOPO, 0},
                   {t + NEGRA + 120, 4, 0, 0, 0, 0}}});
     c.push_back({"a tap, and the song's first note forced on: no HOPO",
-                 guitarra(con_relleno({{t, 60}, {t, 65}, {t + NEGRA, 62}, {t + NEGRA, 104}})), 0,
+                 guitarra(con_relleno({{t, 60}, {t, 65}, {t + NEGRA, 62}, {t + NEGRA, 104}})),
+                 0,
                  {{t, 1, 0, 0, 0, 0}, {t + NEGRA, 4, 0, 0, MARCA_TAP, 0}}});
     // Expert's frets 0, 3, 4: the window moves, 3 and 4 both land on lane 3.
-    c.push_back({"two frets folded onto one lane: strummed",
-                 guitarra(con_relleno({{t, 96}, {t + 120, 99}, {t + 240, 100}}, 96)), 3,
-                 {{t, 1, 0, 0, 0, 0}, {t + 120, 4, 0, 0, MARCA_HOPO, 0}, {t + 240, 4, 0, 0, 0, 0}}});
+    c.push_back(
+        {"two frets folded onto one lane: strummed",
+         guitarra(con_relleno({{t, 96}, {t + 120, 99}, {t + 240, 100}}, 96)),
+         3,
+         {{t, 1, 0, 0, 0, 0}, {t + 120, 4, 0, 0, MARCA_HOPO, 0}, {t + 240, 4, 0, 0, 0, 0}}});
     // sustain_cutoff_threshold's default: a twelfth of a beat, 40 file ticks.
     c.push_back({"a tail at the cut exactly, none a tick under",
-                 guitarra(con_relleno({{t, 60, 40}, {t + NEGRA, 61, 39}})), 0,
+                 guitarra(con_relleno({{t, 60, 40}, {t + NEGRA, 61, 39}})),
+                 0,
                  {{t, 1, golpe_de(t + 40) - golpe_de(t), 1, 0, 0}, {t + NEGRA, 2, 0, 0, 0, 0}}});
     c.push_back({"a chord's notes of two lengths: the tail on the long one's lane",
-                 guitarra(con_relleno({{t, 60, 2 * NEGRA}, {t, 62, 30}, {t + 3 * NEGRA, 61}})), 0,
+                 guitarra(con_relleno({{t, 60, 2 * NEGRA}, {t, 62, 30}, {t + 3 * NEGRA, 61}})),
+                 0,
                  {{t, 5, 40, 1, 0, 5}, {t + 3 * NEGRA, 2, 0, 0, 0, 0}}});
     // Two notes of one fret overlap: note-offs end them first-in, first-out,
     // so the first tail is cut before the second, which ends with the last.
@@ -393,8 +405,8 @@ TEST_F(ChartsGuitarra, MarksTailsAndHoposAfterTheFold)
         std::vector<nota_chart> esperadas;
         for (const nota_marcada &n : todas) {
             const int golpe = golpe_de(n.tick);
-            esperadas.push_back(
-                {n.trastes, golpe - PASOS_HASTA_FRANJA, golpe, n.largo, n.cola, n.marcas, n.holgura});
+            esperadas.push_back({n.trastes, golpe - PASOS_HASTA_FRANJA, golpe, n.largo, n.cola,
+                                 n.marcas, n.holgura});
         }
         EXPECT_EQ(parte.niveles[size_t(c.nivel)].notas, esperadas);
     }
@@ -410,7 +422,8 @@ TEST_F(ChartsGuitarra, TailsAndThresholdsFollowTheTempoMapAndSongIni)
     const bytes midi = archivo(
         1, {pista("", {{0, 500000}, {t + NEGRA, 1000000}}, {}),
             pista("PART GUITAR", {},
-                  con_relleno({{t, 60, 2 * NEGRA}, {t + 3 * NEGRA - 75, 61}, {t + 3 * NEGRA + 75, 62}}))});
+                  con_relleno(
+                      {{t, 60, 2 * NEGRA}, {t + 3 * NEGRA - 75, 61}, {t + 3 * NEGRA + 75, 62}}))});
     parte_de_guitarra parte;
     std::string error;
     ASSERT_TRUE(leer_guitarra(midi, 0, parte, error)) << error;
@@ -442,14 +455,17 @@ TEST_F(ChartsGuitarra, TailsAndThresholdsFollowTheTempoMapAndSongIni)
 TEST_F(ChartsGuitarra, SectionsFromTheEventsTrack)
 {
     std::vector<std::pair<long, std::string>> textos = {
-        {COMPAS_8, "[section Intro]"}, {COMPAS_8 + 4 * NEGRA, "[prc_verse_1]"},
-        {COMPAS_8 + 5 * NEGRA, "[lighting (blackout)]"}, {COMPAS_8 + 6 * NEGRA, "not a section"}};
+        {COMPAS_8, "[section Intro]"},
+        {COMPAS_8 + 4 * NEGRA, "[prc_verse_1]"},
+        {COMPAS_8 + 5 * NEGRA, "[lighting (blackout)]"},
+        {COMPAS_8 + 6 * NEGRA, "not a section"}};
     // Thousands of sections: the chart keeps its first SECCIONES_MAXIMAS.
     for (int i = 0; i < 3000; ++i)
         textos.push_back({COMPAS_8 + 8 * NEGRA + i, "[section solo_" + std::to_string(i) + "]"});
-    const bytes midi = archivo(1, {pista("", {{0, 500000}}, {}),
-                                   pista("PART GUITAR", {}, en_negras(60, {{0}, {1}, {2}, {0}, {1}, {2}})),
-                                   pista("EVENTS", {}, {}, textos)});
+    const bytes midi =
+        archivo(1, {pista("", {{0, 500000}}, {}),
+                    pista("PART GUITAR", {}, en_negras(60, {{0}, {1}, {2}, {0}, {1}, {2}})),
+                    pista("EVENTS", {}, {}, textos)});
     parte_de_guitarra parte;
     std::string error;
     ASSERT_TRUE(leer_guitarra(midi, 0, parte, error)) << error;

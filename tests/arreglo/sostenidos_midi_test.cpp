@@ -38,13 +38,17 @@ TEST(ArregloMarcado, LongNotesHoldAndFastRunsHammer)
     // 6 or 7 game ticks) on three lanes; a note a beat after it. The chart's
     // notes are given as arreglar makes them: one per onset, lanes chosen.
     const long t = 8 * BEAT;
-    const cancion_midi c = cancion_de({nota(t, 2 * BEAT, 60), nota(t + 4 * BEAT, 2 * BEAT, 62),
-                                       nota(t + 5 * BEAT, 100, 64), nota(t + 5 * BEAT + 160, 100, 65),
-                                       nota(t + 5 * BEAT + 320, 100, 67), nota(t + 7 * BEAT, 100, 67)});
+    const cancion_midi c =
+        cancion_de({nota(t, 2 * BEAT, 60), nota(t + 4 * BEAT, 2 * BEAT, 62),
+                    nota(t + 5 * BEAT, 100, 64), nota(t + 5 * BEAT + 160, 100, 65),
+                    nota(t + 5 * BEAT + 320, 100, 67), nota(t + 7 * BEAT, 100, 67)});
     std::vector<nota_chart> notas;
-    const std::vector<std::pair<long, int>> fuente = {{t, 1}, {t + 4 * BEAT, 2}, {t + 5 * BEAT, 1},
+    const std::vector<std::pair<long, int>> fuente = {{t, 1},
+                                                      {t + 4 * BEAT, 2},
+                                                      {t + 5 * BEAT, 1},
                                                       {t + 5 * BEAT + 160, 2},
-                                                      {t + 5 * BEAT + 320, 4}, {t + 7 * BEAT, 4}};
+                                                      {t + 5 * BEAT + 320, 4},
+                                                      {t + 7 * BEAT, 4}};
     for (const auto &[tick, trastes] : fuente)
         notas.push_back({trastes, golpe(tick) - 137, golpe(tick)});
     dificultad d;

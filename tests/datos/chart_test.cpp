@@ -187,7 +187,8 @@ TEST_F(Carga, TheAnnexCarriesTailsMarksAndSectionsAndIsWrittenOnlyWhenNeeded)
     ASSERT_TRUE(leer_bytes(CANCIONES[0].chart, 1000, bytes, error)) << error;
     EXPECT_EQ(bytes.size(), 2 + 6 * sin.size()) << "a chart with nothing for the annex has none";
 
-    const std::vector<nota_chart> con = {{1, 10, 147, 40, 1, 0, 5}, {6, 30, 167, 0, 0, MARCA_HOPO, 0},
+    const std::vector<nota_chart> con = {{1, 10, 147, 40, 1, 0, 5},
+                                         {6, 30, 167, 0, 0, MARCA_HOPO, 0},
                                          {4, 50, 187, 0, 0, MARCA_TAP, 0}};
     const std::vector<seccion_chart> secciones = {{100, "Intro"}, {150, "Verse 1"}};
     ASSERT_TRUE(escribir_chart(CANCIONES[0].chart, con, secciones, error)) << error;
@@ -232,7 +233,8 @@ TEST_F(Carga, ADamagedAnnexIsRefusedByTheToolsAndIgnoredByTheBoard)
         {"sections out of order",
          con_anexo({0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 9, 0, 1, 'A', 0, 8, 0, 1, 'B'})},
         {"bytes after it", con_anexo({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE})},
-        {"another signature", [&] {
+        {"another signature",
+         [&] {
              std::vector<uint8_t> b = fixture::chart(nota);
              b.insert(b.end(), {'X', 'X', 'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
              return b;

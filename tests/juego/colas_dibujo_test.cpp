@@ -75,8 +75,8 @@ TEST_F(DibujoDeColas, ATailRisesBehindItsGemAndShortensWhileHeld)
     EXPECT_TRUE(t.cola_soltada);
     clear_to_color(buffer, 0);
     t.dibujar();
-    EXPECT_TRUE(igual(pixel(centro(0), t.notas[0].y + mitad + 60),
-                      {rojo.r / 3, rojo.g / 3, rojo.b / 3}));
+    EXPECT_TRUE(
+        igual(pixel(centro(0), t.notas[0].y + mitad + 60), {rojo.r / 3, rojo.g / 3, rojo.b / 3}));
 }
 
 }  // namespace

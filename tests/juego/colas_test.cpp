@@ -83,7 +83,8 @@ TEST_F(Reglas, TailsHeldAndLetGo)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
         const jugada j = jugar(c.m);
-        EXPECT_EQ(j.codigos, (std::map<int, int>{{200, GOLPE_COOL}, {259, GOLPE_COOL}, {269, GOLPE_COOL}}));
+        EXPECT_EQ(j.codigos,
+                  (std::map<int, int>{{200, GOLPE_COOL}, {259, GOLPE_COOL}, {269, GOLPE_COOL}}));
         EXPECT_EQ(j.tenidas, c.tenidas);
         EXPECT_EQ(j.soltadas, c.soltadas);
     }
@@ -99,18 +100,22 @@ TEST_F(Reglas, HoposPlayedByFrettingAlone)
         mano m;
         std::map<int, int> codigos;
     } casos[] = {
-        {"strummed too", {frets_hasta(245), {200, 260, 270}},
+        {"strummed too",
+         {frets_hasta(245), {200, 260, 270}},
          {{200, GOLPE_COOL}, {259, GOLPE_COOL}, {269, GOLPE_COOL}}},
         // Held from 250, before the window opens at 258: no new press in
         // it; and the next HOPO then follows a note not struck.
-        {"a fret held from before the window plays nothing", {frets_hasta(245, 250), {200}},
+        {"a fret held from before the window plays nothing",
+         {frets_hasta(245, 250), {200}},
          {{200, GOLPE_COOL}}},
         {"no hammer-on after a note not struck", {frets_hasta(245), {}}, {}},
         // Fretted at 259: a strum two ticks (50 ms) after is forgiven, one
         // five ticks (125 ms) after is wrong.
-        {"a strum just after a fretted HOPO is forgiven", {frets_hasta(245), {200, 261}},
+        {"a strum just after a fretted HOPO is forgiven",
+         {frets_hasta(245), {200, 261}},
          {{200, GOLPE_COOL}, {259, GOLPE_COOL}, {269, GOLPE_COOL}}},
-        {"a strum well after it is wrong", {frets_hasta(245), {200, 264}},
+        {"a strum well after it is wrong",
+         {frets_hasta(245), {200, 264}},
          {{200, GOLPE_COOL}, {259, GOLPE_COOL}, {264, GOLPE_ERRADO}, {269, GOLPE_COOL}}},
     };
     for (const auto &c : casos) {
