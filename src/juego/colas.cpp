@@ -84,9 +84,13 @@ int tablero::trastes_de_colas() const
 {
     if (!colas)
         return 0;
+    // A tail just held to its end still excuses its frets for a GOOD's
+    // window: a hand does not lift them on the very tick.
     int trastes = 0;
     for (const golpe &nota : notas)
-        if (nota.estado_cola == COLA_SOSTENIDA)
+        if (nota.estado_cola == COLA_SOSTENIDA ||
+            (nota.estado_cola == COLA_TENIDA &&
+             cuadro_actual - (nota.cuadro_golpe + nota.largo) <= GOOD_VENTANA))
             trastes |= nota.cola;
     return trastes;
 }

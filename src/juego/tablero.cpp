@@ -97,7 +97,8 @@ int tablero::golpeo()
 
 int tablero::juzgar(golpe &nota, int sostenidos)
 {
-    if (!nota.activo || nota.trastes != (estado & ~sostenidos))
+    // Frets held for tails may be down too, or not.
+    if (!nota.activo || (nota.trastes != estado && nota.trastes != (estado & ~sostenidos)))
         return GOLPE_NINGUNO;
     const int desvio = cuadro_actual - nota.cuadro_golpe;
     for (const int fila : {FILA_COOL, FILA_GOOD}) {

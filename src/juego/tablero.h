@@ -105,7 +105,8 @@ public:
     // A strum that matched no note right after a HOPO played by fretting:
     // the hand strummed along with it, no wrong strike.
     bool rasgueo_perdonado() const;
-    // The lanes held for tails now; they do not count against a strike.
+    // The lanes held for tails now, or for tails that ended a moment ago:
+    // holding them or not, a strike of the other frets counts.
     int trastes_de_colas() const;
     int juzgar(golpe &nota, int sostenidos);
     void dibujar_colas();

@@ -35,10 +35,10 @@ struct jugada {
     int energia = 0;
 };
 
-jugada jugar(const mano &m)
+jugada jugar(const mano &m, const std::vector<nota_chart> &chart = CHART)
 {
     std::string error;
-    EXPECT_TRUE(escribir_chart(CANCIONES[0].chart, CHART, {}, error)) << error;
+    EXPECT_TRUE(escribir_chart(CANCIONES[0].chart, chart, {}, error)) << error;
     tablero t;
     t.cargar(0);
     EXPECT_EQ(t.colas, 1);
@@ -121,6 +121,25 @@ TEST_F(Reglas, HoposPlayedByFrettingAlone)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
         EXPECT_EQ(jugar(c.m).codigos, c.codigos);
+    }
+}
+
+// A note due on the tick after a tail ends: the tail's fret still held
+// does not spoil its strike, nor does a chord taking that fret too.
+TEST_F(Reglas, ATailsFretsHeldPastItsEndDoNotSpoilTheNextStrike)
+{
+    for (const int siguiente : {int(CARRIL_2), CARRIL_1 | CARRIL_2}) {
+        SCOPED_TRACE(siguiente);
+        const std::vector<nota_chart> chart = {{CARRIL_1, 63, 200, 40, CARRIL_1, 0, 5},
+                                               {siguiente, 104, 241}};
+        const jugada j = jugar({[](int tick) {
+                                    return (tick >= 190 && tick < 250 ? CARRIL_1 : 0) |
+                                           (tick >= 235 && tick < 250 ? CARRIL_2 : 0);
+                                },
+                                {200, 241}},
+                               chart);
+        EXPECT_EQ(j.codigos, (std::map<int, int>{{200, GOLPE_COOL}, {241, GOLPE_COOL}}));
+        EXPECT_EQ(j.tenidas, 1);
     }
 }
 
