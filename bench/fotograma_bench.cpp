@@ -108,6 +108,29 @@ void Fotograma(benchmark::State &state)
 }
 BENCHMARK(Fotograma)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
 
+// The busy frame with a tail behind every gem, a tail as long as the board
+// (137 ticks) so that every lane is full of them, every other gem a HOPO,
+// and the tails of the notes already gone held or let go by turns.
+void FotogramaConColas(benchmark::State &state)
+{
+    juego_ocupado j;
+    int i = 0;
+    for (golpe &g : j.tablero.notas) {
+        g.largo = PASOS_HASTA_FRANJA;
+        g.cola = g.trastes;
+        g.holgura = 5;
+        g.marcas = i % 2 ? MARCA_HOPO : 0;
+        g.estado_cola = g.activo               ? COLA_ESPERA
+                        : g.cuadro_golpe < 200 ? (i % 2 ? COLA_SOSTENIDA : COLA_SOLTADA)
+                                               : COLA_ESPERA;
+        ++i;
+    }
+    j.tablero.colas = j.tablero.marcadas = int(j.tablero.notas.size());
+    dibujar_ocupado(state, j);
+    state.counters["notes"] = notas_activas(j.tablero);
+}
+BENCHMARK(FotogramaConColas);
+
 // A window of 640 x 480 times the scale, as a memory screen, while it lives.
 struct pantalla_escalada {
     BITMAP *normal = screen;

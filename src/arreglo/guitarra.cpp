@@ -51,30 +51,63 @@ public:
                 base = bajo;
             else if (alto > base + 2)
                 base = alto - 2;
+            ancho = {};
             return trastes >> base & 7;
         }
         const int medio = (trastes & ~(1 << bajo | 1 << alto)) ? 2 : 0;
         base = std::min(bajo, TRASTES_DE_GUITARRA - 3);
+        ancho = {bajo, alto};
         return 1 | medio | 4;
     }
 
+    // The lane (0..2) the last carriles put fret traste of its frets on.
+    int carril_de(int traste) const
+    {
+        if (ancho.second > ancho.first)
+            return traste == ancho.first ? 0 : traste == ancho.second ? 2 : 1;
+        return traste - base;
+    }
+
 private:
-    int base = 0;  // the fret on lane 1
+    int base = 0;                     // the fret on lane 1
+    std::pair<int, int> ancho{0, 0};  // the outer frets of a chord wider than the window
 };
 
-nivel_de_guitarra nivel_de(const cancion_midi &cancion, int pista, int verde, double retraso)
+// The gems of one file tick: their frets, and each fret's latest note-off.
+struct momento_de_gemas {
+    int trastes = 0;
+    std::array<long, TRASTES_DE_GUITARRA> fin{};
+};
+
+nivel_de_guitarra nivel_de(const cancion_midi &cancion,
+                           int pista,
+                           int verde,
+                           double retraso,
+                           const reglas_de_guitarra &reglas)
 {
     // The gems' frets at each file tick.
-    std::map<long, int> momentos;
+    std::map<long, momento_de_gemas> momentos;
     for (const nota_midi &n : cancion.notas)
-        if (n.pista == pista && n.altura >= verde && n.altura < verde + TRASTES_DE_GUITARRA)
-            momentos[n.tick] |= 1 << (n.altura - verde);
+        if (n.pista == pista && n.altura >= verde && n.altura < verde + TRASTES_DE_GUITARRA) {
+            momento_de_gemas &m = momentos[n.tick];
+            const int traste = n.altura - verde;
+            m.trastes |= 1 << traste;
+            m.fin[size_t(traste)] = std::max(m.fin[size_t(traste)], n.tick_fin);
+        }
+    std::vector<long> ticks;
+    for (const auto &m : momentos)
+        ticks.push_back(m.first);
+    const std::vector<int> forzada = forzados(cancion, pista, verde, ticks);
 
     nivel_de_guitarra nivel;
     nivel.gemas = int(momentos.size());
+    std::vector<origen_de_nota> origenes;
     ventana_de_trastes ventana;
-    for (const auto &[tick, trastes] : momentos) {
+    size_t indice = 0;
+    for (const auto &[tick, momento] : momentos) {
+        const int trastes = momento.trastes;
         const int carriles = ventana.carriles(trastes);
+        const int forzado = forzada[indice++];
         const int golpe = cuadro_de_golpe(segundos_de_tick(cancion, tick) + retraso);
         if (golpe - PASOS_HASTA_FRANJA < 1) {
             ++nivel.tempranas;
@@ -91,6 +124,7 @@ nivel_de_guitarra nivel_de(const cancion_midi &cancion, int pista, int verde, do
             if (hueco < HUECO_HUMANO) {
                 if ((carriles & ~ultima.trastes) == 0 || hueco <= 1) {
                     ultima.trastes |= carriles;
+                    origenes.back().forzada |= forzado;
                     ++nivel.fundidas;
                 } else {
                     ++nivel.descartadas;
@@ -99,7 +133,15 @@ nivel_de_guitarra nivel_de(const cancion_midi &cancion, int pista, int verde, do
             }
         }
         nivel.notas.push_back({carriles, golpe - PASOS_HASTA_FRANJA, golpe});
+        origen_de_nota o{tick, {0, 0, 0}, forzado};
+        for (int t = 0; t < TRASTES_DE_GUITARRA; ++t)
+            if (trastes >> t & 1) {
+                long &fin = o.fin[ventana.carril_de(t)];
+                fin = std::max(fin, momento.fin[size_t(t)]);
+            }
+        origenes.push_back(o);
     }
+    marcar_colas_y_hopos(cancion, retraso, reglas, origenes, nivel.notas);
     return nivel;
 }
 
@@ -132,7 +174,8 @@ double segundos_de_tick(const cancion_midi &cancion, long tick)
 bool leer_guitarra(const std::vector<uint8_t> &bytes,
                    int retraso_ms,
                    parte_de_guitarra &parte,
-                   std::string &error)
+                   std::string &error,
+                   const reglas_de_guitarra &reglas)
 {
     parte = parte_de_guitarra{};
     error = revisar_midi(bytes.data(), bytes.size());
@@ -150,7 +193,7 @@ bool leer_guitarra(const std::vector<uint8_t> &bytes,
     bool alguno = false;
     for (int n = 0; n < NIVELES_DE_GUITARRA; ++n) {
         parte.niveles[size_t(n)] =
-            nivel_de(cancion, parte.pista, VERDE_DE_NIVEL[size_t(n)], retraso);
+            nivel_de(cancion, parte.pista, VERDE_DE_NIVEL[size_t(n)], retraso, reglas);
         alguno = alguno || parte.niveles[size_t(n)].ofrecido();
     }
     if (!alguno) {
@@ -158,6 +201,7 @@ bool leer_guitarra(const std::vector<uint8_t> &bytes,
                 std::to_string(NOTAS_DE_UN_PUNADO) + " notes";
         return false;
     }
+    parte.secciones = secciones_de_eventos(cancion, retraso);
     // The quarters of the tempo map, to the last event of the file.
     long ultimo = 0;
     for (const nota_midi &n : cancion.notas)

@@ -3,10 +3,11 @@
 //
 // The file's gems are notes of its guitar track in four bands, green to
 // orange: Easy 60-64, Medium 72-76, Hard 84-88, Expert 96-100. Notes that
-// start on the same file tick are a chord; every other key (star power,
-// forced hammer-ons, ...) is no gem. A gem sounding t seconds after the
-// audio starts, by the file's tempo map and the song's delay, is due at
-// tick round(40 t) + 1, as every chart of the game.
+// start on the same file tick are a chord; every other key is no gem, but
+// the keys that force a HOPO, a strum or a tap mark the gems they cover,
+// and a gem's length is its tail (sostenidos.h). A gem sounding t seconds
+// after the audio starts, by the file's tempo map and the song's delay, is
+// due at tick round(40 t) + 1, as every chart of the game.
 //
 // Five frets onto three lanes: the lanes show a window of three neighbouring
 // frets, first green, red, yellow. A note outside the window moves it just
@@ -20,6 +21,7 @@
 #pragma once
 
 #include "arreglo/smf.h"
+#include "arreglo/sostenidos.h"
 #include "datos/notas_chart.h"
 
 #include <array>
@@ -49,8 +51,9 @@ struct nivel_de_guitarra {
 
 struct parte_de_guitarra {
     std::array<nivel_de_guitarra, NIVELES_DE_GUITARRA> niveles;
-    int pista = -1;                    // the track read, from 0
-    std::vector<int> cuadros_de_beat;  // the tick each quarter note of the tempo map is heard
+    int pista = -1;                        // the track read, from 0
+    std::vector<int> cuadros_de_beat;      // the tick each quarter note of the tempo map is heard
+    std::vector<seccion_chart> secciones;  // the EVENTS track's, every difficulty's
 };
 
 // The seconds after the file's tick 0 at which `tick` falls, by the tempo
@@ -61,7 +64,9 @@ double segundos_de_tick(const cancion_midi &cancion, long tick);
 // higher). False, with the reason, for a file the game's MIDI check refuses,
 // one that is no MIDI, one with no guitar track, or one whose guitar track
 // offers no difficulty.
+// Its notes' tails and marks follow song.ini's reglas (sostenidos.h).
 bool leer_guitarra(const std::vector<uint8_t> &bytes,
                    int retraso_ms,
                    parte_de_guitarra &parte,
-                   std::string &error);
+                   std::string &error,
+                   const reglas_de_guitarra &reglas = {});

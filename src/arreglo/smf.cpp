@@ -127,6 +127,7 @@ bool leer_pista(lector &r,
                 int pista,
                 std::vector<evento_nota> &notas,
                 std::vector<cambio_de_tempo> &tempos,
+                std::vector<texto_midi> &textos,
                 std::string &nombre,
                 long &ultimo_tick,
                 long &primer_tick,
@@ -169,6 +170,10 @@ bool leer_pista(lector &r,
                     tempos.push_back({tick, tempo});
             } else if (tipo == 0x03 && nombre.empty()) {
                 nombre.assign(r.bytes.begin() + long(datos), r.bytes.begin() + long(datos + largo));
+            } else if ((tipo == 0x01 || tipo == 0x06) && textos.size() < MIDI_TEXTOS_MAXIMO) {
+                textos.push_back({tick, 0.0, pista, tipo,
+                                  std::string(r.bytes.begin() + long(datos),
+                                              r.bytes.begin() + long(datos + largo))});
             }
         } else if (b == 0xF0 || b == 0xF7) {
             uint32_t largo;
@@ -270,8 +275,8 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
         }
         lector pista{bytes, r.pos, fin};
         std::string nombre, motivo;
-        if (!leer_pista(pista, cancion.pistas, eventos, tempos, nombre, ultimo_tick, primer_tick,
-                        motivo)) {
+        if (!leer_pista(pista, cancion.pistas, eventos, tempos, cancion.textos, nombre, ultimo_tick,
+                        primer_tick, motivo)) {
             error = "track " + std::to_string(cancion.pistas) + ": " + motivo;
             bien = false;
         }
@@ -306,13 +311,14 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
         if (e.velocidad > 0) {
             sonando[clave].push_back(cancion.notas.size());
             cancion.notas.push_back({e.tick, reloj.segundos(e.tick) - origen, 0.0, e.pista, e.canal,
-                                     e.altura, e.velocidad});
+                                     e.altura, e.velocidad, e.tick});
         } else {
             std::deque<size_t> &abiertas = sonando[clave];
             if (abiertas.empty())
                 continue;
             nota_midi &n = cancion.notas[abiertas.front()];
             n.duracion = reloj.segundos(e.tick) - origen - n.segundos;
+            n.tick_fin = e.tick;
             abiertas.pop_front();
         }
     }
@@ -321,6 +327,8 @@ bool leer_smf(const std::vector<uint8_t> &bytes, cancion_midi &cancion, std::str
                          return std::tie(a.tick, a.pista, a.canal, a.altura) <
                                 std::tie(b.tick, b.pista, b.canal, b.altura);
                      });
+    for (texto_midi &t : cancion.textos)
+        t.segundos = reloj.segundos(t.tick) - origen;
     cancion.duracion = reloj.segundos(ultimo_tick) - origen;
     return bien;
 }

@@ -191,11 +191,15 @@ int listar_canciones(const std::string &datos_del_arbol)
         if (!figuras.empty() && s.niveles.empty() && s.nivel.empty())
             dificultad[0] = 0;
         const int segundos = int(s.segundos + 0.5);
+        // Tails and HOPOs are named only for a chart that has them.
+        char marcas[64] = "";
+        if (s.colas || s.hopos)
+            std::snprintf(marcas, sizeof marcas, " (%d sustains, %d HOPOs)", s.colas, s.hopos);
         std::printf(
-            "%s%s%s: \"%s\", %d notes, %d:%02d, %s%s%s, %s%s\n", s.grupo.c_str(),
-            s.grupo.empty() ? "" : ": ", s.lugar.c_str(), s.titulo.c_str(), s.notas, segundos / 60,
-            segundos % 60, figuras.c_str(), !figuras.empty() && dificultad[0] ? ", " : "",
-            dificultad,
+            "%s%s%s: \"%s\", %d notes%s, %d:%02d, %s%s%s, %s%s\n", s.grupo.c_str(),
+            s.grupo.empty() ? "" : ": ", s.lugar.c_str(), s.titulo.c_str(), s.notas, marcas,
+            segundos / 60, segundos % 60, figuras.c_str(),
+            !figuras.empty() && dificultad[0] ? ", " : "", dificultad,
             s.habilitada ? "playable" : "not playable: ", s.habilitada ? "" : s.motivo.c_str());
     }
     for (const rechazo &r : rechazados)

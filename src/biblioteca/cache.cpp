@@ -16,11 +16,12 @@ namespace {
 
 constexpr const char *INDICE = "songs.txt";
 // The first line of the index: a file of another layout is not read.
-constexpr const char *CABECERA = "tres-trastes songs 2";
-// A song's own fields, then the ticks of its beats, then six fields for each
-// difficulty it charts (nivel_de_cancion's, in their order).
-constexpr size_t CAMPOS = 19;
-constexpr size_t CAMPOS_DE_NIVEL = 6;
+constexpr const char *CABECERA = "tres-trastes songs 3";
+// A song's own fields, then the ticks of its beats, its tails and HOPOs,
+// then eight fields for each difficulty it charts (nivel_de_cancion's, in
+// their order).
+constexpr size_t CAMPOS = 21;
+constexpr size_t CAMPOS_DE_NIVEL = 8;
 
 // Fields are separated by tabs and lines by newlines: neither may occur inside one.
 std::string limpio(std::string s)
@@ -86,6 +87,8 @@ bool leer_niveles(const std::vector<std::string> &c, std::vector<nivel_de_cancio
         n.segundos = std::atof(c[i + 3].c_str());
         n.clave = c[i + 4];
         n.chart = c[i + 5];
+        n.colas = std::atoi(c[i + 6].c_str());
+        n.hopos = std::atoi(c[i + 7].c_str());
         const int antes = niveles.empty() ? -1 : niveles.back().dificultad;
         if (n.dificultad <= antes || n.dificultad >= NIVELES_DE_GUITARRA || n.notas <= 0 ||
             n.chart.empty() || n.clave.empty())
@@ -148,6 +151,8 @@ cache_de_canciones::cache_de_canciones(std::string carpeta_) : carpeta(std::move
         s.artista = c[15];
         s.nivel = c[16];
         s.motivo = c[17];
+        s.colas = std::atoi(c[19].c_str());
+        s.hopos = std::atoi(c[20].c_str());
         if (!leer_cuadros(c[18], s.cuadros_de_beat) || !leer_niveles(c, s.niveles))
             continue;
         lineas[c[0]] = std::move(l);
@@ -222,11 +227,13 @@ bool cache_de_canciones::escribir()
               << limpio(s.artista) << '\t' << limpio(s.nivel) << '\t' << limpio(s.motivo) << '\t';
         for (size_t i = 0; i < s.cuadros_de_beat.size(); ++i)
             texto << (i ? " " : "") << s.cuadros_de_beat[i];
+        texto << '\t' << s.colas << '\t' << s.hopos;
         for (const nivel_de_cancion &n : s.niveles) {
             char cifras_de_nivel[96];
             std::snprintf(cifras_de_nivel, sizeof cifras_de_nivel, "%d\t%d\t%.4f\t%.3f",
                           n.dificultad, n.notas, n.por_segundo, n.segundos);
-            texto << '\t' << cifras_de_nivel << '\t' << limpio(n.clave) << '\t' << limpio(n.chart);
+            texto << '\t' << cifras_de_nivel << '\t' << limpio(n.clave) << '\t' << limpio(n.chart)
+                  << '\t' << n.colas << '\t' << n.hopos;
         }
         texto << '\n';
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datos/notas_chart.h"
 #include "datos/tabla_de_canciones.h"
 
 // The kinds of song the scan knows, each with its recogniser (formatos.h).
@@ -27,6 +28,8 @@ struct nivel_de_cancion {
     double por_segundo = 0;
     double segundos = 0;  // its last note's time
     std::string clave;    // "song-<hash of notes.mid>-easy"
+    int colas = 0;        // notes with a tail
+    int hopos = 0;        // notes marked HOPO or tap
 };
 
 struct cancion {
@@ -60,6 +63,11 @@ struct cancion {
     // for a song of one chart.
     std::vector<nivel_de_cancion> niveles;
     int jugado = -1;
-    double vista_previa = 0;  // seconds into the music where its preview starts
-    double tempo = 0;         // its music's beats per minute, on average
+    double vista_previa = 0;           // seconds into the music where its preview starts
+    double tempo = 0;                  // its music's beats per minute, on average
+    int colas = 0;                     // notes of its chart with a tail
+    int hopos = 0;                     // notes of its chart marked HOPO or tap
 };
+
+// The notes with a tail and those marked HOPO or tap, of a chart.
+void contar_colas_y_hopos(const std::vector<nota_chart> &notas, int &colas, int &hopos);

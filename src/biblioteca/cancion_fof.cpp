@@ -30,7 +30,7 @@ constexpr const char *GRABACIONES[] = {"song.ogg", "guitar.ogg", "rhythm.ogg"};
 constexpr int NIVELES_DE_GRUPO = 2;
 // Raised whenever the charting of a guitar part, or what is learnt of such
 // a song, changes: every five-fret song is charted again at the next start.
-constexpr uint64_t VERSION_DE_GUITARRA = 2;
+constexpr uint64_t VERSION_DE_GUITARRA = 3;
 
 entrada_de_carpeta *archivo(carpeta_leida &carpeta, const char *nombre)
 {
@@ -105,6 +105,29 @@ double vista_previa_de(const std::string &pedido, double largo)
     return largo / 3;
 }
 
+// song.ini's entries for tails and HOPOs (sostenidos.h), in the file's
+// ticks; true for any other entry. False, with the reason, for a bad value.
+bool regla_de_guitarra(const std::string &nombre,
+                       const std::string &valor,
+                       reglas_de_guitarra &reglas,
+                       std::string &motivo)
+{
+    // A tick count up to a hundred beats of the finest division.
+    constexpr long TICKS_MAXIMOS = 100L * 0x7FFF;
+    long ticks = 0;
+    const bool hopo = strcasecmp(nombre.c_str(), "hopo_frequency") == 0;
+    if (hopo || strcasecmp(nombre.c_str(), "sustain_cutoff_threshold") == 0) {
+        if (!milisegundos(valor, 0, TICKS_MAXIMOS, ticks)) {
+            motivo = nombre + " = " + presentable(valor) + " is no whole number of ticks";
+            return false;
+        }
+        (hopo ? reglas.umbral_hopo : reglas.corte_de_sostenido) = ticks;
+    } else if (strcasecmp(nombre.c_str(), "eighthnote_hopo") == 0) {
+        reglas.hopo_de_corchea = valor == "1" || strcasecmp(valor.c_str(), "true") == 0;
+    }
+    return true;
+}
+
 // Reads song.ini, opens the recordings, charts and validates every
 // difficulty of notes.mid's guitar part; fills s, or refuses it with its reason.
 void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, cancion &s)
@@ -115,6 +138,7 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
         return rehusar(s, motivo);
     long retraso = 0;
     std::string previa;
+    reglas_de_guitarra reglas;
     for (const auto &[nombre, valor] : ini.entradas) {
         if (strcasecmp(nombre.c_str(), "name") == 0 && !presentable(valor).empty())
             s.titulo = presentable(valor);
@@ -126,6 +150,8 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
                                   " is no whole number of milliseconds");
         else if (strcasecmp(nombre.c_str(), "preview_start_time") == 0)
             previa = valor;
+        else if (!regla_de_guitarra(nombre, valor, reglas, motivo))
+            return rehusar(s, "its song.ini: " + motivo);
     }
     double largo = 0;  // of the longest recording
     for (const std::string &ruta : h.audio) {
@@ -139,7 +165,7 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
         return rehusar(s, "its notes.mid cannot be read");
     const uint64_t huella = huella_de_bytes(bytes.data(), bytes.size());
     parte_de_guitarra parte;
-    if (!leer_guitarra(bytes, int(retraso), parte, motivo))
+    if (!leer_guitarra(bytes, int(retraso), parte, motivo, reglas))
         return rehusar(s, motivo);
     std::string falla;
     for (int n = 0; n < NIVELES_DE_GUITARRA; ++n) {
@@ -159,7 +185,8 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
                                informe.densidad_media,
                                double(nivel.notas.back().cuadro_golpe) / TICKS_POR_SEGUNDO,
                                "song-" + cifra_hex(huella) + "-" + nombre_de_dificultad(n)};
-        if (!cache.preparar() || !escribir_chart(hecho.chart, nivel.notas, motivo))
+        contar_colas_y_hopos(nivel.notas, hecho.colas, hecho.hopos);
+        if (!cache.preparar() || !escribir_chart(hecho.chart, nivel.notas, parte.secciones, motivo))
             return rehusar(s, "its chart cannot be kept: " + hecho.chart + " cannot be written");
         s.niveles.push_back(std::move(hecho));
     }

@@ -9,6 +9,7 @@
 
 #include "arreglo/parte.h"
 #include "arreglo/smf.h"
+#include "arreglo/sostenidos_midi.h"
 #include "arreglo/validador.h"
 #include "biblioteca/animaciones.h"
 #include "biblioteca/formatos.h"
@@ -80,12 +81,16 @@ void hacer(const hallazgo &h,
         }
     }
     std::vector<nota_chart> notas;
+    std::vector<seccion_chart> secciones;
     if (!h.chart.empty()) {
-        if (!leer_chart(h.chart, notas, error))
+        if (!leer_chart(h.chart, notas, secciones, error))
             return rehusar(s, "its chart: " + error);
     } else {
         notas = arreglar_cancion(midi, d);
+        marcar_arreglo(midi, d, notas);
+        secciones = secciones_del_arreglo(midi, notas);
     }
+    contar_colas_y_hopos(notas, s.colas, s.hopos);
     s.notas = int(notas.size());
     if (s.notas < NOTAS_MINIMAS) {
         char motivo[160];
@@ -102,7 +107,7 @@ void hacer(const hallazgo &h,
         return rehusar(s, "its chart does not match it: the notes go on after the music ends");
     s.vista_previa = inicio_de_vista_previa(notas);
     s.chart = cache.ruta_de_chart(musica, ajustes);
-    if (!cache.preparar() || !escribir_chart(s.chart, notas, error))
+    if (!cache.preparar() || !escribir_chart(s.chart, notas, secciones, error))
         return rehusar(s, "its chart cannot be kept: " + s.chart + " cannot be written");
     ++cache.charteadas;
 }

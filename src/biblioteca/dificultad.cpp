@@ -57,6 +57,8 @@ void aplicar_dificultad(cancion &s, int dificultad)
     s.por_segundo = nivel.por_segundo;
     s.segundos = nivel.segundos;
     s.clave = nivel.clave;
+    s.colas = nivel.colas;
+    s.hopos = nivel.hopos;
 }
 
 void elegir_dificultad(int dificultad)

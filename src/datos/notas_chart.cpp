@@ -3,18 +3,23 @@
 
 #include "comun/archivo.h"
 #include "comun/big_endian.h"
+#include "datos/anexo_chart.h"
 
 #include <fstream>
 
 bool operator==(const nota_chart &a, const nota_chart &b)
 {
     return a.trastes == b.trastes && a.cuadro_inicio == b.cuadro_inicio &&
-           a.cuadro_golpe == b.cuadro_golpe;
+           a.cuadro_golpe == b.cuadro_golpe && a.largo == b.largo && a.cola == b.cola &&
+           a.marcas == b.marcas && a.holgura == b.holgura;
 }
 
 std::ostream &operator<<(std::ostream &os, const nota_chart &n)
 {
-    return os << "{" << n.trastes << ", " << n.cuadro_inicio << ", " << n.cuadro_golpe << "}";
+    os << "{" << n.trastes << ", " << n.cuadro_inicio << ", " << n.cuadro_golpe;
+    if (n.largo || n.cola || n.marcas || n.holgura)
+        os << ", " << n.largo << ", " << n.cola << ", " << n.marcas << ", " << n.holgura;
+    return os << "}";
 }
 
 namespace {
@@ -33,6 +38,14 @@ bool escribir_chart(const std::string &ruta,
                     const std::vector<nota_chart> &notas,
                     std::string &error)
 {
+    return escribir_chart(ruta, notas, {}, error);
+}
+
+bool escribir_chart(const std::string &ruta,
+                    const std::vector<nota_chart> &notas,
+                    const std::vector<seccion_chart> &secciones,
+                    std::string &error)
+{
     if (notas.size() > CHART_NOTAS_MAXIMO) {
         error = "a chart holds at most 65535 notes";
         return false;
@@ -48,6 +61,8 @@ bool escribir_chart(const std::string &ruta,
         poner(bytes, n.cuadro_inicio);
         poner(bytes, n.cuadro_golpe);
     }
+    if (necesita_anexo(notas, secciones) && !escribir_anexo(notas, secciones, bytes, error))
+        return false;
     std::ofstream archivo(ruta, std::ios::binary | std::ios::trunc);
     archivo.write(bytes.data(), std::streamsize(bytes.size()));
     archivo.close();
@@ -72,9 +87,19 @@ bool leer_bytes(const std::string &ruta,
 
 bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::string &error)
 {
+    std::vector<seccion_chart> secciones;
+    return leer_chart(ruta, notas, secciones, error);
+}
+
+bool leer_chart(const std::string &ruta,
+                std::vector<nota_chart> &notas,
+                std::vector<seccion_chart> &secciones,
+                std::string &error)
+{
     notas.clear();
+    secciones.clear();
     std::vector<uint8_t> b;
-    if (!leer_bytes(ruta, CHART_BYTES_MAXIMO, b, error))
+    if (!leer_bytes(ruta, CHART_BYTES_MAXIMO + ANEXO_BYTES_MAXIMO, b, error))
         return false;
     auto palabra = [&b](size_t i) { return int(big_endian(&b[i], 2)); };
     if (b.size() < 2) {
@@ -82,6 +107,15 @@ bool leer_chart(const std::string &ruta, std::vector<nota_chart> &notas, std::st
         return false;
     }
     const size_t n = size_t(palabra(0));
+    if (b.size() > 2 + 6 * n && b.size() - (2 + 6 * n) >= sizeof ANEXO_FIRMA) {
+        for (size_t i = 0; i < n; ++i)
+            notas.push_back({palabra(2 + 6 * i), palabra(4 + 6 * i), palabra(6 + 6 * i)});
+        if (leer_anexo(&b[2 + 6 * n], b.size() - (2 + 6 * n), notas, secciones, error))
+            return true;
+        notas.clear();
+        error = ruta + ": " + error;
+        return false;
+    }
     if (b.size() != 2 + 6 * n) {
         error = ruta + " announces " + std::to_string(n) + " notes, so " +
                 std::to_string(2 + 6 * n) + " bytes, but is " + std::to_string(b.size()) +

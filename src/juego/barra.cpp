@@ -39,6 +39,13 @@ void barra::anotar(const juicio &j)
         energia = std::max(energia, 0);
 }
 
+void barra::sostener(int energia_ganada, int tenidas)
+{
+    colas_tenidas = tenidas;
+    if (energia_ganada > 0 && energia < JUICIOS[FILA_COOL].tope)
+        energia = std::min(JUICIOS[FILA_COOL].tope, energia + energia_ganada);
+}
+
 int barra::precision() const
 {
     if (notas <= 0)

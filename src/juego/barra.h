@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "juego/golpes.h"
+#include "juego/secciones.h"
 #include "preferencias/mejores.h"
 #include "reglamento/juicios.h"
 
@@ -42,6 +43,10 @@ public:
     bool otra_vez = false;             // an end screen was left with the restart key
     bool sin_fallar = false;           // no-fail: a dry gauge ends nothing (ajustes/opciones.h)
     int practica = 100;                // the speed played at, in percent (practica.h)
+    // Tails (colas.cpp): the chart's, and those held to their end so far.
+    int colas = 0;
+    int colas_tenidas = 0;
+    std::vector<seccion_jugada> secciones;  // the song's, as played (secciones.h)
 
     barra();
     ~barra();
@@ -54,6 +59,9 @@ public:
     void miss();
     void wrong();
     void anotar(const juicio &j);
+    // Held tails: the energy they earned, within a COOL's bound, and how
+    // many were held to their end so far. Counts no note.
+    void sostener(int energia_ganada, int tenidas);
 
     // COOL counts 1 and GOOD 1/2, over every note of the chart, in tenths of
     // a percent (mejores.h); -1 for a chart without notes, which has none.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "datos/letras.h"
 #include "juego/barra.h"
@@ -131,6 +132,10 @@ void dibujar_cierre_de_resultados(const barra &barra)
     }
     std::snprintf(valor, sizeof valor, "%d", barra.racha_mayor);
     cifra("Longest run", valor, y);
+    if (barra.colas > 0) {
+        std::snprintf(valor, sizeof valor, "%d/%d", barra.colas_tenidas, barra.colas);
+        cifra("Sustains held", valor, y);
+    }
     const int vigente = barra.nuevo_mejor ? lograda : barra.mejor;
     if (vigente >= 0) {
         escribir_precision(valor, vigente);
@@ -159,7 +164,7 @@ void dibujar_cierre_de_game_over(const barra &barra)
 {
     const int debajo = GAME_OVER_Y + static_cast<BITMAP *>(barra.graficos[BARRA_GAME_OVER].dat)->h;
     const int golpeadas = barra.cools + barra.goods, pasadas = golpeadas + barra.misses;
-    char linea[96];
+    char linea[128];
     if (pasadas > 0) {
         char precision[16];
         escribir_precision(
@@ -169,7 +174,14 @@ void dibujar_cierre_de_game_over(const barra &barra)
     } else {
         std::snprintf(linea, sizeof linea, "Notes struck: 0 of %d", barra.notas);
     }
-    centrado(linea, 320, debajo + GAME_OVER_CIFRAS, BLANCO);
+    if (barra.colas > 0) {
+        const size_t largo = std::strlen(linea);
+        std::snprintf(linea + largo, sizeof linea - largo, "    Sustains held %d/%d",
+                      barra.colas_tenidas, barra.colas);
+    }
+    // A line too wide for the screen drops to the smaller letters.
+    FONT *f = text_length(letra_texto(), linea) > 624 ? letra_pequena() : letra_texto();
+    centrado(linea, 320, debajo + GAME_OVER_CIFRAS, BLANCO, f);
     dibujar_panel(buffer, GAME_OVER_PANEL_X, debajo + GAME_OVER_PANEL, GAME_OVER_PANEL_ANCHO,
                   GAME_OVER_PANEL_ALTO);
     const caja c = golpes_en_game_over(barra);

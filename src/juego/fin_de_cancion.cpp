@@ -45,6 +45,7 @@ void barra::show_ranking()
         textprintf_centre_ex(buffer, font, RESULTADOS_X, RESULTADOS_Y + 2 * RENGLON, negro, -1,
                              "Misses: %d", misses);
         dibujar_cierre_de_resultados(*this);
+        dibujar_secciones_en_resultados(secciones);
         presentar();
         hecho = confirmada();
         if (accionado(OTRA_VEZ))

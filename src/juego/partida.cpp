@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/desfase_por_cancion.h"
@@ -20,6 +22,7 @@
 #include "juego/video.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
+#include "juego/secciones.h"
 #include "preferencias/desfase.h"
 #include "preferencias/opciones.h"
 #include "presentacion/presentar.h"
@@ -37,6 +40,27 @@ constexpr std::chrono::microseconds DESCANSO{500};
 constexpr int CONTADOR_X = 200;
 constexpr int CONTADOR_Y = 10;
 
+// The moment of the newest press of one of the controls' keys made since
+// the step before (a tick and a half at most), or -1: a press the keyboard
+// did not time (a controller, a replay) is timed by its step.
+double momento_de_pulsacion(std::initializer_list<control> controles)
+{
+    const double ahora = segundos();
+    const unsigned hechas = pulsaciones_hechas();
+    const unsigned desde = hechas > PULSACIONES_GUARDADAS ? hechas - PULSACIONES_GUARDADAS : 0u;
+    for (unsigned n = hechas; n > desde; --n) {
+        const pulsacion p = pulsacion_numero(n - 1);
+        if (ahora - p.momento > 1.5 / TICKS_POR_SEGUNDO)
+            break;
+        for (const control c : controles) {
+            const std::vector<int> teclas = teclas_del_control(c);
+            if (std::find(teclas.begin(), teclas.end(), p.tecla) != teclas.end())
+                return p.momento;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int paso_del_tablero(tablero &tablero, bool &armado)
@@ -44,12 +68,28 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     // Each control is sampled once: the keyboard driver may change a key
     // meanwhile.
     leer_mandos();
+    if (tablero.colas || tablero.marcadas) {
+        tablero.momento_traste = momento_de_pulsacion({TRASTE_1, TRASTE_2, TRASTE_3});
+        tablero.momento_rasgueo = momento_de_pulsacion({RASGUEO});
+    }
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
                         (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);
-    const bool rasgueo = sostenido(RASGUEO);
+    return paso_con_trastes(tablero, botones, sostenido(RASGUEO), armado);
+}
+
+int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado)
+{
+    const int nuevos = botones & ~tablero.trastes_antes;
+    tablero.trastes_antes = botones;
     tablero.set_estado(botones);
     tablero.procesar();
-    return rasgueo_armado(rasgueo, armado) ? tablero.golpeo() : GOLPE_NINGUNO;
+    if (rasgueo_armado(rasgueo, armado)) {
+        const int codigo = tablero.golpeo();
+        if (codigo != GOLPE_ERRADO || !tablero.rasgueo_perdonado())
+            return codigo;
+    }
+    // A hammer-on or pull-off is played by a new fret press alone.
+    return nuevos && tablero.marcadas ? tablero.golpeo_por_traste(nuevos) : GOLPE_NINGUNO;
 }
 
 void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, int &resultado)
@@ -61,6 +101,11 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
     case GOLPE_GOOD: barra.good(); break;
     default: break;
     }
+    barra.sostener(tablero.energia_de_colas, tablero.colas_tenidas);
+    tablero.energia_de_colas = 0;
+    if (!barra.secciones.empty() && (resultado == GOLPE_COOL || resultado == GOLPE_GOOD))
+        anotar_en_seccion(barra.secciones, tablero.cuadro_golpeado,
+                          resultado == GOLPE_COOL ? 2 : 1);
     if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
         barra.golpes.push_back({tablero.cuadro_golpeado,
                                 error_del_golpe(tablero.cuadro_golpeado, cuadro_actual, segundos(),
@@ -83,6 +128,8 @@ void dibujar_fotograma(tablero &tablero, barra &barra, int resultado)
     clear_to_color(buffer, 0);
     tablero.dibujar();
     mostrar_video();
+    if (!tablero.secciones.empty())
+        dibujar_seccion_en_juego(tablero.secciones);
     grat(resultado);
     barra.dibujar();
     textprintf_ex(buffer, font, CONTADOR_X, CONTADOR_Y, makecol(255, 255, 255), -1, "%d",
@@ -125,6 +172,8 @@ bool tocar_una_vez(int indice, bool otra_vez)
     barra.sin_fallar = sin_fallar();
     barra.practica = practica;
     tablero.caida = velocidad_de_caida();
+    barra.colas = tablero.colas;
+    barra.secciones = secciones_para_jugar(tablero);
     for (const golpe &nota : tablero.notas)
         barra.duracion = std::max(barra.duracion, nota.cuadro_golpe);
     // Presses before the song are no strike of it.
@@ -182,8 +231,9 @@ bool tocar_una_vez(int indice, bool otra_vez)
         case PASO_LOGICA: {
             const int fallos = barra.misses;
             paso_logico(tiempo, tablero, barra, armado, resultado);
-            // The lead falls silent on a miss until the next struck note.
-            if (barra.misses != fallos)
+            // The lead falls silent on a miss, or a tail let go, until the
+            // next struck note.
+            if (barra.misses != fallos || tablero.cola_soltada)
                 audio.callar_principal(true);
             else if (resultado == GOLPE_COOL || resultado == GOLPE_GOOD)
                 audio.callar_principal(false);

@@ -18,6 +18,10 @@ void play_song(int indice);
 // was up since the last judged one). Returns the judgement code of the step.
 int paso_del_tablero(tablero &tablero, bool &armado);
 
+// The same step with the frets held (a lane mask) and the strum given, for
+// a scripted hand: a HOPO is also played by a new fret press alone.
+int paso_con_trastes(tablero &tablero, int botones, bool rasgueo, bool &armado);
+
 // One logic step: frets, strum, board, judgement, scoring, misses, cues and
 // the beat light. armado (the strum was up since the last judged strum) and
 // resultado (the judgement code of this step) are the loop's own state.

@@ -40,6 +40,7 @@ void tablero::cargar(int indice)
             nota.activo = false;
             ++cargadas;
         }
+        cargar_anexo();
     }
     pack_fclose(archivo);
     archivo = nullptr;
@@ -67,16 +68,25 @@ void tablero::procesar()
 {
     if (mover_notas(notas, cuadro_actual, cuadro_escapado))
         escapo = true;
+    procesar_colas();
 }
 
-int tablero::golpeo() { return juzgar_rasgueo(notas, estado, cuadro_actual, cuadro_golpeado); }
+int tablero::golpeo()
+{
+    return juzgar_rasgueo(notas, estado, cuadro_actual, cuadro_golpeado, trastes_de_colas());
+}
+
+int tablero::juzgar(golpe &nota, int sostenidos)
+{
+    return juzgar_nota(nota, estado, sostenidos, cuadro_actual, cuadro_golpeado);
+}
 
 void tablero::dibujar()
 {
     // Screen column of each lane, and the highlight and note sprite of each.
-    static const int columna[3] = {7, 43, 78};
+    const int *columna = COLUMNA_DE_CARRIL;
     static const int brillo[3] = {TABLERO_BRILLO_1, TABLERO_BRILLO_2, TABLERO_BRILLO_3};
-    static const int sprite_nota[3] = {TABLERO_NOTA_1, TABLERO_NOTA_2, TABLERO_NOTA_3};
+    const int *sprite_nota = SPRITE_DE_CARRIL;
     auto bitmap = [this](int item) { return static_cast<BITMAP *>(graficos[item].dat); };
 
     draw_sprite(buffer, bitmap(TABLERO_FONDO), x, y);
@@ -85,12 +95,18 @@ void tablero::dibujar()
     for (int carril = 0; carril < 3; ++carril)
         if (estado & (1 << carril))
             draw_trans_sprite(buffer, bitmap(brillo[carril]), x + columna[carril], y_objetivo + 10);
+    if (colas)
+        dibujar_colas();
     for (const golpe &nota : notas) {
         if (!nota.activo)
             continue;
         for (int carril = 0; carril < 3; ++carril)
-            if (nota.trastes & (1 << carril))
+            if (!(nota.trastes & (1 << carril)))
+                continue;
+            else if (nota.marcas)
+                dibujar_marca(nota, carril, columna[carril]);
+            else
                 draw_sprite(buffer, bitmap(sprite_nota[carril]), x + columna[carril],
-                            y_objetivo + (nota.y - y_objetivo) * caida / 10);
+                            y_dibujada(nota.y));
     }
 }

@@ -7,7 +7,13 @@
 
 #include <vector>
 
+#include "datos/anexo_chart.h"
+#include "datos/datafiles_del_juego.h"
 #include "reglamento/notas_en_tablero.h"
+
+// Screen column of each lane from the board's left edge, and its note sprite.
+constexpr int COLUMNA_DE_CARRIL[3] = {7, 43, 78};
+constexpr int SPRITE_DE_CARRIL[3] = {TABLERO_NOTA_1, TABLERO_NOTA_2, TABLERO_NOTA_3};
 
 class tablero {
 public:
@@ -27,6 +33,20 @@ public:
     // tenths as far from the strip as it has to rise, so it comes up faster
     // and still reaches the strip on its due tick.
     int caida = 10;
+    // The screen y a note at y of the rules is drawn at, with caida.
+    int y_dibujada(int y) const { return y_objetivo + (y - y_objetivo) * caida / 10; }
+
+    // Tails, marks and sections (colas.cpp); a chart without an annex has none.
+    std::vector<seccion_chart> secciones;
+    int colas = 0;                // notes with a tail
+    int marcadas = 0;             // notes with a HOPO or tap mark
+    int colas_tenidas = 0;        // tails held to their end
+    bool cola_soltada = false;    // a tail was let go early in this step
+    int energia_de_colas = 0;     // energy earned by held tails, taken by the play loop
+    int trastes_antes = 0;        // the frets held the step before: a HOPO needs a new press
+    double momento_traste = -1;   // when this step's newest fret press came, s; -1: the step's tick
+    double momento_rasgueo = -1;  // the same for the strum
+    double momento_hopo = -1e9;   // when the last HOPO played by fretting alone was fretted
 
     tablero();
     ~tablero();
@@ -45,4 +65,20 @@ public:
     void procesar();
     int golpeo();
     void dibujar();
+
+    // Tails, hammer-ons and pull-offs (colas.cpp).
+    void cargar_anexo();  // the rest of archivo after the notes
+    void procesar_colas();
+    // The HOPO this step's new fret press plays, its judgement code, or
+    // GOLPE_NINGUNO; nuevos is the frets pressed since the last step.
+    int golpeo_por_traste(int nuevos);
+    // A strum that matched no note right after a HOPO played by fretting:
+    // the hand strummed along with it, no wrong strike.
+    bool rasgueo_perdonado() const;
+    // The lanes held for tails now, or for tails that ended a moment ago:
+    // holding them or not, a strike of the other frets counts.
+    int trastes_de_colas() const;
+    int juzgar(golpe &nota, int sostenidos);
+    void dibujar_colas();
+    void dibujar_marca(const golpe &nota, int carril, int columna);
 };

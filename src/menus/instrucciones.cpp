@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "biblioteca/biblioteca.h"
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
+#include "datos/letras.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
 #include "presentacion/presentar.h"
@@ -72,6 +74,24 @@ void dibujar_tecla(const tecla_en_pagina &t)
                  makecol(255, 255, 255));
 }
 
+// Five-fret songs bring tails and hammer-ons: with one in the library the
+// frets' page says how they are played, below its own text, in the game's
+// lettering. A library of the built-in songs alone shows the page as it is.
+constexpr int PAGINA_DE_TRASTES = 1;
+constexpr int COLAS_Y_HOPOS_X = 40, COLAS_Y_HOPOS_Y = 428;
+constexpr const char *COLAS_Y_HOPOS[] = {
+    "Five-fret songs: a tail behind a note, hold its frets to the tail's end;",
+    "a ringed note is a hammer-on or pull-off, press its fret without a strum.",
+};
+
+bool con_cinco_trastes()
+{
+    for (const cancion &s : biblioteca)
+        if (s.tipo == CANCION_FOF && s.habilitada)
+            return true;
+    return false;
+}
+
 void dibujar_pagina(int pagina)
 {
     clear_to_color(buffer, 0);
@@ -79,6 +99,14 @@ void dibujar_pagina(int pagina)
     for (const tecla_en_pagina &t : TECLAS_EN_PAGINAS)
         if (t.pagina == pagina)
             dibujar_tecla(t);
+    if (pagina == PAGINA_DE_TRASTES && con_cinco_trastes()) {
+        FONT *f = letra_pequena();
+        int y = COLAS_Y_HOPOS_Y;
+        for (const char *linea : COLAS_Y_HOPOS) {
+            textout_ex(buffer, f, linea, COLAS_Y_HOPOS_X, y, makecol(205, 185, 230), -1);
+            y += text_height(f) + 2;
+        }
+    }
     presentar();
 }
 

@@ -13,6 +13,7 @@ bool mover_notas(std::vector<golpe> &notas, int cuadro, int &cuadro_escapado)
             nota.y -= PIXELES_POR_PASO;
             if (nota.y < Y_ESCAPE) {
                 nota.activo = false;
+                nota.suerte = NOTA_FALLADA;
                 escapada = true;
                 cuadro_escapado = nota.cuadro_golpe;
             }
@@ -21,23 +22,31 @@ bool mover_notas(std::vector<golpe> &notas, int cuadro, int &cuadro_escapado)
     return escapada;
 }
 
-int juzgar_rasgueo(std::vector<golpe> &notas, int estado, int cuadro, int &cuadro_golpeado)
+int juzgar_nota(golpe &nota, int estado, int sostenidos, int cuadro, int &cuadro_golpeado)
 {
-    // The first qualifying note in chart order wins, even when a later one
-    // would have been a COOL.
-    for (golpe &nota : notas) {
-        if (!nota.activo || nota.trastes != estado)
-            continue;
-        const int desvio = cuadro - nota.cuadro_golpe;
-        for (const int fila : {FILA_COOL, FILA_GOOD}) {
-            const juicio &j = JUICIOS[fila];
-            if (desvio >= -j.ventana && desvio <= j.ventana) {
-                nota.activo = false;
-                cuadro_golpeado = nota.cuadro_golpe;
-                return j.codigo;
-            }
+    if (!nota.activo || (nota.trastes != estado && nota.trastes != (estado & ~sostenidos)))
+        return GOLPE_NINGUNO;
+    const int desvio = cuadro - nota.cuadro_golpe;
+    for (const int fila : {FILA_COOL, FILA_GOOD}) {
+        const juicio &j = JUICIOS[fila];
+        if (desvio >= -j.ventana && desvio <= j.ventana) {
+            nota.activo = false;
+            nota.suerte = NOTA_GOLPEADA;
+            if (nota.estado_cola == COLA_ESPERA)
+                nota.estado_cola = COLA_SOSTENIDA;
+            cuadro_golpeado = nota.cuadro_golpe;
+            return j.codigo;
         }
     }
+    return GOLPE_NINGUNO;
+}
+
+int juzgar_rasgueo(
+    std::vector<golpe> &notas, int estado, int cuadro, int &cuadro_golpeado, int sostenidos)
+{
+    for (golpe &nota : notas)
+        if (const int codigo = juzgar_nota(nota, estado, sostenidos, cuadro, cuadro_golpeado))
+            return codigo;
     return GOLPE_ERRADO;
 }
 

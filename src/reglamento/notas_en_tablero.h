@@ -25,6 +25,12 @@ constexpr int PASOS_HASTA_FRANJA =
 // Steps a note keeps rising after its due tick until it escapes.
 constexpr int PASOS_HASTA_ESCAPE = (Y_OBJETIVO - Y_ESCAPE) / PIXELES_POR_PASO + 2;
 
+// How a note went: not yet, struck, escaped.
+enum { NOTA_PENDIENTE, NOTA_GOLPEADA, NOTA_FALLADA };
+// Its tail: none, waiting for its note to be struck, held now, held to its
+// end, let go early (or its note escaped).
+enum { COLA_NINGUNA, COLA_ESPERA, COLA_SOSTENIDA, COLA_TENIDA, COLA_SOLTADA };
+
 // One chart entry. Ticks are values of cuadro_actual.
 struct golpe {
     int y;              // screen y; Y_ENTRADA until active, then rising
@@ -32,6 +38,15 @@ struct golpe {
     int trastes;        // lane mask; several bits make a chord
     int cuadro_inicio;  // tick at which it becomes active
     int cuadro_golpe;   // tick at which it should be struck
+    // A chart's annex (anexo_chart.h): its tail, marks and the release
+    // its tail forgives; and how its play went (juego/colas.cpp).
+    int largo = 0;    // ticks its tail lasts after cuadro_golpe; 0: none
+    int cola = 0;     // lanes whose frets hold the tail
+    int marcas = 0;   // MARCA_HOPO, MARCA_TAP
+    int holgura = 0;  // ticks before the tail's end a release still counts as held
+    int suerte = NOTA_PENDIENTE;
+    int estado_cola = COLA_NINGUNA;
+    int pasos_tenidos = 0;  // steps its tail was held, for the energy they earn
 };
 
 // The notes' motion in the logic step of tick cuadro: those starting on it
@@ -39,11 +54,21 @@ struct golpe {
 // escape gives its due tick to cuadro_escapado.
 bool mover_notas(std::vector<golpe> &notas, int cuadro, int &cuadro_escapado);
 
-// A strum in tick cuadro with the frets of estado (a lane mask): the first
-// active note of those frets, in chart order, within a judgement's window
-// closes with that judgement's code, and gives its due tick to
-// cuadro_golpeado; with none the strum is GOLPE_ERRADO.
-int juzgar_rasgueo(std::vector<golpe> &notas, int estado, int cuadro, int &cuadro_golpeado);
+// A strike of one note in tick cuadro with the frets of estado (a lane
+// mask): an active note of those frets (or of those less the frets
+// sostenidos, held for tails) within a judgement's window is struck with
+// that judgement's code, and gives its due tick to cuadro_golpeado; else
+// GOLPE_NINGUNO.
+int juzgar_nota(golpe &nota, int estado, int sostenidos, int cuadro, int &cuadro_golpeado);
+
+// A strum in tick cuadro: the first note of the chart that juzgar_nota
+// strikes closes with its code, even when a later one would have been a
+// COOL; with none the strum is GOLPE_ERRADO.
+int juzgar_rasgueo(std::vector<golpe> &notas,
+                   int estado,
+                   int cuadro,
+                   int &cuadro_golpeado,
+                   int sostenidos = 0);
 
 // Whether the strum of this step is judged: a held strum counts once, and
 // arms again (armado, the player's own state) only after a step with it up.

@@ -56,16 +56,41 @@ std::vector<std::string> carpetas_de_los_paquetes()
     return carpetas;
 }
 
+// How the player plays: strumming every note and letting go at once (the
+// classic player), holding each tail to its end and fretting each HOPO
+// without a strum, or strumming every note and letting each tail go half-way.
+enum manera { RASGUEA_TODO, SOSTIENE_Y_PISA, SUELTA_A_MEDIAS };
+
 // What one play through the loop came to.
 struct partida {
+    manera como = RASGUEA_TODO;
+    std::map<int, nota_chart> nota_de;  // due tick -> the note, of the player's chart
     std::map<int, int> trastes_de;  // due tick -> lane mask, of the player's chart
     int fin = 0;                    // the music ends after this tick
     int siguiente = 1;              // the next tick to feed
     bool empezado = false;
     int errados = 0;  // wrong strums seen
     int cools = 0, goods = 0, misses = 0, racha_mayor = 0;
-    bool resultados = false;  // the results screen was shown
+    int colas = 0, colas_tenidas = 0;
+    bool resultados = false;        // the results screen was shown
 };
+
+// The frets the player holds at tick t for the tails: those held (first)
+// and those let go (second), which no next note may hold before the tail's end.
+std::pair<int, int> colas_en(const partida &p, int t)
+{
+    int tenidas = 0, soltadas = 0;
+    if (p.como == RASGUEA_TODO)
+        return {0, 0};
+    for (auto n = p.nota_de.begin(); n != p.nota_de.end() && n->first <= t; ++n) {
+        const nota_chart &c = n->second;
+        if (!c.largo || t <= c.cuadro_golpe || t >= c.cuadro_golpe + c.largo)
+            continue;
+        const bool suelta = p.como == SUELTA_A_MEDIAS && t >= c.cuadro_golpe + c.largo / 2;
+        (suelta ? soltadas : tenidas) |= c.cola;
+    }
+    return {tenidas, soltadas};
+}
 partida *actual = nullptr;
 
 // The loop's idle pass: one tick fed, with the keys the perfect player
@@ -92,12 +117,23 @@ void paso(const tablero &, const barra &b, int resultado)
         midi_pos = -1;
         return;
     }
+    p.colas = b.colas;
+    p.colas_tenidas = b.colas_tenidas;
     const auto due = p.trastes_de.lower_bound(t);
-    const int trastes = due == p.trastes_de.end() ? 0 : due->second;
+    int trastes = due == p.trastes_de.end() ? 0 : due->second;
+    bool rasgueo = due != p.trastes_de.end() && due->first == t;
+    // A HOPO fretted alone: its frets go down on its due tick, a new press.
+    if (p.como == SOSTIENE_Y_PISA && due != p.trastes_de.end() &&
+        p.nota_de.at(due->first).marcas) {
+        trastes = due->first == t ? trastes : 0;
+        rasgueo = false;
+    }
+    const auto [tenidas, soltadas] = colas_en(p, t);
+    trastes = (trastes | tenidas) & ~soltadas;
     key[KEY_Q] = (trastes & CARRIL_1) != 0;
     key[KEY_W] = (trastes & CARRIL_2) != 0;
     key[KEY_E] = (trastes & CARRIL_3) != 0;
-    key[KEY_BACKSPACE] = due != p.trastes_de.end() && due->first == t;
+    key[KEY_BACKSPACE] = rasgueo;
     midi_pos = 1 + (t - 1) / 20;
     update();
     p.siguiente = t + 1;
@@ -106,12 +142,12 @@ void paso(const tablero &, const barra &b, int resultado)
 // Plays song indice through play_song, the player striking by `chart`;
 // "" when every note of it was COOL, none missed, no strum wrong and the
 // results were shown, else what went otherwise.
-std::string tocar(int indice, const std::vector<nota_chart> &chart)
+std::string tocar(int indice, const std::vector<nota_chart> &chart, partida &p)
 {
-    partida p;
     for (const nota_chart &n : chart) {
         p.trastes_de[n.cuadro_golpe] = n.trastes;
-        p.fin = std::max(p.fin, n.cuadro_golpe + PASOS_HASTA_ESCAPE + 5);
+        p.nota_de[n.cuadro_golpe] = n;
+        p.fin = std::max(p.fin, n.cuadro_golpe + std::max(PASOS_HASTA_ESCAPE, n.largo) + 5);
     }
     actual = &p;
     for (int k = 0; k < KEY_MAX; ++k)
@@ -149,6 +185,13 @@ std::string tocar(int indice, const std::vector<nota_chart> &chart)
     if (!p.resultados)
         fallos << "no results screen (a game over?); ";
     return fallos.str();
+}
+
+std::string tocar(int indice, const std::vector<nota_chart> &chart, manera como = RASGUEA_TODO)
+{
+    partida p;
+    p.como = como;
+    return tocar(indice, chart, p);
 }
 
 // Whether the folder's notes.mid charts difficulty d, read from the file as
@@ -263,6 +306,24 @@ TEST_P(PaqueteDeDebian, PlaysAllCoolToTheResultsWithItsBestKept)
     EXPECT_NE(texto.find("\n" + s.clave + " = 1000\n"), std::string::npos)
         << nombre << ": no best under " << s.clave << " in\n"
         << texto;
+}
+
+// The same songs played as written: each tail held to its end and each
+// HOPO fretted alone, all COOL and every tail held; then each tail let go
+// half-way, all COOL still and no tail held.
+TEST_P(PaqueteDeDebian, PlaysAllCoolHoldingTailsAndFrettingHopos)
+{
+    const int colas = int(std::count_if(chart.begin(), chart.end(),
+                                        [](const nota_chart &n) { return n.largo > 0; }));
+    partida sostiene;
+    sostiene.como = SOSTIENE_Y_PISA;
+    EXPECT_EQ(tocar(indice, chart, sostiene), "") << nombre;
+    EXPECT_EQ(sostiene.colas, colas) << nombre;
+    EXPECT_EQ(sostiene.colas_tenidas, colas) << nombre;
+    partida suelta;
+    suelta.como = SUELTA_A_MEDIAS;
+    EXPECT_EQ(tocar(indice, chart, suelta), "") << nombre;
+    EXPECT_EQ(suelta.colas_tenidas, 0) << nombre;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include "datos/notas_chart.h"
 #include "datos/tabla_de_canciones.h"
 #include "fixtures.h"
+#include "datos/anexo_chart.h"
 #include "juego/tablero.h"
 
 namespace {
@@ -176,6 +177,83 @@ TEST_F(Carga, TheBoardStartsWhereTheScreenExpectsIt)
     EXPECT_EQ(t.y_objetivo, 80);
     EXPECT_EQ(t.estado, 0);
     EXPECT_NE(t.graficos, nullptr);
+}
+
+TEST_F(Carga, TheAnnexCarriesTailsMarksAndSectionsAndIsWrittenOnlyWhenNeeded)
+{
+    const std::vector<nota_chart> sin = {{1, 10, 147}, {6, 30, 167}};
+    std::string error;
+    ASSERT_TRUE(escribir_chart(CANCIONES[0].chart, sin, {}, error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(leer_bytes(CANCIONES[0].chart, 1000, bytes, error)) << error;
+    EXPECT_EQ(bytes.size(), 2 + 6 * sin.size()) << "a chart with nothing for the annex has none";
+
+    const std::vector<nota_chart> con = {{1, 10, 147, 40, 1, 0, 5},
+                                         {6, 30, 167, 0, 0, MARCA_HOPO, 0},
+                                         {4, 50, 187, 0, 0, MARCA_TAP, 0}};
+    const std::vector<seccion_chart> secciones = {{100, "Intro"}, {150, "Verse 1"}};
+    ASSERT_TRUE(escribir_chart(CANCIONES[0].chart, con, secciones, error)) << error;
+    std::vector<nota_chart> leidas;
+    std::vector<seccion_chart> leidas_s;
+    ASSERT_TRUE(leer_chart(CANCIONES[0].chart, leidas, leidas_s, error)) << error;
+    EXPECT_EQ(leidas, con);
+    EXPECT_EQ(leidas_s, secciones);
+    // The board reads the same; its notes' first three words are as before.
+    tablero t;
+    t.cargar(0);
+    ASSERT_EQ(t.total, 3);
+    EXPECT_EQ(t.notas[0].largo, 40);
+    EXPECT_EQ(t.notas[0].estado_cola, COLA_ESPERA);
+    EXPECT_EQ(t.notas[1].marcas, MARCA_HOPO);
+    EXPECT_EQ(t.notas[2].marcas, MARCA_TAP);
+    EXPECT_EQ(t.colas, 1);
+    EXPECT_EQ(t.marcadas, 2);
+    EXPECT_EQ(t.secciones, secciones);
+}
+
+TEST_F(Carga, ADamagedAnnexIsRefusedByTheToolsAndIgnoredByTheBoard)
+{
+    // One note, then the annex's signature and what follows it.
+    const std::vector<uint16_t> nota = {1, 1, 10, 147};
+    auto con_anexo = [&](const std::vector<uint8_t> &resto) {
+        std::vector<uint8_t> b = fixture::chart(nota);
+        b.insert(b.end(), {'T', 'T', 'S', '1'});
+        b.insert(b.end(), resto.begin(), resto.end());
+        return b;
+    };
+    const struct {
+        const char *que;
+        std::vector<uint8_t> bytes;
+    } danadas[] = {
+        {"cut inside its notes", con_anexo({0, 40, 0})},
+        {"no section count", con_anexo({0, 40, 0, 1, 0, 0, 0, 5})},
+        {"a tail off its note's lanes", con_anexo({0, 40, 0, 2, 0, 0, 0, 5, 0, 0})},
+        {"an unknown mark", con_anexo({0, 0, 0, 0, 0, 8, 0, 0, 0, 0})},
+        {"a section name past the end", con_anexo({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 9, 0, 5, 'I'})},
+        {"a section name unprintable", con_anexo({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 9, 0, 1, 7})},
+        {"sections out of order",
+         con_anexo({0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 9, 0, 1, 'A', 0, 8, 0, 1, 'B'})},
+        {"bytes after it", con_anexo({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE})},
+        {"another signature",
+         [&] {
+             std::vector<uint8_t> b = fixture::chart(nota);
+             b.insert(b.end(), {'X', 'X', 'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+             return b;
+         }()},
+    };
+    for (const auto &d : danadas) {
+        SCOPED_TRACE(d.que);
+        fixture::escribir(CANCIONES[0].chart, d.bytes);
+        std::vector<nota_chart> leidas;
+        std::string error;
+        EXPECT_FALSE(leer_chart(CANCIONES[0].chart, leidas, error));
+        EXPECT_FALSE(error.empty());
+        tablero t;
+        t.cargar(0);
+        EXPECT_EQ(notas_de(t), (std::vector<nota_chart>{{1, 10, 147}}));
+        EXPECT_EQ(t.colas + t.marcadas, 0);
+        EXPECT_TRUE(t.secciones.empty());
+    }
 }
 
 }  // namespace

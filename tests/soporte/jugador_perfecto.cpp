@@ -8,6 +8,10 @@
 
 #include "comun/globales.h"
 
+namespace {
+constexpr size_t COLAS_A_LA_VEZ = 16;
+}
+
 jugador_perfecto::jugador_perfecto(std::vector<nota_chart> chart, bool con_midi)
     : notas(std::move(chart)), con_midi(con_midi), hilo(&jugador_perfecto::jugar, this)
 {
@@ -37,9 +41,16 @@ void jugador_perfecto::jugar()
             // The frets go down as soon as the previous strum is up, ticks
             // before the strum: a step that samples the keys while they
             // change must not see the strum with the previous note's frets.
-            key[KEY_Q] = n.trastes & 1;
-            key[KEY_W] = (n.trastes & 2) != 0;
-            key[KEY_E] = (n.trastes & 4) != 0;
+            // The tails of the notes struck before stay held to their end
+            // (a tail outlasts a few notes of other lanes at most).
+            int trastes = n.trastes;
+            for (size_t k = siguiente > COLAS_A_LA_VEZ ? siguiente - COLAS_A_LA_VEZ : 0;
+                 k < siguiente; ++k)
+                if (notas[k].largo && ahora < notas[k].cuadro_golpe + notas[k].largo)
+                    trastes |= notas[k].cola;
+            key[KEY_Q] = trastes & 1;
+            key[KEY_W] = (trastes & 2) != 0;
+            key[KEY_E] = (trastes & 4) != 0;
             if (!sostenido && ahora >= n.cuadro_golpe - 1) {
                 key[KEY_BACKSPACE] = 1;
                 sostenido = true;
