@@ -61,7 +61,7 @@ void BM_ChartearCincoMinutos(benchmark::State &estado)
         cancion_midi midi;
         std::string error;
         leer_smf(bytes, midi, error);
-        dificultad d;
+        pauta d;
         const std::vector<nota_chart> chart = arreglar_cancion(midi, d);
         const informe_chart informe = validar_chart(chart, d.reglas());
         notas = informe.notas;

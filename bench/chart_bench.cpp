@@ -84,7 +84,7 @@ void BM_ArreglarNotasSuperpuestas(benchmark::State &state)
     FILE *f = std::fopen(ruta.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    dificultad d;
+    pauta d;
     d.pista = 0;
     size_t notas = 0, fallas = 0;
     for (auto _ : state) {
@@ -117,7 +117,7 @@ void BM_ArreglarSaltos(benchmark::State &state)
     cancion.division = 480;
     for (int i = 0; i < int(state.range(0)); ++i)
         cancion.notas.push_back({96L * i, 0.1 * i, 0.05, 0, 0, i % 2 ? 72 : 60, 100});
-    dificultad d;
+    pauta d;
     d.pista = 0;
     d.hueco_minimo = 4;
     d.cambio_minimo = 40;

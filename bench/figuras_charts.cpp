@@ -43,12 +43,12 @@ double mediana(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    dificultad base;
+    pauta base;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--difficulty" && i + 1 < argc) {
-            if (!dificultad_por_nombre(argv[++i], base)) {
+            if (!pauta_por_nombre(argv[++i], base)) {
                 std::fprintf(stderr, "trastes-figuras: no difficulty %s\n%s", argv[i], USO);
                 return 2;
             }
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
             std::printf("%-28s refused: %s\n", nombre.c_str(), error.c_str());
             continue;
         }
-        dificultad d = base;
+        pauta d = base;
         const auto antes = std::chrono::steady_clock::now();
         const std::vector<nota_chart> notas = arreglar_cancion(cancion, d);
         const double ms =

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
     std::string error;
     if (!leer_smf(bytes, cancion, error))
         return 0;
-    dificultad d;
+    pauta d;
     const std::vector<nota_chart> chart = arreglar_cancion(cancion, d);
     size_t acordes = 0;
     for (size_t i = 0; i < chart.size(); ++i) {

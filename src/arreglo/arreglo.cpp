@@ -78,7 +78,7 @@ std::vector<momento> momentos_de(const std::vector<nota_midi> &notas, int divisi
 
 // Keeps the strongest moments that leave every strum hueco_minimo ticks from
 // the others and no second with more than maximo_por_segundo notes.
-std::vector<momento> aclarar(std::vector<momento> momentos, const dificultad &d)
+std::vector<momento> aclarar(std::vector<momento> momentos, const pauta &d)
 {
     std::vector<size_t> orden(momentos.size());
     for (size_t i = 0; i < orden.size(); ++i)
@@ -273,7 +273,7 @@ int trastes_de(int carril, int voces, int acorde_maximo)
 
 // The chart of the moments kept, their lanes chosen and the fret changes
 // too close for the difficulty thinned.
-std::vector<nota_chart> elegir_carriles(const std::vector<momento> &m, const dificultad &d)
+std::vector<nota_chart> elegir_carriles(const std::vector<momento> &m, const pauta &d)
 {
     // A fret change closer than cambio_minimo: drop the weaker of the two
     // notes and choose the lanes again, until none is left. The pairs
@@ -334,7 +334,7 @@ int cuadro_de_golpe(double segundos)
     return int(std::lround(segundos * TICKS_POR_SEGUNDO)) + RETRASO_DE_LECTURA;
 }
 
-std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const dificultad &d)
+std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const pauta &d)
 {
     std::vector<nota_midi> parte;
     for (const nota_midi &n : cancion.notas)
@@ -343,7 +343,7 @@ std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const difi
     return parte;
 }
 
-std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d)
+std::vector<nota_chart> arreglar(const cancion_midi &cancion, const pauta &d)
 {
     std::vector<momento> m =
         aclarar(momentos_de(notas_de_la_parte(cancion, d), cancion.division), d);
@@ -369,7 +369,7 @@ std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &
     }
 }
 
-bool dificultad_por_nombre(const std::string &nombre, dificultad &d)
+bool pauta_por_nombre(const std::string &nombre, pauta &d)
 {
     // Gaps in ticks: 20 is half a second, 4 is a tenth.
     if (nombre == "gentle") {
@@ -384,14 +384,14 @@ bool dificultad_por_nombre(const std::string &nombre, dificultad &d)
     return true;
 }
 
-bool poner_ajuste(dificultad &d,
+bool poner_ajuste(pauta &d,
                   const std::string &nombre,
                   const std::string &valor,
                   std::string &error)
 {
     bool bien = true;
     if (nombre == "difficulty")
-        bien = dificultad_por_nombre(valor, d);
+        bien = pauta_por_nombre(valor, d);
     else if (nombre == "track")
         bien = d.parte_nombrada = entero(valor, -1, 65535, d.pista);
     else if (nombre == "channel")
@@ -417,7 +417,7 @@ bool poner_ajuste(dificultad &d,
     return bien;
 }
 
-bool leer_fuente(const std::string &ruta, dificultad &d, std::string &cancion, std::string &error)
+bool leer_fuente(const std::string &ruta, pauta &d, std::string &cancion, std::string &error)
 {
     std::ifstream archivo(ruta);
     if (!archivo) {

@@ -26,7 +26,7 @@ constexpr int HUECO_HUMANO = 4;
 // start is due.
 int cuadro_de_golpe(double segundos);
 
-struct dificultad {
+struct pauta {
     int pista = 1;  // track chunk of the part, from 0; -1: every track
     int canal = 1;  // MIDI channel 1..16 of the part; 0: every channel
     // A track or channel setting named the part; when none did, the part is
@@ -43,24 +43,24 @@ struct dificultad {
 };
 
 // The presets "gentle", "medium" and "demanding"; false for another name.
-bool dificultad_por_nombre(const std::string &nombre, dificultad &d);
+bool pauta_por_nombre(const std::string &nombre, pauta &d);
 
 // Sets one setting by its name as the command line and the chart sources
 // write it (track, channel, min-gap, min-change, max-per-second, max-chord,
 // lane-window, difficulty). False, with the reason, for a bad name or value.
-bool poner_ajuste(dificultad &d,
+bool poner_ajuste(pauta &d,
                   const std::string &nombre,
                   const std::string &valor,
                   std::string &error);
 
 // The chart, in time order. Onsets due before tick 1 + 137 cannot be
 // charted (a note must start at tick 1 or later) and are left out.
-std::vector<nota_chart> arreglar(const cancion_midi &cancion, const dificultad &d);
+std::vector<nota_chart> arreglar(const cancion_midi &cancion, const pauta &d);
 
 // The onsets of the part, as the chart reads them (for listing and checks).
-std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const dificultad &d);
+std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const pauta &d);
 
 // Reads a chart source: "name value" lines, '#' starting a comment. The
 // line "song FILE" names the song (returned in cancion); every other line
 // is a setting for poner_ajuste, applied in order.
-bool leer_fuente(const std::string &ruta, dificultad &d, std::string &cancion, std::string &error);
+bool leer_fuente(const std::string &ruta, pauta &d, std::string &cancion, std::string &error);

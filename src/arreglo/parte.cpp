@@ -102,19 +102,19 @@ std::vector<parte_midi> partes_por_melodia(const cancion_midi &cancion)
     return partes;
 }
 
-std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, dificultad &d)
+std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, pauta &d)
 {
     if (d.parte_nombrada)
         return arreglar(cancion, d);
     const std::vector<parte_midi> partes = partes_por_melodia(cancion);
     std::vector<nota_chart> primera, mejor;
-    dificultad elegida = d;
+    pauta elegida = d;
     double mejores_puntos = 0;
     int probadas = 0, miradas = 0;
     for (const parte_midi &p : partes) {
         if (miradas++ == PARTES_A_MIRAR)
             break;
-        dificultad prueba = d;
+        pauta prueba = d;
         prueba.pista = p.pista;
         prueba.canal = p.canal;
         std::vector<nota_chart> notas = arreglar(con_relevos(cancion, prueba, partes), prueba);

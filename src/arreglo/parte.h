@@ -28,4 +28,4 @@ std::vector<parte_midi> partes_por_melodia(const cancion_midi &cancion);
 // (figuras.h), its long rests taken over by other parts (relevo.h); the
 // best melody's chart when none of the first sixteen gives enough. d is left naming the part
 // charted. Empty when the song has no part at all.
-std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, dificultad &d);
+std::vector<nota_chart> arreglar_cancion(const cancion_midi &cancion, pauta &d);

@@ -37,7 +37,7 @@ std::vector<std::pair<double, double>> silencios(const std::vector<nota_midi> &n
 }  // namespace
 
 cancion_midi
-con_relevos(const cancion_midi &cancion, const dificultad &d, const std::vector<parte_midi> &partes)
+con_relevos(const cancion_midi &cancion, const pauta &d, const std::vector<parte_midi> &partes)
 {
     cancion_midi compuesta;
     compuesta.formato = cancion.formato;

@@ -19,5 +19,5 @@ constexpr double SILENCIO_DE_RELEVO = 8.0;
 // turn, by the same rule. The rests counted are those after the first
 // moment a chart can hold a note and before the song's end.
 cancion_midi con_relevos(const cancion_midi &cancion,
-                         const dificultad &d,
+                         const pauta &d,
                          const std::vector<parte_midi> &partes);

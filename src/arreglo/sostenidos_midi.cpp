@@ -34,7 +34,7 @@ double beat_en(const cancion_midi &cancion, double segundos)
 }  // namespace
 
 void marcar_arreglo(const cancion_midi &cancion,
-                    const dificultad &d,
+                    const pauta &d,
                     std::vector<nota_chart> &notas)
 {
     // Each chart note's longest source note, matched by its due tick.

@@ -18,7 +18,7 @@ constexpr int COMPASES_POR_SECCION = 8;
 
 // Tails and marks of the chart of the part d names (arreglar's), in place.
 void marcar_arreglo(const cancion_midi &cancion,
-                    const dificultad &d,
+                    const pauta &d,
                     std::vector<nota_chart> &notas);
 
 // The file's marker events, or one section every eight bars up to the last

@@ -64,7 +64,7 @@ void hacer(const hallazgo &h,
         if (!nombre.empty() && strcasecmp(nombre.c_str(), "untitled") != 0)
             s.titulo = nombre;
     }
-    dificultad d;
+    pauta d;
     for (const auto &[nombre, valor] : ini.entradas) {
         if (nombre == "name") {
             if (!presentable(valor).empty())

@@ -34,9 +34,9 @@ cancion_midi cancion_de(std::vector<nota_midi> notas)
     return c;
 }
 
-dificultad libre()
+pauta libre()
 {
-    dificultad d;
+    pauta d;
     d.hueco_minimo = 4, d.cambio_minimo = 4, d.maximo_por_segundo = 40, d.acorde_maximo = 3;
     return d;
 }
@@ -85,7 +85,7 @@ TEST(ChartsArreglo, LanesSpreadOverTheMelodyOfTheMovingWindow)
         const int riff[] = {0, 4, 7, 4};
         notas.push_back(nota(5.0 + 0.5 * i, (i < 20 ? 60 : 84) + riff[i % 4]));
     }
-    dificultad d = libre();
+    pauta d = libre();
     d.ventana = 4;
     const std::vector<nota_chart> chart = arreglar(cancion_de(notas), d);
     ASSERT_EQ(chart.size(), 40u);
@@ -102,7 +102,7 @@ TEST(ChartsArreglo, SimultaneousNotesBecomeChordsUpToTheLimit)
         nota(5.0, 60), nota(5.0, 64), nota(5.0, 67), nota(6.0, 72), nota(6.01, 76), nota(6.02, 79),
     };
     for (int limite = 1; limite <= 3; ++limite) {
-        dificultad d = libre();
+        pauta d = libre();
         d.acorde_maximo = limite;
         const std::vector<nota_chart> chart = arreglar(cancion_de(notas), d);
         ASSERT_EQ(chart.size(), 2u) << limite;
@@ -124,7 +124,7 @@ TEST(ChartsArreglo, TheDifficultyThinsTheNotes)
         int hueco, por_segundo;
     } casos[] = {{4, 40}, {9, 40}, {20, 40}, {4, 3}};
     for (const auto &c : casos) {
-        dificultad d = libre();
+        pauta d = libre();
         d.hueco_minimo = d.cambio_minimo = c.hueco;
         d.maximo_por_segundo = c.por_segundo;
         const std::vector<nota_chart> chart = arreglar(cancion_de(notas), d);
@@ -167,7 +167,7 @@ TEST(ChartsArreglo, OnlyThePartAndOnlyChartableTimesAreTaken)
 
 TEST(ChartsArreglo, SettingsAreReadByName)
 {
-    dificultad d;
+    pauta d;
     std::string error;
     ASSERT_TRUE(poner_ajuste(d, "difficulty", "demanding", error)) << error;
     EXPECT_EQ(d.hueco_minimo, 4);
@@ -213,8 +213,8 @@ TEST(ChartsArreglo, EveryPresetMakesAPlayableChart)
     ASSERT_TRUE(preparar_validador(TRASTES_DATA_DIR, error)) << error;
     const cancion_midi c = cancion_de(parte_revuelta());
     for (const char *nombre : {"gentle", "medium", "demanding"}) {
-        dificultad d;
-        ASSERT_TRUE(dificultad_por_nombre(nombre, d));
+        pauta d;
+        ASSERT_TRUE(pauta_por_nombre(nombre, d));
         const std::vector<nota_chart> chart = arreglar(c, d);
         const informe_chart inf = validar_chart(chart, d.reglas());
         EXPECT_GT(inf.notas, 50) << nombre;

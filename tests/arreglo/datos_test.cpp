@@ -24,7 +24,7 @@ namespace {
 struct chart_construido {
     std::string error;  // why the chart, its source or its song could not be read
     std::vector<nota_chart> notas;
-    dificultad d;
+    pauta d;
     cancion_midi cancion;
     informe_chart informe;
 };

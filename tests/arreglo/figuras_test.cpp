@@ -222,7 +222,7 @@ TEST(ChartsQueSiguenLaMusica, EachFaultAPlayerWouldFeelIsKeptOut)
     for (const caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         const cancion_midi cancion = cancion_de(c.partes, c.duracion);
-        dificultad d;
+        pauta d;
         const std::vector<nota_chart> chart = arreglar_cancion(cancion, d);
         EXPECT_EQ(d.pista, c.pista);
         c.mirar(chart, cancion);
@@ -242,7 +242,7 @@ TEST(ChartsQueSiguenLaMusica, ANamedPartIsChartedAloneThroughItsRests)
                                         }()},
                                        {2, "", 2, serie(4.0, 0.5, 100, TONADA)}},
                                       60);
-    dificultad d;
+    pauta d;
     std::string error;
     ASSERT_TRUE(poner_ajuste(d, "track", "1", error)) << error;
     EXPECT_EQ(arreglar_cancion(c, d).size(), 40u);

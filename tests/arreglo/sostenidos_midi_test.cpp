@@ -51,7 +51,7 @@ TEST(ArregloMarcado, LongNotesHoldAndFastRunsHammer)
                                                       {t + 7 * BEAT, 4}};
     for (const auto &[tick, trastes] : fuente)
         notas.push_back({trastes, golpe(tick) - 137, golpe(tick)});
-    dificultad d;
+    pauta d;
     d.pista = 1;
     d.canal = 1;
     marcar_arreglo(c, d, notas);

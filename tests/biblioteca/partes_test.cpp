@@ -54,7 +54,7 @@ TEST(Partes, TheMelodyIsPickedOverWhatOnlyLooksBusier)
         EXPECT_EQ(partes.front().pista, caso.pista);
         for (const parte_midi &p : partes)
             EXPECT_NE(p.canal, 10) << "the drums are never a melody";
-        dificultad d;
+        pauta d;
         const std::vector<nota_chart> chart = arreglar_cancion(c, d);
         EXPECT_EQ(d.pista, caso.pista) << "the chart is made of the picked part";
         EXPECT_GE(int(chart.size()), NOTAS_MINIMAS);
@@ -66,12 +66,12 @@ TEST(Partes, APartTooThinForAChartGivesWayToTheNext)
     // The first part looks most like a melody, but has 8 notes: too few.
     const cancion_midi c = leida({{"Melody", 1, 8, 8, 6, 62}, {"", 2, 40, 8, 1, 52}});
     ASSERT_EQ(partes_por_melodia(c).front().pista, 1);
-    dificultad d;
+    pauta d;
     const std::vector<nota_chart> chart = arreglar_cancion(c, d);
     EXPECT_EQ(d.pista, 2);
     EXPECT_GE(int(chart.size()), NOTAS_MINIMAS);
     // A part the settings name is charted as it is, however thin.
-    dificultad nombrada;
+    pauta nombrada;
     std::string error;
     ASSERT_TRUE(poner_ajuste(nombrada, "track", "1", error)) << error;
     EXPECT_EQ(arreglar_cancion(c, nombrada).size(), 8u);

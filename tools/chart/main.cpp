@@ -97,7 +97,7 @@ int listar(const std::string &ruta)
 
 int main(int argc, char **argv)
 {
-    dificultad d;
+    pauta d;
     std::string datos, cancion_de_fuente, fuente, error;
     std::vector<std::string> archivos;
     bool revisar = false, lista = false;
