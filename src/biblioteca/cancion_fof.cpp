@@ -14,9 +14,11 @@
 #include "arreglo/arreglo.h"
 #include "arreglo/guitarra.h"
 #include "arreglo/validador.h"
+#include "biblioteca/animaciones.h"
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
+#include "biblioteca/titulo.h"
 #include "datos/chart.h"
 #include "sonido/audio_ogg.h"
 #include "sonido/revision_midi.h"
@@ -206,7 +208,7 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     s.tipo = CANCION_FOF;
     s.lugar = h.lugar;
     s.musica = h.musica;
-    s.titulo = presentable(h.lugar.substr(h.lugar.find_last_of('/') + 1));
+    s.titulo = titulo_de_carpeta(h.lugar.substr(h.lugar.find_last_of('/') + 1));
     const estado_de_archivo estado = estado_de(h.musica);
     if (estado.bytes < 0)
         return rehusar(s, "its notes.mid cannot be read");
@@ -222,8 +224,12 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     preparar_con_cache(h, estado, ajustes, cache, s,
                        [&](cancion &hecha) { hacer(h, ajustes, cache, hecha); });
     s.grupo = grupo_de(h.lugar);
+    // Its picture is read when it is shown, and checked then (etiqueta.h).
+    if (estado_de(h.lugar + "/label.png").bytes >= 0)
+        s.etiqueta = h.lugar + "/label.png";
     if (!s.habilitada)
         return;
+    s.senales = senales_por_beats(s.cuadros_de_beat);
     s.grabaciones = h.audio;
     for (size_t i = 0; i < h.audio.size(); ++i)
         if (strcasecmp(h.audio[i].substr(h.audio[i].find_last_of('/') + 1).c_str(), "guitar.ogg") ==

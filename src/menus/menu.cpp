@@ -15,6 +15,7 @@
 #include "pantalla/presentar.h"
 #include "menus/howto.h"
 #include "menus/lista.h"
+#include "menus/lista_dibujo.h"
 #include "ajustes/mejores.h"
 #include "sonido/salida.h"
 #include "mandos/teclas.h"
@@ -200,8 +201,8 @@ void pasada_canciones(int &pantalla, int &opcion)
     // The song list's entries are the library's songs, then the return entry.
     mover_cursor(opcion, entrada_volver());
     mover_por_paginas(opcion);
-    if (cambiar_dificultad(opcion))
-        mostrado = NINGUNO;  // its foot line and best change
+    if (cambiar_dificultad(opcion) || pie_por_mover())
+        mostrado = NINGUNO;  // its foot panel and best change
     vista_previa(opcion);
     if (accionado(ESCAPE)) {
         parar_vista_previa();
@@ -269,6 +270,8 @@ void dibujar_opciones(int opcion)
 
 void dibujar_canciones(int opcion)
 {
+    if (con_canciones_propias())
+        return dibujar_lista_propia(opcion);
     clear_to_color(buffer, 0);
     const int primera = primera_visible(opcion);
     draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
@@ -285,7 +288,6 @@ void dibujar_canciones(int opcion)
                        makecol(GRIS_MEJOR, GRIS_MEJOR, GRIS_MEJOR), -1);
         }
     }
-    dibujar_pie(opcion);
     presentar();
 }
 

@@ -1,0 +1,31 @@
+// The stage behind the play field (escenario.h).
+#include "juego/escenario.h"
+
+#include <allegro.h>
+
+#include <string>
+
+#include "biblioteca/biblioteca.h"
+#include "globals.h"
+#include "juego/video.h"
+#include "pantalla/etiqueta.h"
+
+namespace {
+
+// The animations' frame, which the label is centred on.
+constexpr int VIDEO_ANCHO = 360, VIDEO_ALTO = 300;
+
+}  // namespace
+
+void dibujar_escenario()
+{
+    const cancion *s = cancion_de(cancion_actual);
+    if (!s || s->etiqueta.empty())
+        return;
+    // Made once for the song and kept (etiqueta.h); a refused one draws nothing.
+    std::string motivo;
+    BITMAP *e = etiqueta(s->etiqueta, ESCENARIO_LADO, motivo);
+    if (e)
+        blit(e, buffer, 0, 0, VIDEO_X + (VIDEO_ANCHO - e->w) / 2, VIDEO_Y + (VIDEO_ALTO - e->h) / 2,
+             e->w, e->h);
+}

@@ -1,0 +1,12 @@
+// The stage behind the play field: a five-fret song's label, under the
+// animations, where they play; a song without one leaves the field black
+// under its animations, as the built-in songs have it.
+#pragma once
+
+// Where the label stands: centred on the animations (video.h), fitted into
+// a square as tall as they are.
+constexpr int ESCENARIO_LADO = 300;
+
+// Once per drawn frame, on the cleared frame and before anything else: the
+// label of the song being played, if it brings one that can be shown.
+void dibujar_escenario();
