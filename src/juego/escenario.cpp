@@ -10,13 +10,6 @@
 #include "juego/video.h"
 #include "pantalla/etiqueta.h"
 
-namespace {
-
-// The animations' frame, which the label is centred on.
-constexpr int VIDEO_ANCHO = 360, VIDEO_ALTO = 300;
-
-}  // namespace
-
 void dibujar_escenario()
 {
     const cancion *s = cancion_de(cancion_actual);
@@ -24,7 +17,7 @@ void dibujar_escenario()
         return;
     // Made once for the song and kept (etiqueta.h); a refused one draws nothing.
     std::string motivo;
-    BITMAP *e = etiqueta(s->etiqueta, ESCENARIO_LADO, motivo);
+    BITMAP *e = etiqueta(s->etiqueta, VIDEO_ANCHO, VIDEO_ALTO, motivo);
     if (e)
         blit(e, buffer, 0, 0, VIDEO_X + (VIDEO_ANCHO - e->w) / 2, VIDEO_Y + (VIDEO_ALTO - e->h) / 2,
              e->w, e->h);

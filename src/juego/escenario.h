@@ -3,9 +3,9 @@
 // under its animations, as the built-in songs have it.
 #pragma once
 
-// Where the label stands: centred on the animations (video.h), fitted into
-// a square as tall as they are.
-constexpr int ESCENARIO_LADO = 300;
+// Where the label stands: fitted into the animations' frame (video.h),
+// centred on it.
+constexpr int VIDEO_ANCHO = 360, VIDEO_ALTO = 300;
 
 // Once per drawn frame, on the cleared frame and before anything else: the
 // label of the song being played, if it brings one that can be shown.

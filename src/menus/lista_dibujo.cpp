@@ -22,13 +22,7 @@ namespace {
 
 using reloj = std::chrono::steady_clock;
 
-// The colours of the menus' pictures: cream text, lilac labels, gold lines.
-struct rgb {
-    int r, g, b;
-    int color() const { return makecol(r, g, b); }
-};
-constexpr rgb CREMA{255, 243, 214}, LILA{205, 185, 230}, APAGADO{120, 108, 140};
-constexpr rgb ORO{255, 181, 46}, FONDO_RESALTADO{42, 17, 80}, AVISO{255, 190, 120};
+int color(color_de_lista c) { return makecol(c.r, c.g, c.b); }
 
 constexpr int SEPARACION = 10;  // between a row's title and its figures
 
@@ -47,13 +41,13 @@ std::string duracion(double segundos)
     return texto;
 }
 
-void escribir(const std::string &texto, FONT *letra, int x, int y, rgb color)
+void escribir(const std::string &texto, FONT *letra, int x, int y, color_de_lista tinta)
 {
-    textout_ex(buffer, letra, texto.c_str(), x, y, color.color(), -1);
+    textout_ex(buffer, letra, texto.c_str(), x, y, color(tinta), -1);
 }
-void escribir_a_la_izquierda_de(const std::string &texto, FONT *letra, int derecha, int y, rgb color)
+void escribir_a_la_izquierda_de(const std::string &texto, FONT *letra, int derecha, int y, color_de_lista tinta)
 {
-    textout_right_ex(buffer, letra, texto.c_str(), derecha, y, color.color(), -1);
+    textout_right_ex(buffer, letra, texto.c_str(), derecha, y, color(tinta), -1);
 }
 
 // One row: the title as far as its figures let it, a long song's length, its best.
@@ -62,31 +56,31 @@ void dibujar_fila(int entrada, int y, bool resaltada)
     FONT *letra = letra_texto();
     const int texto_y = y + (LISTA_ALTO_FILA - text_height(letra)) / 2;
     if (resaltada) {
-        rectfill(buffer, LISTA_CURSOR_X - 4, y, LISTA_MEJOR_DERECHA + 6, y + LISTA_ALTO_FILA - 1,
-                 FONDO_RESALTADO.color());
-        rect(buffer, LISTA_CURSOR_X - 4, y, LISTA_MEJOR_DERECHA + 6, y + LISTA_ALTO_FILA - 1,
-             ORO.color());
+        rectfill(buffer, LISTA_TITULO_X - 6, y, LISTA_MEJOR_DERECHA + 6, y + LISTA_ALTO_FILA - 1,
+                 color(LISTA_RESALTADO));
+        rect(buffer, LISTA_TITULO_X - 6, y, LISTA_MEJOR_DERECHA + 6, y + LISTA_ALTO_FILA - 1,
+             color(LISTA_ORO));
     }
     const cancion *s = cancion_de(entrada);
     if (!s) {
-        escribir(VOLVER_AL_MENU, letra, LISTA_TITULO_X, texto_y, CREMA);
+        escribir(VOLVER_AL_MENU, letra, LISTA_TITULO_X, texto_y, LISTA_CREMA);
         return;
     }
     int derecha = LISTA_MEJOR_DERECHA;
     if (mejor_precision(entrada) != SIN_MEJOR) {
         char cifra[16];
         escribir_precision(cifra, mejor_precision(entrada));
-        escribir_a_la_izquierda_de(cifra, letra, LISTA_MEJOR_DERECHA, texto_y, LILA);
+        escribir_a_la_izquierda_de(cifra, letra, LISTA_MEJOR_DERECHA, texto_y, LISTA_LILA);
         derecha = std::min(derecha, LISTA_MEJOR_DERECHA - text_length(letra, cifra));
     }
     if (s->segundos > SEGUNDOS_DE_CANCION_LARGA) {
         const std::string largo = duracion(s->segundos);
-        escribir_a_la_izquierda_de(largo, letra, LISTA_LARGO_DERECHA, texto_y, LILA);
+        escribir_a_la_izquierda_de(largo, letra, LISTA_LARGO_DERECHA, texto_y, LISTA_LILA);
         derecha = std::min(derecha, LISTA_LARGO_DERECHA - text_length(letra, largo.c_str()));
     }
     const std::string titulo = recortado_a(mostrable(s->titulo, letra), letra,
                                            derecha - SEPARACION - LISTA_TITULO_X);
-    escribir(titulo, letra, LISTA_TITULO_X, texto_y, s->habilitada ? CREMA : APAGADO);
+    escribir(titulo, letra, LISTA_TITULO_X, texto_y, s->habilitada ? LISTA_CREMA : LISTA_APAGADO);
 }
 
 // The keys the highlighted entry takes.
@@ -102,7 +96,7 @@ void dibujar_teclas(int opcion)
         teclas += "      Tab, 1-4  difficulty";
     teclas += "      Esc  main menu";
     textout_centre_ex(buffer, letra_pequena(), teclas.c_str(), buffer->w / 2,
-                      LISTA_TECLAS_Y, LILA.color(), -1);
+                      LISTA_TECLAS_Y, color(LISTA_LILA), -1);
 }
 
 void dibujar_pie(int opcion)
@@ -112,7 +106,7 @@ void dibujar_pie(int opcion)
         return;
     std::string motivo;
     if (!s->etiqueta.empty())
-        if (BITMAP *e = etiqueta(s->etiqueta, LISTA_ETIQUETA_LADO, motivo))
+        if (BITMAP *e = etiqueta(s->etiqueta, LISTA_ETIQUETA_LADO, LISTA_ETIQUETA_LADO, motivo))
             blit(e, buffer, 0, 0, LISTA_ETIQUETA_X + (LISTA_ETIQUETA_LADO - e->w) / 2,
                  LISTA_ETIQUETA_Y + (LISTA_ETIQUETA_LADO - e->h) / 2, e->w, e->h);
     const std::vector<std::string> lineas = lineas_del_pie(*s);
@@ -122,12 +116,12 @@ void dibujar_pie(int opcion)
         const size_t cual = (pie.primera + size_t(i)) % lineas.size();
         const bool aviso = !s->habilitada && cual == 0;
         escribir(lineas[cual], letra_texto(), LISTA_PIE_X, LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA * i,
-                 aviso ? AVISO : CREMA);
+                 aviso ? LISTA_AVISO : LISTA_CREMA);
     }
     // More lines than the panel shows: a mark says they take turns.
     if (lineas.size() > size_t(LISTA_PIE_LINEAS)) {
         const int x = LISTA_PIE_X + LISTA_PIE_ANCHO + 2, y = LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA + 8;
-        triangle(buffer, x - 4, y, x + 4, y, x, y + 5, ORO.color());
+        triangle(buffer, x - 4, y, x + 4, y, x, y + 5, color(LISTA_ORO));
     }
 }
 
@@ -158,7 +152,7 @@ std::vector<std::string> lineas_del_pie(const cancion &s)
         parrafos.push_back(como);
     if (!s.etiqueta.empty()) {
         std::string motivo;
-        if (!etiqueta(s.etiqueta, LISTA_ETIQUETA_LADO, motivo))
+        if (!etiqueta(s.etiqueta, LISTA_ETIQUETA_LADO, LISTA_ETIQUETA_LADO, motivo))
             parrafos.push_back("Its label.png is not shown: " + motivo);
     }
     std::vector<std::string> lineas;

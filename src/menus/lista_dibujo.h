@@ -23,6 +23,15 @@ constexpr int LISTA_ETIQUETA_X = 16, LISTA_ETIQUETA_Y = 406, LISTA_ETIQUETA_LADO
 constexpr int LISTA_PIE_X = 100, LISTA_PIE_Y = 412, LISTA_PIE_ANCHO = 516;
 constexpr int LISTA_PIE_ALTO_LINEA = 26, LISTA_PIE_LINEAS = 2;
 
+// The colours of the menus' pictures: cream text, lilac figures and hints,
+// the grey of an entry that cannot be played, gold lines, and the orange of
+// the reason why.
+struct color_de_lista {
+    int r, g, b;
+};
+constexpr color_de_lista LISTA_CREMA{255, 243, 214}, LISTA_LILA{205, 185, 230}, LISTA_APAGADO{120, 108, 140};
+constexpr color_de_lista LISTA_ORO{255, 181, 46}, LISTA_RESALTADO{42, 17, 80}, LISTA_AVISO{255, 190, 120};
+
 // Songs longer than this show their length in their row.
 constexpr double SEGUNDOS_DE_CANCION_LARGA = 600;
 // A foot panel of more than two lines moves on by one line this often.

@@ -13,7 +13,7 @@ namespace {
 
 struct hecha {
     std::string ruta;
-    int lado = 0;
+    int ancho = 0, alto = 0;
     BITMAP *imagen = nullptr;
     std::string motivo;
 };
@@ -47,7 +47,7 @@ BITMAP *reducida(BITMAP *fuente, int ancho, int alto)
     return destino;
 }
 
-BITMAP *hacer(const std::string &ruta, int lado, std::string &motivo)
+BITMAP *hacer(const std::string &ruta, int caja_ancho, int caja_alto, std::string &motivo)
 {
     std::vector<uint8_t> bytes;
     std::string error;
@@ -70,8 +70,14 @@ BITMAP *hacer(const std::string &ruta, int lado, std::string &motivo)
         blit(leida, fuente, 0, 0, 0, 0, leida->w, leida->h);
         destroy_bitmap(leida);
     }
-    const int mayor = std::max(fuente->w, fuente->h);
-    const int ancho = std::max(1, fuente->w * lado / mayor), alto = std::max(1, fuente->h * lado / mayor);
+    // The side that fills its side of the box first sets the scale.
+    int ancho = caja_ancho, alto = fuente->h * caja_ancho / fuente->w;
+    if (alto > caja_alto) {
+        alto = caja_alto;
+        ancho = fuente->w * caja_alto / fuente->h;
+    }
+    ancho = std::max(1, ancho);
+    alto = std::max(1, alto);
     BITMAP *hecho = reducida(fuente, ancho, alto);
     destroy_bitmap(fuente);
     if (!hecho)
@@ -81,11 +87,12 @@ BITMAP *hacer(const std::string &ruta, int lado, std::string &motivo)
 
 }  // namespace
 
-BITMAP *etiqueta(const std::string &ruta, int lado, std::string &motivo)
+BITMAP *etiqueta(const std::string &ruta, int ancho, int alto, std::string &motivo)
 {
-    auto h = std::find_if(hechas.begin(), hechas.end(), [&](const hecha &x) { return x.lado == lado; });
+    auto h = std::find_if(hechas.begin(), hechas.end(),
+                          [&](const hecha &x) { return x.ancho == ancho && x.alto == alto; });
     if (h == hechas.end())
-        h = hechas.insert(hechas.end(), hecha{"", lado, nullptr, ""});
+        h = hechas.insert(hechas.end(), hecha{"", ancho, alto, nullptr, ""});
     else if (h->ruta == ruta) {
         motivo = h->motivo;
         return h->imagen;
@@ -93,15 +100,7 @@ BITMAP *etiqueta(const std::string &ruta, int lado, std::string &motivo)
     if (h->imagen)
         destroy_bitmap(h->imagen);
     h->ruta = ruta;
-    h->imagen = hacer(ruta, lado, h->motivo);
+    h->imagen = hacer(ruta, ancho, alto, h->motivo);
     motivo = h->motivo;
     return h->imagen;
-}
-
-void soltar_etiquetas()
-{
-    for (hecha &h : hechas)
-        if (h.imagen)
-            destroy_bitmap(h.imagen);
-    hechas.clear();
 }

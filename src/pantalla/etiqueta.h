@@ -7,11 +7,8 @@
 
 #include <string>
 
-// The label of ruta fitted into a lado x lado square, its shape kept, at
-// the screen's colour depth; null, with the reason, when it cannot be read
-// or is refused. The bitmap stays the module's and lives until the next
-// call for the same size asks for another file.
-BITMAP *etiqueta(const std::string &ruta, int lado, std::string &motivo);
-
-// Lets every label go (a song over, the game's end).
-void soltar_etiquetas();
+// The label of ruta fitted into an ancho x alto box, its shape kept, at the
+// screen's colour depth; null, with the reason, when it cannot be read or
+// is refused. The bitmap stays the module's and lives until the next call
+// for the same box asks for another file.
+BITMAP *etiqueta(const std::string &ruta, int ancho, int alto, std::string &motivo);

@@ -114,8 +114,8 @@ TEST_F(Biblioteca, TheLayoutsOfAPlayersSongsComeAfterTheBuiltInOnesInTheirFolder
 
     const cancion *solo = hallada(canciones + "/solo.mid");
     EXPECT_TRUE(solo->habilitada) << solo->motivo;
-    EXPECT_EQ(solo->titulo, "Alone Tune") << "the first track's name";
-    EXPECT_EQ(std::string(nombres[CANCIONES_EN_LISTA + 1]), "Alone Tune");
+    EXPECT_EQ(solo->titulo, "Solo") << "its file's name, not its first track's";
+    EXPECT_EQ(std::string(nombres[CANCIONES_EN_LISTA + 1]), "Solo");
     EXPECT_EQ(solo->notas, 40);
     EXPECT_NEAR(solo->segundos, 23.75, 0.3);
     EXPECT_EQ(solo->clave.rfind("song-", 0), 0u);
