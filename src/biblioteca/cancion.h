@@ -34,7 +34,7 @@ struct nivel_de_cancion {
 
 struct cancion {
     tipo_de_cancion tipo = CANCION_DEL_JUEGO;
-    std::string titulo;   // UTF-8 (presentable, ini.h): song.ini's name, else its file's made readable
+    std::string titulo;   // song.ini's name, else its file's made readable (titulo.h)
     std::string artista;  // "" when unknown
     std::string lugar;    // where it was found, as the player wrote the folder
     std::string grupo;    // the name its folders' library.ini gives the group, "" when none

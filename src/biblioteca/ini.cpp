@@ -23,8 +23,10 @@ std::string nombre_de(const std::string &ruta) { return ruta.substr(ruta.find_la
 size_t largo_utf8(const std::string &t, size_t i)
 {
     const unsigned char c = static_cast<unsigned char>(t[i]);
-    const size_t largo = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                         : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+    const size_t largo = c >= 0xC2 && c <= 0xDF   ? 2
+                         : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 1;
     if (largo == 1 || i + largo > t.size())
         return 1;
     uint32_t cp = c & (0x7F >> largo);

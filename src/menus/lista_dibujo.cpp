@@ -45,7 +45,8 @@ void escribir(const std::string &texto, FONT *letra, int x, int y, color_de_list
 {
     textout_ex(buffer, letra, texto.c_str(), x, y, color(tinta), -1);
 }
-void escribir_a_la_izquierda_de(const std::string &texto, FONT *letra, int derecha, int y, color_de_lista tinta)
+void escribir_a_la_izquierda_de(
+    const std::string &texto, FONT *letra, int derecha, int y, color_de_lista tinta)
 {
     textout_right_ex(buffer, letra, texto.c_str(), derecha, y, color(tinta), -1);
 }
@@ -78,8 +79,8 @@ void dibujar_fila(int entrada, int y, bool resaltada)
         escribir_a_la_izquierda_de(largo, letra, LISTA_LARGO_DERECHA, texto_y, LISTA_LILA);
         derecha = std::min(derecha, LISTA_LARGO_DERECHA - text_length(letra, largo.c_str()));
     }
-    const std::string titulo = recortado_a(mostrable(s->titulo, letra), letra,
-                                           derecha - SEPARACION - LISTA_TITULO_X);
+    const std::string titulo =
+        recortado_a(mostrable(s->titulo, letra), letra, derecha - SEPARACION - LISTA_TITULO_X);
     escribir(titulo, letra, LISTA_TITULO_X, texto_y, s->habilitada ? LISTA_CREMA : LISTA_APAGADO);
 }
 
@@ -95,8 +96,8 @@ void dibujar_teclas(int opcion)
     if (s && s->habilitada && !s->niveles.empty())
         teclas += "      Tab, 1-4  difficulty";
     teclas += "      Esc  main menu";
-    textout_centre_ex(buffer, letra_pequena(), teclas.c_str(), buffer->w / 2,
-                      LISTA_TECLAS_Y, color(LISTA_LILA), -1);
+    textout_centre_ex(buffer, letra_pequena(), teclas.c_str(), buffer->w / 2, LISTA_TECLAS_Y,
+                      color(LISTA_LILA), -1);
 }
 
 void dibujar_pie(int opcion)
@@ -164,7 +165,8 @@ std::vector<std::string> lineas_del_pie(const cancion &s)
 
 bool pie_por_mover()
 {
-    if (!pie.s || reloj::now() - pie.desde < std::chrono::duration<double>(SEGUNDOS_POR_LINEA_DEL_PIE))
+    if (!pie.s ||
+        reloj::now() - pie.desde < std::chrono::duration<double>(SEGUNDOS_POR_LINEA_DEL_PIE))
         return false;
     const size_t cuantas = lineas_del_pie(*pie.s).size();
     if (cuantas <= size_t(LISTA_PIE_LINEAS))

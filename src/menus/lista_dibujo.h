@@ -29,8 +29,10 @@ constexpr int LISTA_PIE_ALTO_LINEA = 26, LISTA_PIE_LINEAS = 2;
 struct color_de_lista {
     int r, g, b;
 };
-constexpr color_de_lista LISTA_CREMA{255, 243, 214}, LISTA_LILA{205, 185, 230}, LISTA_APAGADO{120, 108, 140};
-constexpr color_de_lista LISTA_ORO{255, 181, 46}, LISTA_RESALTADO{42, 17, 80}, LISTA_AVISO{255, 190, 120};
+constexpr color_de_lista LISTA_CREMA{255, 243, 214}, LISTA_LILA{205, 185, 230},
+    LISTA_APAGADO{120, 108, 140};
+constexpr color_de_lista LISTA_ORO{255, 181, 46}, LISTA_RESALTADO{42, 17, 80},
+    LISTA_AVISO{255, 190, 120};
 
 // Songs longer than this show their length in their row.
 constexpr double SEGUNDOS_DE_CANCION_LARGA = 600;

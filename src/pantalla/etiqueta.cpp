@@ -31,7 +31,8 @@ BITMAP *reducida(BITMAP *fuente, int ancho, int alto)
     for (int y = 0; y < alto; ++y) {
         const int y0 = y * fuente->h / alto, y1 = std::max(y0 + 1, (y + 1) * fuente->h / alto);
         for (int x = 0; x < ancho; ++x) {
-            const int x0 = x * fuente->w / ancho, x1 = std::max(x0 + 1, (x + 1) * fuente->w / ancho);
+            const int x0 = x * fuente->w / ancho,
+                      x1 = std::max(x0 + 1, (x + 1) * fuente->w / ancho);
             long r = 0, g = 0, b = 0;
             for (int v = y0; v < y1; ++v)
                 for (int u = x0; u < x1; ++u) {

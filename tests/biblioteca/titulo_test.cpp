@@ -46,9 +46,15 @@ TEST(Titulo, TextOfAFileKeepsWellFormedUtf8AndMarksEverythingElse)
          "Bj\xC3\xB6rk \xE2\x82\xAC \xF0\x9F\x8E\xB8"},
         {"Latin-1", "Mot\xF6rhead", "Mot?rhead"},
         {"a sequence cut short at the end", "Tune \xE2\x82", "Tune ??"},
-        {"an overlong form", "A\xC0\xAF" "B", "A??B"},
+        {"an overlong form",
+         "A\xC0\xAF"
+         "B",
+         "A??B"},
         {"a surrogate", "x\xED\xA0\x80y", "x???y"},
-        {"a C1 control in UTF-8", "a\xC2\x85" "b", "a??b"},
+        {"a C1 control in UTF-8",
+         "a\xC2\x85"
+         "b",
+         "a??b"},
         {"controls as blanks, blanks around dropped", "\t Tab\x01Title \r", "Tab Title"},
     };
     for (const auto &c : casos)

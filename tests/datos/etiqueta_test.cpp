@@ -39,7 +39,10 @@ void trozo(bytes &png, const char *tipo, const bytes &datos)
 
 // An RGB picture of ancho x alto (its header may claim any size) whose
 // pixels are color, or whose rows are filas when given.
-bytes png(uint32_t ancho, uint32_t alto, uint32_t color = 0x808080, int filas_hechas = -1,
+bytes png(uint32_t ancho,
+          uint32_t alto,
+          uint32_t color = 0x808080,
+          int filas_hechas = -1,
           uint8_t bits = 8)
 {
     bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -89,7 +92,9 @@ TEST(RevisionPng, APictureWithinItsBoundsPassesAndEveryFaultSaysWhy)
         {"no pixels", png(0, 4, 0, 0), "no pixels"},
         {"garbage", bytes(300, 0x5A), "not a PNG picture"},
         {"empty", {}, "not a PNG picture"},
-        {"a JPEG's start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'}, "not a PNG picture"},
+        {"a JPEG's start",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'},
+         "not a PNG picture"},
         {"a damaged byte", dano, "a checksum does not match"},
         {"no header first", sin_cabecera, "does not start with a PNG header"},
         {"a bit depth PNG has not", png(8, 8, 0, -1, 7), "no PNG header"},

@@ -72,7 +72,8 @@ protected:
         habilitado.push_back(s.habilitada);
     }
     // Pixels where text drawn alone, in its colour, is not in the frame.
-    static int sin_tinta(const std::string &texto, int x, int y, color_de_lista c, bool derecha = false)
+    static int
+    sin_tinta(const std::string &texto, int x, int y, color_de_lista c, bool derecha = false)
     {
         clear_to_color(esperado, bitmap_mask_color(esperado));
         (derecha ? textout_right_ex : textout_ex)(esperado, letra_texto(), texto.c_str(), x, y,
@@ -86,7 +87,11 @@ protected:
                 }
         return tinta > 0 ? faltan : -1;
     }
-    static int texto_y(int fila) { return LISTA_FILA_Y + LISTA_ALTO_FILA * fila + (LISTA_ALTO_FILA - text_height(letra_texto())) / 2; }
+    static int texto_y(int fila)
+    {
+        return LISTA_FILA_Y + LISTA_ALTO_FILA * fila +
+               (LISTA_ALTO_FILA - text_height(letra_texto())) / 2;
+    }
 
     carpeta_del_juego carpeta;
     static BITMAP *esperado;
@@ -119,11 +124,13 @@ TEST_F(ListaDibujada, TheReturnEntryIsLabelledAndALongSongShowsItsLength)
     dibujar_canciones(entrada_volver());
     const int fila_volver = entrada_volver();
     EXPECT_EQ(sin_tinta(VOLVER_AL_MENU, LISTA_TITULO_X, texto_y(fila_volver), LISTA_CREMA), 0);
-    EXPECT_EQ(sin_tinta("28:03", LISTA_LARGO_DERECHA, texto_y(CANCIONES_EN_LISTA), LISTA_LILA, true), 0);
+    EXPECT_EQ(
+        sin_tinta("28:03", LISTA_LARGO_DERECHA, texto_y(CANCIONES_EN_LISTA), LISTA_LILA, true), 0);
     // The title stops, with "...", short of the length.
     const int desde = LISTA_LARGO_DERECHA - text_length(letra_texto(), "28:03") - 2;
     int crema = 0, antes = 0;
-    for (int y = texto_y(CANCIONES_EN_LISTA); y < texto_y(CANCIONES_EN_LISTA) + text_height(letra_texto()); ++y) {
+    for (int y = texto_y(CANCIONES_EN_LISTA);
+         y < texto_y(CANCIONES_EN_LISTA) + text_height(letra_texto()); ++y) {
         for (int x = desde; x < LISTA_LARGO_DERECHA; ++x)
             crema += getpixel(buffer, x, y) == en(LISTA_CREMA);
         for (int x = LISTA_TITULO_X; x < desde; ++x)
@@ -141,7 +148,8 @@ TEST_F(ListaDibujada, AGreyEntrysWholeReasonIsOnTheFootPanelsLinesNoneWiderThanT
     motivo << "not a MIDI file the game can play: ";
     for (int i = 0; i < 30; ++i)
         motivo << "word" << i << " ";
-    motivo << "/a/folder/path/without/any/blank/that/is/wider/than/the/whole/foot/panel/of/the/song/list/"
+    motivo << "/a/folder/path/without/any/blank/that/is/wider/than/the/whole/foot/panel/of/the/"
+              "song/list/"
               "by/a/good/margin/song.mid";
     gris.motivo = motivo.str();
     anadir(gris);
@@ -164,7 +172,8 @@ TEST_F(ListaDibujada, AGreyEntrysWholeReasonIsOnTheFootPanelsLinesNoneWiderThanT
     // The first two are drawn, the reason's in its own colour.
     dibujar_canciones(CANCIONES_EN_LISTA);
     EXPECT_EQ(sin_tinta(lineas[0], LISTA_PIE_X, LISTA_PIE_Y, LISTA_AVISO), 0);
-    EXPECT_EQ(sin_tinta(lineas[1], LISTA_PIE_X, LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA, LISTA_CREMA), 0);
+    EXPECT_EQ(sin_tinta(lineas[1], LISTA_PIE_X, LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA, LISTA_CREMA),
+              0);
 }
 
 TEST_F(ListaDibujada, AFiveFretSongsLabelStandsBesideTheFootPanelAndARefusedOneSaysWhy)

@@ -90,11 +90,14 @@ BITMAP *fotogramas::lista_propia(const vista_de_lista &v)
     vacio();
     FONT *texto = static_cast<FONT *>(letras[LETRAS_TEXTO].dat);
     BITMAP *cursor = item(menu, MENU_CURSOR_CANCIONES);
-    const auto fila_y = [&](int entrada) { return LISTA_FILA_Y + LISTA_ALTO_FILA * (entrada - v.primera); };
+    const auto fila_y = [&](int entrada) {
+        return LISTA_FILA_Y + LISTA_ALTO_FILA * (entrada - v.primera);
+    };
     const auto en = [](color_de_lista t) { return makecol(t.r, t.g, t.b); };
     // The cursor's column shows the picture in every row but the cursor's.
     set_clip_rect(lienzo, LISTA_CURSOR_X, fila_y(v.primera) - cursor->h / 2,
-                  LISTA_CURSOR_X + cursor->w - 1, fila_y(v.primera + FILAS_VISIBLES) + cursor->h / 2);
+                  LISTA_CURSOR_X + cursor->w - 1,
+                  fila_y(v.primera + FILAS_VISIBLES) + cursor->h / 2);
     blit(item(menu, MENU_FONDO_CANCIONES), lienzo, 0, 0, 0, 0, 640, 480);
     set_clip_rect(lienzo, 0, 0, 639, 479);
     draw_sprite(lienzo, cursor, LISTA_CURSOR_X,
