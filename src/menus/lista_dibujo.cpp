@@ -28,7 +28,7 @@ constexpr int SEPARACION = 10;  // between a row's title and its figures
 
 // The foot panel shown: whose, and from which line, since when.
 struct pie_mostrado {
-    const cancion *s = nullptr;
+    int entrada = -1;
     size_t primera = 0;
     reloj::time_point desde;
 } pie;
@@ -111,8 +111,8 @@ void dibujar_pie(int opcion)
             blit(e, buffer, 0, 0, LISTA_ETIQUETA_X + (LISTA_ETIQUETA_LADO - e->w) / 2,
                  LISTA_ETIQUETA_Y + (LISTA_ETIQUETA_LADO - e->h) / 2, e->w, e->h);
     const std::vector<std::string> lineas = lineas_del_pie(*s);
-    if (pie.s != s)
-        pie = {s, 0, reloj::now()};
+    if (pie.entrada != opcion)
+        pie = {opcion, 0, reloj::now()};
     for (int i = 0; i < LISTA_PIE_LINEAS && size_t(i) < lineas.size(); ++i) {
         const size_t cual = (pie.primera + size_t(i)) % lineas.size();
         const bool aviso = !s->habilitada && cual == 0;
@@ -165,10 +165,10 @@ std::vector<std::string> lineas_del_pie(const cancion &s)
 
 bool pie_por_mover()
 {
-    if (!pie.s ||
-        reloj::now() - pie.desde < std::chrono::duration<double>(SEGUNDOS_POR_LINEA_DEL_PIE))
+    const cancion *s = cancion_de(pie.entrada);
+    if (!s || reloj::now() - pie.desde < std::chrono::duration<double>(SEGUNDOS_POR_LINEA_DEL_PIE))
         return false;
-    const size_t cuantas = lineas_del_pie(*pie.s).size();
+    const size_t cuantas = lineas_del_pie(*s).size();
     if (cuantas <= size_t(LISTA_PIE_LINEAS))
         return false;
     pie.primera = (pie.primera + 1) % cuantas;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,30 @@ TEST(RevisionPng, APictureWithinItsBoundsPassesAndEveryFaultSaysWhy)
     EXPECT_EQ(revisado(png(PNG_LADO_MAXIMO, 1)), "");
     bytes sin_datos = png(8, 8);
     sin_datos.erase(sin_datos.begin() + 33, sin_datos.end() - 12);  // IHDR, then IEND
+    // A raw row whose filter byte is 5, stored uncompressed.
+    bytes filtro_malo = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    {
+        const bytes base = png(1, 1);
+        filtro_malo.insert(filtro_malo.end(), base.begin() + 8, base.begin() + 33);
+        bytes crudo = {5, 1, 2, 3};
+        uLongf largo = compressBound(4);
+        bytes comprimido(largo);
+        compress(comprimido.data(), &largo, crudo.data(), 4);
+        comprimido.resize(largo);
+        trozo(filtro_malo, "IDAT", comprimido);
+        trozo(filtro_malo, "IEND", {});
+    }
+    bytes desconocido = png(8, 8), sin_paleta = png(8, 8);
+    {
+        bytes extra;
+        trozo(extra, "ZZZZ", {1, 2, 3});
+        desconocido.insert(desconocido.begin() + 33, extra.begin(), extra.end());
+        // Colour type 3, its checksum made again.
+        sin_paleta[25] = 3;
+        const uint32_t crc = uint32_t(crc32(0, sin_paleta.data() + 12, 17));
+        for (int i = 0; i < 4; ++i)
+            sin_paleta[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    }
     bytes dano = png(8, 8);
     dano[40] ^= 1;  // inside IDAT
     bytes sin_cabecera = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -99,10 +124,32 @@ TEST(RevisionPng, APictureWithinItsBoundsPassesAndEveryFaultSaysWhy)
         {"no header first", sin_cabecera, "does not start with a PNG header"},
         {"a bit depth PNG has not", png(8, 8, 0, -1, 7), "no PNG header"},
         {"no picture data", sin_datos, "holds no picture"},
+        // The chunks whole, the picture data in them not: the decoder would
+        // stop halfway through the rows.
+        {"rows that stop early", png(8, 8, 0, 5), "ends before the picture does"},
+        {"rows past the last", png(8, 8, 0, 9), "longer than the picture"},
+        {"a row's filter none of the five", filtro_malo, "picture data is damaged"},
+        {"a critical chunk the decoder does not know", desconocido, "does not know"},
+        {"indexed colours with no palette", sin_paleta, "before its palette"},
     };
     for (const auto &c : casos)
         EXPECT_NE(revisado(c.b).find(c.motivo), std::string::npos)
             << c.que << ": " << revisado(c.b);
+}
+
+// Pictures as an editor writes them, of each kind a label may be: grey of one
+// bit, indexed, RGB of 16 bits, RGBA, interlaced or not (tests/datos/png/,
+// made with ImageMagick).
+TEST(RevisionPng, PicturesOfEveryKindPass)
+{
+    for (const char *nombre :
+         {"entrelazada_13x7.png", "gris_1bit_5x3.png", "paleta_12x6.png", "rgba16_9x4.png"}) {
+        std::ifstream archivo(std::string(TRASTES_SOURCE_DIR) + "/tests/datos/png/" + nombre,
+                              std::ios::binary);
+        const bytes b((std::istreambuf_iterator<char>(archivo)), {});
+        ASSERT_FALSE(b.empty()) << nombre;
+        EXPECT_EQ(revisado(b), "") << nombre;
+    }
 }
 
 TEST(RevisionPng, APictureCutAnywhereIsRefused)
@@ -155,6 +202,18 @@ TEST_F(Etiqueta, IsFittedIntoItsBoxWithItsShapeKeptAndItsColours)
     EXPECT_EQ(etiqueta("ancha.png", 66, 66, motivo), chica);
 }
 
+TEST_F(Etiqueta, EveryKindOfPictureIsDecoded)
+{
+    for (const char *nombre :
+         {"entrelazada_13x7.png", "gris_1bit_5x3.png", "paleta_12x6.png", "rgba16_9x4.png"}) {
+        std::string motivo;
+        BITMAP *b = etiqueta(std::string(TRASTES_SOURCE_DIR) + "/tests/datos/png/" + nombre, 66, 66,
+                             motivo);
+        ASSERT_NE(b, nullptr) << nombre << ": " << motivo;
+        EXPECT_EQ(b->w, 66) << nombre;
+    }
+}
+
 TEST_F(Etiqueta, AMissingOrRefusedLabelIsNoPictureAndSaysWhy)
 {
     escribir("bomba.png", png(100000, 100000, 0, 1));
@@ -164,8 +223,7 @@ TEST_F(Etiqueta, AMissingOrRefusedLabelIsNoPictureAndSaysWhy)
         return b;
     }());
     escribir("basura.png", bytes(5000, 0xA7));
-    // Whole chunks, each checksum right, but the picture's rows stop early:
-    // only the decoder can tell.
+    // Whole chunks, each checksum right, but the picture's rows stop early.
     escribir("corta.png", png(64, 64, 0x404040, 3));
     const struct {
         const char *ruta, *motivo;
@@ -173,7 +231,7 @@ TEST_F(Etiqueta, AMissingOrRefusedLabelIsNoPictureAndSaysWhy)
         {"bomba.png", "more than 1024 x 1024"},
         {"cortada.png", "cut short"},
         {"basura.png", "not a PNG picture"},
-        {"corta.png", "cannot be decoded"},
+        {"corta.png", "ends before the picture does"},
         {"ninguna.png", "cannot"},
     };
     for (const auto &c : casos) {
