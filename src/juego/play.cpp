@@ -19,7 +19,7 @@
 #include "juego/pausa.h"
 #include "juego/tablero.h"
 #include "tiempo/tiempo.h"
-#include "juego/escenario.h"
+#include "juego/decorado.h"
 #include "juego/video.h"
 #include "biblioteca/biblioteca.h"
 #include "sonido/audio_ogg.h"
@@ -89,7 +89,7 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
 void dibujar_fotograma(tablero &tablero, barra &barra, int resultado)
 {
     clear_to_color(buffer, 0);
-    dibujar_escenario();
+    dibujar_decorado();
     tablero.dibujar();
     mostrar_video();
     grat(resultado);

@@ -1,5 +1,5 @@
-// The stage behind the play field (escenario.h).
-#include "juego/escenario.h"
+// The stage behind the play field (decorado.h).
+#include "juego/decorado.h"
 
 #include <allegro.h>
 
@@ -10,7 +10,7 @@
 #include "juego/video.h"
 #include "pantalla/etiqueta.h"
 
-void dibujar_escenario()
+void dibujar_decorado()
 {
     const cancion *s = cancion_de(cancion_actual);
     if (!s || s->etiqueta.empty())
