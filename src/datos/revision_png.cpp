@@ -156,6 +156,10 @@ std::string revisar_png(const uint8_t *bytes, size_t largo)
         if (crc != grande(contenido + tamano))
             return "it is damaged: a checksum does not match";
         const auto es = [&](const char *t) { return std::memcmp(tipo, t, 4) == 0; };
+        // A chunk is named by four ASCII letters; the decoder stops on any other name.
+        for (int i = 0; i < 4; ++i)
+            if (!((tipo[i] >= 'A' && tipo[i] <= 'Z') || (tipo[i] >= 'a' && tipo[i] <= 'z')))
+                return "it holds a part with no name";
         if (!cabecera) {
             if (!es("IHDR") || tamano != LARGO_IHDR)
                 return "it does not start with a PNG header";

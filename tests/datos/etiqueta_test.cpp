@@ -89,11 +89,14 @@ TEST(RevisionPng, APictureWithinItsBoundsPassesAndEveryFaultSaysWhy)
         trozo(filtro_malo, "IDAT", comprimido);
         trozo(filtro_malo, "IEND", {});
     }
-    bytes desconocido = png(8, 8), sin_paleta = png(8, 8);
+    bytes desconocido = png(8, 8), sin_paleta = png(8, 8), sin_nombre = png(8, 8);
     {
         bytes extra;
         trozo(extra, "ZZZZ", {1, 2, 3});
         desconocido.insert(desconocido.begin() + 33, extra.begin(), extra.end());
+        extra.clear();
+        trozo(extra, "\xFF\xFF\xFF\xFF", {});
+        sin_nombre.insert(sin_nombre.end() - 12, extra.begin(), extra.end());
         // Colour type 3, its checksum made again.
         sin_paleta[25] = 3;
         const uint32_t crc = uint32_t(crc32(0, sin_paleta.data() + 12, 17));
@@ -131,6 +134,7 @@ TEST(RevisionPng, APictureWithinItsBoundsPassesAndEveryFaultSaysWhy)
         {"a row's filter none of the five", filtro_malo, "picture data is damaged"},
         {"a critical chunk the decoder does not know", desconocido, "does not know"},
         {"indexed colours with no palette", sin_paleta, "before its palette"},
+        {"a chunk named by no letters", sin_nombre, "with no name"},
     };
     for (const auto &c : casos)
         EXPECT_NE(revisado(c.b).find(c.motivo), std::string::npos)
