@@ -1,6 +1,6 @@
 // The background animations of a song of one's own: chosen from the game's 28
 // by the music's tempo, so that a song shows the same ones on every start,
-// each one changing to the next every eight bars.
+// each one changing to the next every few bars.
 #pragma once
 
 #include <vector>
@@ -12,8 +12,3 @@ constexpr int PULSOS_POR_ANIMACION = 32;  // beats each animation shows: eight b
 
 // The cues of a song of segundos at tempo beats per minute (120 when unknown).
 std::vector<senal_video> senales_por_tempo(double tempo, double segundos);
-
-// The cues of a song whose tempo map gives the tick each beat is heard (a
-// five-fret song's, guitarra.h): a new animation every PULSOS_POR_ANIMACION
-// beats, on the beat, however the tempo moves.
-std::vector<senal_video> senales_por_beats(const std::vector<int> &cuadros_de_beat);

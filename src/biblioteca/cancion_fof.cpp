@@ -14,7 +14,6 @@
 #include "arreglo/arreglo.h"
 #include "arreglo/guitarra.h"
 #include "arreglo/validador.h"
-#include "biblioteca/animaciones.h"
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
@@ -229,7 +228,6 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
         s.etiqueta = h.lugar + "/label.png";
     if (!s.habilitada)
         return;
-    s.senales = senales_por_beats(s.cuadros_de_beat);
     s.grabaciones = h.audio;
     for (size_t i = 0; i < h.audio.size(); ++i)
         if (strcasecmp(h.audio[i].substr(h.audio[i].find_last_of('/') + 1).c_str(), "guitar.ogg") ==

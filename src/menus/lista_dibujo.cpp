@@ -121,7 +121,8 @@ void dibujar_pie(int opcion)
     }
     // More lines than the panel shows: a mark says they take turns.
     if (lineas.size() > size_t(LISTA_PIE_LINEAS)) {
-        const int x = LISTA_PIE_X + LISTA_PIE_ANCHO + 2, y = LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA + 8;
+        const int x = LISTA_PIE_X + LISTA_PIE_ANCHO + 10,
+                  y = LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA + 8;
         triangle(buffer, x - 4, y, x + 4, y, x, y + 5, color(LISTA_ORO));
     }
 }

@@ -20,7 +20,7 @@ constexpr int LISTA_LARGO_DERECHA = 530;  // right edge of a long song's length
 constexpr int LISTA_MEJOR_DERECHA = 612;  // right edge of a song's best
 constexpr int LISTA_TECLAS_Y = 384;       // the key hints, centred on the screen
 constexpr int LISTA_ETIQUETA_X = 16, LISTA_ETIQUETA_Y = 406, LISTA_ETIQUETA_LADO = 66;
-constexpr int LISTA_PIE_X = 100, LISTA_PIE_Y = 412, LISTA_PIE_ANCHO = 516;
+constexpr int LISTA_PIE_X = 100, LISTA_PIE_Y = 412, LISTA_PIE_ANCHO = 504;
 constexpr int LISTA_PIE_ALTO_LINEA = 26, LISTA_PIE_LINEAS = 2;
 
 // The colours of the menus' pictures: cream text, lilac figures and hints,

@@ -664,11 +664,5 @@ TEST_F(Biblioteca, ATitleIsTheSongIniNameElseTheFilesAndHostileNamesAndLabelsAre
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->habilitada) << b->motivo;
     EXPECT_EQ(b->etiqueta, bomba + "/label.png");
-    // Its animations change every eight bars of four, on the beat.
-    ASSERT_GT(b->cuadros_de_beat.size(), 64u);
-    ASSERT_GE(b->senales.size(), 3u);
-    EXPECT_LE(b->senales[0].cuadro, 4);
-    EXPECT_EQ(b->senales[1].cuadro, b->cuadros_de_beat[32]);
-    EXPECT_EQ(b->senales[2].cuadro, b->cuadros_de_beat[64]);
     EXPECT_EQ(hallada(canciones + "/flying_scotsman.mid")->etiqueta, "") << "a MIDI song brings none";
 }
