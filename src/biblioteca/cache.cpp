@@ -15,8 +15,9 @@
 namespace {
 
 constexpr const char *INDICE = "songs.txt";
-// The first line of the index: a file of another layout is not read.
-constexpr const char *CABECERA = "tres-trastes songs 3";
+// The first line of the index: a file of another layout, or of titles
+// made by other rules, is not read.
+constexpr const char *CABECERA = "tres-trastes songs 4";
 // A song's own fields, then the ticks of its beats, its tails and HOPOs,
 // then eight fields for each difficulty it charts (nivel_de_cancion's, in
 // their order).

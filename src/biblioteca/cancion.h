@@ -16,8 +16,11 @@ enum tipo_de_cancion {
     CANCION_FOF,        // a five-fret song folder: song.ini, notes.mid and its own recordings
 };
 
-// The longest title the song list shows: 49 characters of the library's font.
+// The longest title the built-in song list shows: 49 characters of the library's font.
 constexpr int TITULO_MAXIMO = 49;
+// The most characters a title, an artist or a group's name of a player's
+// file keeps: more than any screen shows, few enough to measure at once.
+constexpr int TEXTO_MAXIMO = 200;
 
 // One difficulty of a song that charts several (a five-fret song's Easy to
 // Expert): what its play needs, and the key of its best.
@@ -34,7 +37,7 @@ struct nivel_de_cancion {
 
 struct cancion {
     tipo_de_cancion tipo = CANCION_DEL_JUEGO;
-    std::string titulo;   // printable ASCII, at most TITULO_MAXIMO characters
+    std::string titulo;   // song.ini's name, else its file's made readable (titulo.h)
     std::string artista;  // "" when unknown
     std::string lugar;    // where it was found, as the player wrote the folder
     std::string grupo;    // the name its folders' library.ini gives the group, "" when none
@@ -51,6 +54,7 @@ struct cancion {
     // that renaming or moving the file keeps the best.
     std::string clave;
     std::vector<senal_video> senales;  // its animations' cues, by tick
+    std::string etiqueta;              // a five-fret folder's label.png, "" when it brings none
     bool habilitada = true;            // may be started from the song list
     std::string motivo;                // why not, when it may not
     int notas = 0;                     // notes of its chart

@@ -17,6 +17,7 @@
 #include "biblioteca/dificultad.h"
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
+#include "biblioteca/titulo.h"
 #include "comun/segundos.h"
 #include "datos/notas_chart.h"
 #include "datos/revision_midi.h"
@@ -235,7 +236,7 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     s.tipo = CANCION_FOF;
     s.lugar = h.lugar;
     s.musica = h.musica;
-    s.titulo = presentable(h.lugar.substr(h.lugar.find_last_of('/') + 1));
+    s.titulo = titulo_de_carpeta(h.lugar.substr(h.lugar.find_last_of('/') + 1));
     if (h.audio.empty()) {
         s.grupo = grupo_de(h.lugar);
         return rehusar(s, "no song.ogg, guitar.ogg or rhythm.ogg");
@@ -255,6 +256,9 @@ void preparar_fof(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     preparar_con_cache(h, estado, ajustes, cache, s,
                        [&](cancion &hecha) { hacer(h, ajustes, cache, hecha); });
     s.grupo = grupo_de(h.lugar);
+    // Its picture is read when it is shown, and checked then (etiqueta.h).
+    if (estado_de(h.lugar + "/label.png").bytes >= 0)
+        s.etiqueta = h.lugar + "/label.png";
     if (!s.habilitada)
         return;
     s.grabaciones = h.audio;

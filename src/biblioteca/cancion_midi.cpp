@@ -15,6 +15,7 @@
 #include "biblioteca/formatos.h"
 #include "biblioteca/ini.h"
 #include "biblioteca/medidas.h"
+#include "biblioteca/titulo.h"
 #include "comun/segundos.h"
 #include "datos/notas_chart.h"
 #include "datos/revision_midi.h"
@@ -57,13 +58,6 @@ void hacer(const hallazgo &h,
         return rehusar(s, "not a MIDI file the game can play: " + error);
     s.segundos = midi.duracion;
     s.tempo = tempo_medio(midi);
-    // The first track's name is the song's (in a file of several tracks the
-    // others name their instruments), unless it is a sequencer's placeholder.
-    if (!midi.nombres_de_pista.empty()) {
-        const std::string nombre = presentable(midi.nombres_de_pista.front());
-        if (!nombre.empty() && strcasecmp(nombre.c_str(), "untitled") != 0)
-            s.titulo = nombre;
-    }
     pauta d;
     for (const auto &[nombre, valor] : ini.entradas) {
         if (nombre == "name") {
@@ -167,7 +161,9 @@ void preparar_midi(const hallazgo &h, cache_de_canciones &cache, cancion &s)
     s.tipo = CANCION_MIDI;
     s.lugar = h.lugar;
     s.musica = h.musica;
-    s.titulo = presentable(raiz_de(h.musica.substr(h.musica.find_last_of('/') + 1)));
+    // A MIDI file's track names say little (a sequencer's "TTsong"): its
+    // file's name is the title, unless its song.ini names one.
+    s.titulo = titulo_de_archivo(h.musica.substr(h.musica.find_last_of('/') + 1));
     const estado_de_archivo estado = estado_de(h.musica);
     if (estado.bytes < 0)
         return rehusar(s, "the file cannot be read");

@@ -18,6 +18,30 @@ constexpr long LINEAS_MAXIMAS_INI = 500;
 
 std::string nombre_de(const std::string &ruta) { return ruta.substr(ruta.find_last_of('/') + 1); }
 
+// The bytes of the well-formed UTF-8 character of two or more bytes that
+// starts at i (no overlong form, surrogate or C1 control), else 1.
+size_t largo_utf8(const std::string &t, size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    const size_t largo = c >= 0xC2 && c <= 0xDF   ? 2
+                         : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 1;
+    if (largo == 1 || i + largo > t.size())
+        return 1;
+    uint32_t cp = c & (0x7F >> largo);
+    for (size_t k = 1; k < largo; ++k) {
+        const unsigned char sigue = static_cast<unsigned char>(t[i + k]);
+        if ((sigue & 0xC0) != 0x80)
+            return 1;
+        cp = cp << 6 | (sigue & 0x3F);
+    }
+    const uint32_t menor[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < menor[largo] || cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 1;
+    return largo;
+}
+
 }  // namespace
 
 std::string recortado(const std::string &s)
@@ -68,19 +92,21 @@ bool leer_ini(const std::string &ruta,
     return true;
 }
 
-// Printable ASCII for the library's font: anything else shows as '?'.
 std::string presentable(const std::string &texto)
 {
     std::string s;
-    for (size_t i = 0; i < texto.size() && s.size() < size_t(TITULO_MAXIMO); ++i) {
+    size_t caracteres = 0;
+    for (size_t i = 0; i < texto.size() && caracteres < size_t(TEXTO_MAXIMO); ++caracteres) {
         const unsigned char c = static_cast<unsigned char>(texto[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            s += char(c);
-        } else if (c >= 0xC0) {
-            s += '?';  // one mark for a whole UTF-8 character
-        } else if (c < 0x80) {
-            s += ' ';
+        const size_t largo = largo_utf8(texto, i);
+        if (largo > 1) {
+            s.append(texto, i, largo);
+            i += largo;
+            continue;
         }
+        // A control is a blank; a byte of no character, one mark.
+        s += c >= 0x20 && c < 0x7F ? char(c) : c < 0x80 ? ' ' : '?';
+        ++i;
     }
     return recortado(s);
 }

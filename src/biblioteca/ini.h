@@ -23,8 +23,10 @@ bool leer_ini(const std::string &ruta,
               ini_de_cancion &ini,
               std::string &motivo);
 
-// Printable ASCII for the library's font, at most a title long: anything
-// else shows as '?'.
+// Text of a player's file as the game keeps it: printable ASCII and
+// well-formed UTF-8 characters as they are, a control as a blank, any other
+// byte as '?'; at most TEXTO_MAXIMO characters, without the blanks around.
+// Which characters a font draws is the screen's to decide (texto_libre.h).
 std::string presentable(const std::string &texto);
 
 // The text without the blanks around it.

@@ -22,6 +22,7 @@
 #include "juego/video.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
+#include "juego/decorado.h"
 #include "juego/secciones.h"
 #include "preferencias/desfase.h"
 #include "preferencias/opciones.h"
@@ -126,6 +127,7 @@ void paso_logico(tiempo &tiempo, tablero &tablero, barra &barra, bool &armado, i
 void dibujar_fotograma(tablero &tablero, barra &barra, int resultado)
 {
     clear_to_color(buffer, 0);
+    dibujar_decorado();
     tablero.dibujar();
     mostrar_video();
     if (!tablero.secciones.empty())

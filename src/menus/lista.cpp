@@ -24,15 +24,10 @@
 
 namespace {
 
-constexpr int PIE_X = 8, PIE_Y = 460;
-constexpr int GRIS_PIE = 160;
-constexpr int CARACTERES_DEL_PIE = 78;  // 8-pixel characters across the screen, with margins
 // The preview plays this much quieter than the song itself.
 constexpr int DIVISOR_DE_VOLUMEN = 3;
 
 int primera = 0;  // the first entry shown
-
-bool con_canciones_propias() { return biblioteca.size() > size_t(CANCIONES_EN_LISTA); }
 
 struct estado_de_vista_previa {
     int resaltada = -1;
@@ -43,13 +38,9 @@ struct estado_de_vista_previa {
     int encendida = -1;                      // [library] preview, read once
 } previa;
 
-void escribir_duracion(char (&texto)[16], double segundos)
-{
-    const int s = int(segundos + 0.5);
-    std::snprintf(texto, sizeof texto, "%d:%02d", s / 60, s % 60);
-}
-
 }  // namespace
+
+bool con_canciones_propias() { return biblioteca.size() > size_t(CANCIONES_EN_LISTA); }
 
 int entrada_volver() { return filas_de_la_lista(); }
 
@@ -104,37 +95,6 @@ bool cambiar_dificultad(int opcion)
         return false;
     elegir_dificultad(elegida);
     return true;
-}
-
-void dibujar_pie(int opcion)
-{
-    const cancion *s = cancion_de(opcion);
-    if (!con_canciones_propias() || !s)
-        return;
-    char largo[16], dificultad[32];
-    escribir_duracion(largo, s->segundos);
-    if (!s->niveles.empty())
-        std::snprintf(dificultad, sizeof dificultad, "%s", dificultades_marcadas(*s).c_str());
-    else if (!s->nivel.empty())
-        std::snprintf(dificultad, sizeof dificultad, "%s", s->nivel.c_str());
-    else
-        std::snprintf(dificultad, sizeof dificultad, "%.1f notes/s", s->por_segundo);
-    std::string linea = (s->artista.empty() ? std::string("Unknown artist") : s->artista) + "  " +
-                        dificultad + "  " + largo + "  ";
-    if (!s->habilitada)
-        linea = "Not playable: " + s->motivo + "  ";
-    // The end of where it was found says most: the file or folder's own name.
-    if (!s->grupo.empty())
-        linea += s->grupo + ": ";
-    const size_t sitio = size_t(std::max(0, CARACTERES_DEL_PIE - int(linea.size())));
-    linea += s->lugar.size() <= sitio ? s->lugar
-             : sitio > 3              ? "..." + s->lugar.substr(s->lugar.size() - (sitio - 3))
-                                      : "";
-    for (char &c : linea)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            c = '?';
-    textout_ex(buffer, font, linea.substr(0, CARACTERES_DEL_PIE).c_str(), PIE_X, PIE_Y,
-               makecol(GRIS_PIE, GRIS_PIE, GRIS_PIE), -1);
 }
 
 void parar_vista_previa()

@@ -1,13 +1,16 @@
-// The song list as long as the library: which entries show, the page keys,
-// the line at the foot of the screen and the preview of the highlighted
-// song. With only the built-in songs every entry shows, there is no foot
-// line and the list is silent.
+// The song list as long as the library: which entries show, the page keys
+// and the preview of the highlighted song. With only the built-in songs
+// every entry shows and the list is silent; with songs of one's own it is
+// drawn in the game's art (lista_dibujo.h).
 #pragma once
 
-// Entries shown at once: the rows of 25 pixels from y 95 down to the foot line.
+// Entries shown at once: the rows of the list panel (lista_dibujo.h).
 constexpr int FILAS_VISIBLES = 14;
 // How long a song stays highlighted before its preview starts.
 constexpr double SEGUNDOS_HASTA_VISTA_PREVIA = 0.5;
+
+// The library holds songs of one's own, beyond the built-in ones.
+bool con_canciones_propias();
 
 // The last entry of the song list: the return entry after the last song.
 int entrada_volver();
@@ -25,11 +28,6 @@ void mover_por_paginas(int &opcion);
 // one; the choice holds for every five-fret song (dificultad.h). True when
 // a key chose, so that the list is drawn again.
 bool cambiar_dificultad(int opcion);
-
-// The foot line of the highlighted song: artist, difficulty (a five-fret
-// song's with the one played in brackets), length and where it was found.
-// Draws nothing with only the built-in songs.
-void dibujar_pie(int opcion);
 
 // Once per pass of the song list: starts the highlighted song's preview
 // once it has been highlighted long enough, stops it when the cursor

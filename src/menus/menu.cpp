@@ -14,6 +14,7 @@
 #include "datos/letras.h"
 #include "juego/partida.h"
 #include "juego/practica.h"
+#include "menus/lista_dibujo.h"
 #include "mandos/teclas.h"
 #include "menus/aviso.h"
 #include "menus/busqueda.h"
@@ -214,8 +215,8 @@ void pasada_canciones(int &pantalla, int &opcion)
     mover_cursor(opcion, entrada_volver());
     mover_por_paginas(opcion);
     const int cancion = cancion_en_fila(opcion);
-    if (cambiar_dificultad(cancion))
-        mostrado = NINGUNO;  // its foot line and best change
+    if (cambiar_dificultad(cancion) || pie_por_mover())
+        mostrado = NINGUNO;  // its foot panel and best change
     vista_previa(cancion);
     if (accionado(ESCAPE)) {
         parar_vista_previa();
@@ -250,7 +251,7 @@ void pasada_canciones(int &pantalla, int &opcion)
         esperar_soltar(ESCAPE);
         esperar_soltar(ACEPTAR);
     } else {
-        avisar_no_jugable(opcion);
+        avisar_no_jugable(cancion);
     }
 }
 
@@ -289,6 +290,8 @@ void dibujar_opciones(int opcion)
 
 void dibujar_canciones(int opcion)
 {
+    if (con_canciones_propias())
+        return dibujar_lista_propia(opcion);
     clear_to_color(buffer, 0);
     const int primera = primera_visible(opcion);
     draw_sprite(buffer, imagen(MENU_CURSOR_CANCIONES), CURSOR_CANCIONES_X,
@@ -309,7 +312,6 @@ void dibujar_canciones(int opcion)
     }
     dibujar_busqueda();
     dibujar_practica();
-    dibujar_pie(cancion_en_fila(opcion));
     presentar();
 }
 

@@ -116,8 +116,8 @@ TEST_F(Biblioteca, TheLayoutsOfAPlayersSongsComeAfterTheBuiltInOnesInTheirFolder
 
     const cancion *solo = hallada(canciones + "/solo.mid");
     EXPECT_TRUE(solo->habilitada) << solo->motivo;
-    EXPECT_EQ(solo->titulo, "Alone Tune") << "the first track's name";
-    EXPECT_EQ(std::string(nombres[CANCIONES_EN_LISTA + 1]), "Alone Tune");
+    EXPECT_EQ(solo->titulo, "Solo") << "its file's name, not its first track's";
+    EXPECT_EQ(std::string(nombres[CANCIONES_EN_LISTA + 1]), "Solo");
     EXPECT_EQ(solo->notas, 40);
     EXPECT_NEAR(solo->segundos, 23.75, 0.3);
     EXPECT_EQ(solo->clave.rfind("song-", 0), 0u);
@@ -670,4 +670,44 @@ TEST_F(Biblioteca, AChangedSongIniOrRecordingALostChartOrADamagedCacheChartsAFiv
         for (const nivel_de_cancion &n : s->niveles)
             EXPECT_TRUE(fs::exists(n.chart)) << n.chart;
     }
+}
+
+TEST_F(Biblioteca, ATitleIsTheSongIniNameElseTheFilesAndHostileNamesAndLabelsAreKeptSafely)
+{
+    // A sequencer's track name says nothing of the song.
+    prueba::escribir(canciones + "/flying_scotsman.mid", prueba::midi({MELODIA}, "TTsong"));
+    fs::create_directory(canciones + "/largo");
+    prueba::escribir(canciones + "/largo/tema.mid", prueba::midi({{"", 1, 41, 8, 1, 62}}));
+    std::ofstream(canciones + "/largo/song.ini") << "[song]\nname = " << std::string(10000, 'x')
+                                                 << "\n";
+    fs::create_directory(canciones + "/latin");
+    prueba::escribir(canciones + "/latin/tema.mid", prueba::midi({{"", 1, 42, 8, 1, 64}}));
+    std::ofstream(canciones + "/latin/song.ini") << "[song]\nname = Mot\xF6rhead\n";
+    // A five-fret song whose label claims 100000 x 100000 pixels: the song
+    // plays, and its label is refused when it is shown (etiqueta.h).
+    const std::string bomba = canciones + "/bomba";
+    carpeta_de_cinco(bomba, "[song]\nname = Bomb\n",
+                     prueba::midi({{"PART GUITAR", 1, 80, 8, 1, 60}}), "tone");
+    const uint8_t png[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,    0,
+                           13,   'I',  'H',  'D',  'R',  0,    1,    0x86, 0xA0, 0,    1,
+                           0x86, 0xA0, 8,    2,    0,    0,    0,    0,    0,    0,    0};
+    std::ofstream(bomba + "/label.png", std::ios::binary)
+        .write(reinterpret_cast<const char *>(png), sizeof png);
+    cargar();
+
+    const cancion *tren = hallada(canciones + "/flying_scotsman.mid");
+    ASSERT_NE(tren, nullptr);
+    EXPECT_EQ(tren->titulo, "Flying Scotsman");
+    const cancion *largo = hallada(canciones + "/largo");
+    ASSERT_NE(largo, nullptr);
+    EXPECT_TRUE(largo->habilitada) << largo->motivo;
+    EXPECT_EQ(largo->titulo, std::string(TEXTO_MAXIMO, 'x'));
+    const cancion *latin = hallada(canciones + "/latin");
+    ASSERT_NE(latin, nullptr);
+    EXPECT_EQ(latin->titulo, "Mot?rhead");
+    const cancion *b = hallada(bomba);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->habilitada) << b->motivo;
+    EXPECT_EQ(b->etiqueta, bomba + "/label.png");
+    EXPECT_EQ(hallada(canciones + "/flying_scotsman.mid")->etiqueta, "") << "a MIDI song brings none";
 }

@@ -2,7 +2,7 @@
 // window driven by real key events: Tab steps the highlighted song through
 // the difficulties it charts and round again, 1 to 4 choose one it charts,
 // the choice holds for every five-fret song (one that does not chart it
-// plays the nearest easier, else the nearest harder), the foot line marks
+// plays the nearest easier, else the nearest harder), the foot panel marks
 // the one played and the grey best is that one's. The song then played sets
 // its best under that difficulty's key.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "datos/datafiles_del_juego.h"
 #include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "menus/lista_dibujo.h"
 #include "menus/prueba_de_menus.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
@@ -45,9 +46,6 @@ protected:
     void SetUp() override
     {
         MenuPartida::SetUp();  // the screen's layout is set from here on
-        menu = load_datafile((datos->ruta + "/gfx/menu.dat").c_str());
-        ASSERT_NE(menu, nullptr);
-        lienzo = create_bitmap_ex(32, 640, 480);
         const std::string propias = datos->ruta + "/../propias";
         for (const auto &[nombre, grave] : {std::pair{"alta", 72}, std::pair{"baja", 36}}) {
             const std::string carpeta = propias + "/" + nombre;
@@ -63,33 +61,22 @@ protected:
             << clave(36, "medium") << " = 750\n";
         std::ofstream(datos->archivo("save.dat"), std::ios::binary) << '\x80' << '\0';
     }
-    void TearDown() override
-    {
-        MenuPartida::TearDown();
-        destroy_bitmap(lienzo);
-        unload_datafile(menu);
-    }
 
-    // The list with the cursor on opcion and on no other row, the foot line
-    // starting with pie, and the row's best (none when mejor is "").
-    BITMAP *lista(int opcion, const std::string &pie, const std::string &mejor)
+    // The list with the cursor on opcion and on no other row, the foot
+    // panel's lines starting with the artist and with pie, and the row's best
+    // (none when mejor is "").
+    BITMAP *lista(int opcion, const std::string &artista, const std::string &pie,
+                  const std::string &mejor)
     {
-        clear_to_color(lienzo, bitmap_mask_color(lienzo));
-        const int negro = makecol(0, 0, 0), gris = makecol(160, 160, 160);
-        BITMAP *cursor = static_cast<BITMAP *>(menu[MENU_CURSOR_CANCIONES].dat);
-        rectfill(lienzo, 20, 95, 20 + cursor->w - 1, 95 + 25 * (BAJA + 2) - 1, negro);
-        draw_sprite(lienzo, cursor, 20, 95 + 25 * opcion);
-        rectfill(lienzo, 8, 460, 8 + text_length(font, pie.c_str()) - 1, 467, negro);
-        textout_ex(lienzo, font, pie.c_str(), 8, 460, gris, -1);
-        const int y = 105 + 25 * opcion, x_mejor = 45 + 49 * 8 + 16;
-        rectfill(lienzo, x_mejor, y, x_mejor + 6 * 8 - 1, y + 7, negro);
-        textout_ex(lienzo, font, mejor.c_str(), x_mejor, y, gris, -1);
-        return lienzo;
+        std::vector<std::string> lineas{artista};
+        if (!pie.empty())
+            lineas.push_back(pie);
+        return esperados->lista_propia({opcion, 0, CANCIONES[0].titulo, lineas, mejor});
     }
     void tecla(const char *nombre, int opcion, const std::string &pie, const std::string &mejor)
     {
         j->tecla(nombre);
-        ASSERT_TRUE(e2e::esperar_fotograma(*j, lista(opcion, "Nadie  " + pie + "  ", mejor),
+        ASSERT_TRUE(e2e::esperar_fotograma(*j, lista(opcion, "Nadie", pie, mejor),
                                            std::string("dificultad-") + nombre))
             << nombre << ": \"" << pie << "\", best \"" << mejor << "\"";
     }
@@ -101,7 +88,7 @@ protected:
         for (int o = 0; o < ALTA; ++o) {
             if (o > 0)
                 j->tecla("Down");
-            ASSERT_TRUE(e2e::esperar_fotograma(*j, lista(o, "Unknown artist  ", ""), "propia"))
+            ASSERT_TRUE(e2e::esperar_fotograma(*j, lista(o, ARTISTA_DEL_JUEGO, "", ""), "propia"))
                 << "entry " << o;
         }
         tecla("Down", ALTA, pie, "");
@@ -111,9 +98,6 @@ protected:
         std::ifstream archivo(datos->archivo("tres-trastes.cfg"));
         return std::string((std::istreambuf_iterator<char>(archivo)), {});
     }
-
-    DATAFILE *menu = nullptr;
-    BITMAP *lienzo = nullptr;
 };
 
 TEST_F(Dificultad, TabAndTheNumbersChooseForEveryFiveFretSongAndPlayFollows)
@@ -124,14 +108,14 @@ TEST_F(Dificultad, TabAndTheNumbersChooseForEveryFiveFretSongAndPlayFollows)
     tecla("Down", BAJA, "[Easy] Medium Hard", "50.0%");
     // Easy is already the choice: nothing to write.
     j->tecla("1");
-    ASSERT_TRUE(e2e::sigue(*j, lista(BAJA, "Nadie  [Easy] Medium Hard  ", "50.0%"), "uno"));
+    ASSERT_TRUE(e2e::sigue(*j, lista(BAJA, "Nadie", "[Easy] Medium Hard", "50.0%"), "uno"));
     EXPECT_EQ(preferencias().find("difficulty"), std::string::npos);
     tecla("Tab", BAJA, "Easy [Medium] Hard", "75.0%");
     tecla("Tab", BAJA, "Easy Medium [Hard]", "");
     tecla("Tab", BAJA, "[Easy] Medium Hard", "50.0%");
     // Expert is not charted here: the key does nothing.
     j->tecla("4");
-    ASSERT_TRUE(e2e::sigue(*j, lista(BAJA, "Nadie  [Easy] Medium Hard  ", "50.0%"), "cuatro"));
+    ASSERT_TRUE(e2e::sigue(*j, lista(BAJA, "Nadie", "[Easy] Medium Hard", "50.0%"), "cuatro"));
     // The other song, with no Easy, plays the nearest harder; chosen Expert,
     // the first plays the nearest easier.
     tecla("Up", ALTA, "[Medium] Hard Expert", "");

@@ -1,5 +1,5 @@
 // The song list holding a player's forty songs, in a real window driven by
-// real key events: the rows go on below the built-in songs at their pitch,
+// real key events: the rows go on below the built-in songs, in the game's art,
 // the list scrolls as the cursor needs, Up and Down step one entry, Page
 // Down and Page Up a page, Home and End to the first song and the return
 // entry; the foot line names the highlighted song's artist, and its music
@@ -39,9 +39,6 @@ protected:
     void SetUp() override
     {
         MenuPartida::SetUp();  // the screen's layout is set from here on
-        menu = load_datafile((datos->ruta + "/gfx/menu.dat").c_str());
-        ASSERT_NE(menu, nullptr);
-        lienzo = create_bitmap_ex(32, 640, 480);
         // Songs of different music each, in folders named for their titles.
         const std::string propias = datos->ruta + "/../propias";
         for (int i = 1; i <= PROPIAS; ++i) {
@@ -57,32 +54,18 @@ protected:
             << "[library]\nfolder1 = " << propias << "\n";
         std::ofstream(datos->archivo("save.dat"), std::ios::binary) << '\x80' << '\0';
     }
-    void TearDown() override
-    {
-        MenuPartida::TearDown();
-        destroy_bitmap(lienzo);
-        unload_datafile(menu);
-    }
-
     // What the list must show of the cursor on opcion with primera the top
     // entry: the cursor in its row and in no other, the top row's title, and
-    // with foot the artist at the start of the foot line. The rest is not compared.
+    // with foot the artist on the foot panel's first line. The rest is not compared.
     BITMAP *lista(int opcion, int primera, bool pie = true)
     {
-        clear_to_color(lienzo, bitmap_mask_color(lienzo));
-        const int negro = makecol(0, 0, 0), blanco = makecol(255, 255, 255);
-        BITMAP *cursor = static_cast<BITMAP *>(menu[MENU_CURSOR_CANCIONES].dat);
-        rectfill(lienzo, 20, 95, 20 + cursor->w - 1, 95 + 25 * FILAS - 1, negro);
-        draw_sprite(lienzo, cursor, 20, 95 + 25 * (opcion - primera));
-        rectfill(lienzo, 45, 105, 45 + 49 * 8, 112, negro);
-        textout_ex(lienzo, font, titulo(primera).c_str(), 45, 105, blanco, -1);
+        e2e::vista_de_lista v{opcion, primera, titulo(primera), {}, ""};
         if (pie && opcion >= CANCIONES_EN_LISTA && opcion < ENTRADAS - 1) {
             char artista[16];
             std::snprintf(artista, sizeof artista, "Artist %02d", opcion - CANCIONES_EN_LISTA + 1);
-            rectfill(lienzo, 8, 460, 8 + 9 * 8 - 1, 467, negro);
-            textout_ex(lienzo, font, artista, 8, 460, makecol(160, 160, 160), -1);
+            v.pie = {artista};
         }
-        return lienzo;
+        return esperados->lista_propia(v);
     }
     void tecla(const char *nombre, int opcion, int primera)
     {
@@ -91,9 +74,6 @@ protected:
                                            std::string(nombre) + "-" + std::to_string(opcion)))
             << nombre << " to entry " << opcion << ", " << primera << " at the top";
     }
-
-    DATAFILE *menu = nullptr;
-    BITMAP *lienzo = nullptr;
 };
 
 TEST_F(ListaLarga, TheCursorReachesEverySongAndTheReturnEntryAndPagesJump)

@@ -7,6 +7,8 @@
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/tabla_de_canciones.h"
+#include "menus/lista.h"
+#include "menus/lista_dibujo.h"
 
 namespace e2e {
 
@@ -39,12 +41,14 @@ fotogramas::fotogramas(const std::string &datos)
     menu = cargar(datos + "/gfx/menu.dat");
     howto = cargar(datos + "/gfx/howto.dat");
     tablero = cargar(datos + "/gfx/tablero.dat");
+    letras = cargar(datos + "/gfx/letras.dat");
     lienzo = create_bitmap_ex(32, 640, 480);
 }
 
 fotogramas::~fotogramas()
 {
     destroy_bitmap(lienzo);
+    unload_datafile(letras);
     unload_datafile(tablero);
     unload_datafile(howto);
     unload_datafile(menu);
@@ -79,6 +83,35 @@ BITMAP *fotogramas::canciones(int opcion)
     draw_sprite(lienzo, item(menu, MENU_CURSOR_CANCIONES), 20, 95 + 25 * opcion);
     for (int i = 0; i < CANCIONES_EN_LISTA; ++i)
         textout_ex(lienzo, font, nombres[i], 45, 105 + 25 * i, makecol(255, 255, 255), -1);
+    return lienzo;
+}
+
+BITMAP *fotogramas::lista_propia(const vista_de_lista &v)
+{
+    vacio();
+    FONT *texto = static_cast<FONT *>(letras[LETRAS_TEXTO].dat);
+    BITMAP *cursor = item(menu, MENU_CURSOR_CANCIONES);
+    const auto fila_y = [&](int entrada) {
+        return LISTA_FILA_Y + LISTA_ALTO_FILA * (entrada - v.primera);
+    };
+    const auto en = [](color_de_lista t) { return makecol(t.r, t.g, t.b); };
+    // The cursor's column shows the picture in every row but the cursor's.
+    set_clip_rect(lienzo, LISTA_CURSOR_X, fila_y(v.primera) - cursor->h / 2,
+                  LISTA_CURSOR_X + cursor->w - 1,
+                  fila_y(v.primera + FILAS_VISIBLES) + cursor->h / 2);
+    blit(item(menu, MENU_FONDO_CANCIONES), lienzo, 0, 0, 0, 0, 640, 480);
+    set_clip_rect(lienzo, 0, 0, 639, 479);
+    draw_sprite(lienzo, cursor, LISTA_CURSOR_X,
+                fila_y(v.opcion) + (LISTA_ALTO_FILA - cursor->h) / 2);
+    const int alto = (LISTA_ALTO_FILA - text_height(texto)) / 2;
+    textout_ex(lienzo, texto, v.titulo_arriba.c_str(), LISTA_TITULO_X, fila_y(v.primera) + alto,
+               en(LISTA_CREMA), -1);
+    if (!v.mejor.empty())
+        textout_right_ex(lienzo, texto, v.mejor.c_str(), LISTA_MEJOR_DERECHA,
+                         fila_y(v.opcion) + alto, en(LISTA_LILA), -1);
+    for (size_t i = 0; i < v.pie.size(); ++i)
+        textout_ex(lienzo, texto, v.pie[i].c_str(), LISTA_PIE_X,
+                   LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA * int(i), en(LISTA_CREMA), -1);
     return lienzo;
 }
 

@@ -7,14 +7,26 @@
 #include <allegro.h>
 
 #include <string>
+#include <vector>
 
 #include "ventana.h"
 
 namespace e2e {
 
+// What a test fixes of the song list with songs of one's own: the cursor in
+// the row of opcion and in no other, primera the entry on the top row, the
+// first words of the foot panel's lines, and the best in the highlighted
+// row ("" when it has none, which is then not compared).
+struct vista_de_lista {
+    int opcion = 0, primera = 0;
+    std::string titulo_arriba;
+    std::vector<std::string> pie;
+    std::string mejor;
+};
+
 class fotogramas {
 public:
-    // Loads "gfx/menu.dat", "gfx/howto.dat" and "gfx/tablero.dat" of a data
+    // Loads "gfx/menu.dat", "gfx/howto.dat", "gfx/tablero.dat" and "gfx/letras.dat" of a data
     // tree, at the 32-bit layout of a 24-bit X screen.
     explicit fotogramas(const std::string &datos);
     ~fotogramas();
@@ -26,6 +38,8 @@ public:
     BITMAP *principal(int opcion);
     BITMAP *opciones(int opcion, int volumen);
     BITMAP *canciones(int opcion);
+    // The list in the game's art, with songs of one's own (lista_dibujo.h).
+    BITMAP *lista_propia(const vista_de_lista &v);
     BITMAP *pagina(int i);
     BITMAP *bonus();
     BITMAP *imagen();
@@ -34,7 +48,7 @@ public:
     BITMAP *tablero_en_juego();
 
 private:
-    DATAFILE *menu = nullptr, *howto = nullptr, *tablero = nullptr;
+    DATAFILE *menu = nullptr, *howto = nullptr, *tablero = nullptr, *letras = nullptr;
     BITMAP *lienzo = nullptr;
     BITMAP *item(DATAFILE *d, int i) { return static_cast<BITMAP *>(d[i].dat); }
     BITMAP *vacio();

@@ -17,6 +17,10 @@ struct glifo {
 
 std::string renderizar(FT_Face cara, int caracter, glifo &g)
 {
+    if (caracter >= PRIMER_CONTROL && caracter <= ULTIMO_CONTROL)
+        return {};  // a blank cell, one pixel wide
+    if (FT_Get_Char_Index(cara, FT_ULong(caracter)) == 0)
+        return "the face has no character " + std::to_string(caracter);
     // Hinted for one-bit output: the face's own instructions place the stems
     // on whole pixels, which is what keeps small text legible without grey.
     if (FT_Load_Char(cara, FT_ULong(caracter), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))

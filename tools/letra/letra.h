@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-// The characters every font of the game holds: the printable ASCII range.
+// The characters every font of the game holds, one range from the blank: the
+// printable ASCII, Latin-1 and Latin Extended-A, so that the titles a player
+// brings in Western and Central European languages show as they are. The
+// C1 controls between them (0x7F..0x9F) are blank cells the game never draws.
 constexpr int PRIMER_CARACTER = ' ';
-constexpr int ULTIMO_CARACTER = '~';
+constexpr int ULTIMO_CARACTER = 0x17F;
+constexpr int PRIMER_CONTROL = 0x7F, ULTIMO_CONTROL = 0x9F;
 
 // The grid's palette indices: the tool reads 255 as the glyphs' borders,
 // 0 as clear and any one other index as a font of a single colour.
