@@ -114,14 +114,21 @@ bool cambiar_practica()
     return true;
 }
 
+std::string linea_de_practica()
+{
+    if (velocidad_de_practica >= PRACTICA_PLENA)
+        return "";
+    char linea[64];
+    std::snprintf(linea, sizeof linea, "Practice at %d %% (F5), MIDI songs", velocidad_de_practica);
+    return linea;
+}
+
 void dibujar_practica()
 {
     if (velocidad_de_practica >= PRACTICA_PLENA)
         return;
-    char linea[64];
-    std::snprintf(linea, sizeof linea, "Practice at %d %% (F5), MIDI songs", velocidad_de_practica);
-    textout_ex(buffer, font, linea, LINEA_X, LINEA_Y, makecol(GRIS_LINEA, GRIS_LINEA, GRIS_LINEA),
-               -1);
+    textout_ex(buffer, font, linea_de_practica().c_str(), LINEA_X, LINEA_Y,
+               makecol(GRIS_LINEA, GRIS_LINEA, GRIS_LINEA), -1);
 }
 
 bool escalar_tempo(MIDI *musica, int porcentaje)

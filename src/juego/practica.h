@@ -7,6 +7,8 @@
 // say its speed. A song of its own recordings plays at full speed.
 #pragma once
 
+#include <string>
+
 #include <allegro.h>
 
 constexpr int PRACTICA_PLENA = 100;  // percent: no practice
@@ -25,6 +27,8 @@ int velocidad_de_cancion(int indice);
 
 // The line under the search line while a speed below 100 % is chosen.
 void dibujar_practica();
+// Its words; "" at full speed.
+std::string linea_de_practica();
 
 // The tune's tempo events made 100 / porcentaje times longer, and a tempo
 // event put at its start when it has none there (the 120 beats a minute

@@ -221,19 +221,31 @@ bool buscar_con_teclas(int &opcion)
     return true;
 }
 
+std::string linea_de_busqueda()
+{
+    if (busqueda.identidad)
+        return "";
+    std::string linea =
+        busqueda.texto.empty() ? "Type to find a song" : "Find: " + busqueda.texto + "_";
+    if (busqueda.filas.empty())
+        linea += "   no song matches";
+    return linea;
+}
+
+std::string linea_de_orden()
+{
+    if (busqueda.identidad)
+        return "";
+    return std::string(NOMBRE_TECLA_ORDEN) + " order: " + NOMBRES_DE_ORDEN[busqueda.orden];
+}
+
 void dibujar_busqueda()
 {
     if (busqueda.identidad)
         return;
     const int gris = makecol(GRIS_LINEA, GRIS_LINEA, GRIS_LINEA);
-    std::string linea =
-        busqueda.texto.empty() ? "Type to find a song" : "Find: " + busqueda.texto + "_";
-    if (busqueda.filas.empty())
-        linea += "   no song matches";
-    textout_ex(buffer, font, linea.c_str(), LINEA_X, LINEA_Y, gris, -1);
-    const std::string orden =
-        std::string(NOMBRE_TECLA_ORDEN) + " order: " + NOMBRES_DE_ORDEN[busqueda.orden];
-    textout_right_ex(buffer, font, orden.c_str(), ORDEN_X, LINEA_Y, gris, -1);
+    textout_ex(buffer, font, linea_de_busqueda().c_str(), LINEA_X, LINEA_Y, gris, -1);
+    textout_right_ex(buffer, font, linea_de_orden().c_str(), ORDEN_X, LINEA_Y, gris, -1);
 }
 
 void anotar_jugada(int indice)

@@ -61,6 +61,10 @@ bool buscar_con_teclas(int &opcion);
 // The search line over the list: what was typed and the order, only when
 // there is either.
 void dibujar_busqueda();
+// Its two parts, for the list in the game's art: what was typed (or the
+// invitation to type) and the order; both "" when there is neither.
+std::string linea_de_busqueda();
+std::string linea_de_orden();
 
 // Song indice is played now: noted for the recently played order.
 void anotar_jugada(int indice);

@@ -196,7 +196,9 @@ void dibujar_lista_propia(int opcion)
                     (LISTA_ALTO_FILA - cursor->h) / 2);
     dibujar_teclas(cancion_en_fila(opcion));
     dibujar_pie(cancion_en_fila(opcion));
-    dibujar_busqueda();
-    dibujar_practica();
+    const std::string cabecera[] = {linea_de_busqueda(), linea_de_orden(), linea_de_practica()};
+    for (int i = 0; i < 3; ++i)
+        escribir_a_la_izquierda_de(cabecera[i], letra_pequena(), LISTA_BUSQUEDA_DERECHA,
+                                   LISTA_BUSQUEDA_Y + LISTA_BUSQUEDA_ALTO * i, LISTA_LILA);
     presentar();
 }

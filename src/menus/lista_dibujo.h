@@ -19,6 +19,9 @@ constexpr int LISTA_TITULO_X = 50;
 constexpr int LISTA_LARGO_DERECHA = 530;  // right edge of a long song's length
 constexpr int LISTA_MEJOR_DERECHA = 612;  // right edge of a song's best
 constexpr int LISTA_TECLAS_Y = 384;       // the key hints, centred on the screen
+// The search, its order and the practice speed, right of the heading, one
+// line each from LISTA_BUSQUEDA_Y down.
+constexpr int LISTA_BUSQUEDA_DERECHA = 612, LISTA_BUSQUEDA_Y = 14, LISTA_BUSQUEDA_ALTO = 18;
 constexpr int LISTA_ETIQUETA_X = 16, LISTA_ETIQUETA_Y = 406, LISTA_ETIQUETA_LADO = 66;
 constexpr int LISTA_PIE_X = 100, LISTA_PIE_Y = 412, LISTA_PIE_ANCHO = 504;
 constexpr int LISTA_PIE_ALTO_LINEA = 26, LISTA_PIE_LINEAS = 2;

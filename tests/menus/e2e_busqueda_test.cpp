@@ -16,6 +16,7 @@
 
 #include "datos/datafiles_del_juego.h"
 #include "datos/tabla_de_canciones.h"
+#include "menus/lista_dibujo.h"
 #include "menus/prueba_de_menus.h"
 
 namespace {
@@ -24,6 +25,9 @@ const std::string PAQUETES = "/usr/share/games/fretsonfire/data/songs";
 // The pack's songs, as their song.ini files name them.
 const char *const DEL_PAQUETE[] = {"Armygeddon", "Chaos God", "Internal Degeneration",
                                    "Mutilated Mime"};
+// Where the heading's right, the search's place, begins: left of it the
+// heading's own words.
+constexpr int CABECERA_X = 400;
 
 std::string en_minusculas(std::string t)
 {
@@ -60,7 +64,8 @@ protected:
         MenuPartida::SetUp();
         menu = load_datafile((datos->ruta + "/gfx/menu.dat").c_str());
         ASSERT_NE(menu, nullptr);
-        lienzo = create_bitmap_ex(32, 640, 480);
+        letras = load_datafile((datos->ruta + "/gfx/letras.dat").c_str());
+        ASSERT_NE(letras, nullptr);
         std::ofstream(datos->archivo("tres-trastes.cfg"))
             << "[library]\nfolder1 = " << PAQUETES << "\npreview = 0\n";
         std::ofstream(datos->archivo("save.dat"), std::ios::binary) << '\x80' << '\0';
@@ -68,35 +73,36 @@ protected:
     void TearDown() override
     {
         MenuPartida::TearDown();
-        if (lienzo)
-            destroy_bitmap(lienzo);
+        if (letras)
+            unload_datafile(letras);
         if (menu)
             unload_datafile(menu);
     }
 
-    // The list with `primera` on its first row and the cursor on row
-    // `cursor`, and the search line saying `linea` and the order, or
-    // nothing at all there when it is empty. The rest is not compared.
+    // The list in the game's art with `primera` on its first row ("" for
+    // the return entry) and the cursor on row `cursor`, and the heading's
+    // right saying `linea` and the order, or showing the picture alone
+    // there when it is empty. The rest is not compared.
     BITMAP *lista(const std::string &primera,
                   const std::string &linea,
                   const char *orden = "library",
                   int cursor = 0)
     {
-        clear_to_color(lienzo, bitmap_mask_color(lienzo));
-        const int negro = makecol(0, 0, 0);
-        BITMAP *flecha = static_cast<BITMAP *>(menu[MENU_CURSOR_CANCIONES].dat);
-        rectfill(lienzo, 20, 95, 20 + flecha->w - 1, 95 + 25 * 7 - 1, negro);
-        draw_sprite(lienzo, flecha, 20, 95 + 25 * cursor);
-        rectfill(lienzo, 45, 105, 45 + 49 * 8, 112, negro);
-        textout_ex(lienzo, font, primera.c_str(), 45, 105, makecol(255, 255, 255), -1);
-        rectfill(lienzo, 0, 70, 639, 90, negro);
+        e2e::vista_de_lista v;
+        v.opcion = cursor;
+        v.titulo_arriba = primera.empty() ? VOLVER_AL_MENU : primera;
+        BITMAP *f = esperados->lista_propia(v);
+        BITMAP *fondo = static_cast<BITMAP *>(menu[MENU_FONDO_CANCIONES].dat);
+        const int arriba = LISTA_BUSQUEDA_Y, alto = 2 * LISTA_BUSQUEDA_ALTO;
+        blit(fondo, f, CABECERA_X, arriba, CABECERA_X, arriba, 640 - CABECERA_X, alto);
         if (!linea.empty()) {
-            const int gris = makecol(200, 200, 200);
-            textout_ex(lienzo, font, linea.c_str(), 45, 75, gris, -1);
-            textout_right_ex(lienzo, font, (std::string("F3 order: ") + orden).c_str(), 620, 75,
-                             gris, -1);
+            FONT *letra = static_cast<FONT *>(letras[LETRAS_PEQUENA].dat);
+            const int lila = makecol(LISTA_LILA.r, LISTA_LILA.g, LISTA_LILA.b);
+            textout_right_ex(f, letra, linea.c_str(), LISTA_BUSQUEDA_DERECHA, arriba, lila, -1);
+            textout_right_ex(f, letra, (std::string("F3 order: ") + orden).c_str(),
+                             LISTA_BUSQUEDA_DERECHA, arriba + LISTA_BUSQUEDA_ALTO, lila, -1);
         }
-        return lienzo;
+        return f;
     }
     void ver(const std::string &primera,
              const std::string &linea,
@@ -118,8 +124,7 @@ protected:
         j->tecla("Return");
     }
 
-    DATAFILE *menu = nullptr;
-    BITMAP *lienzo = nullptr;
+    DATAFILE *menu = nullptr, *letras = nullptr;
 };
 
 TEST_F(BusquedaEnVentana, TypedLettersFindTheSongAndBackspaceAndEscapeTakeThemBack)
