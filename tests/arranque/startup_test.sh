@@ -64,10 +64,20 @@ printf '\220\377\377' | dd of="$scratch/data/gfx/menu.dat" bs=1 seek=$((tune + 4
     conv=notrunc 2>/dev/null
 expect_stop 1 "gfx/menu.dat: item 5 (the volume-test tune) is a damaged MIDI tune" "menu.dat tune damaged" env
 
-# A real 640x480 window, at the colour depth of the desktop.
+# A real 640x480 window, at the colour depth of the desktop. The desktop is
+# an Xvfb of this test's own that names its display when it is ready
+# (-displayfd), so that tests starting displays side by side never take the
+# same number.
 for depth in 16 24; do
     fresh_copy
-    xvfb-run -a -s "-screen 0 800x600x$depth" sh -c '
+    : >"$scratch/display"
+    Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+    xvfb=$!
+    for i in $(seq 100); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$scratch/display")" sh -c '
         cd "$1" || exit 1
         PATH=/nonexistent "$2" 2>/dev/null & game=$!
         line=""
@@ -79,6 +89,8 @@ for depth in 16 24; do
         kill "$game"
         wait "$game"
         echo "ended by signal $(($? - 128))"' sh "$scratch/data" "$game" >"$scratch/depth"
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null
     [ "$(head -n 1 "$scratch/depth")" = "$depth" ] ||
         fail "a $depth-bit desktop gave a window of depth '$(head -n 1 "$scratch/depth")'"
     # Asked to end (a logout, Ctrl+C), the game ends at once, even while loading.
