@@ -1,0 +1,51 @@
+// The game's own digital sound driver: listed first in the library's list,
+// so that install_sound(DIGI_AUTODETECT, ...) chooses it, with the
+// library's own ALSA driver after it for when it cannot start.
+//
+// Its thread writes ALSA in blocks of FRAMES_POR_BLOQUE, waiting on the
+// device itself, and keeps the device's queue a few blocks long: the
+// library's driver feeds one period each run of a thread that runs every
+// 10 ms, so it needs six periods of 512 frames (69 ms); this one needs four
+// of 128 (under 12 ms). Into each block it mixes the library's voices (the
+// samples, the Ogg stream) through the library's own mixer, and the MIDI
+// synthesiser (sintetizador.h). It asks ALSA how many frames are queued
+// before each write, so the delay from a sound being decided to its being
+// heard is measured, not assumed.
+//
+// When the device's period is larger than a block, or the card starved
+// (an underrun), the queue is made longer by itself, and that is said once
+// on the error stream. When the device stops answering (unplugged, a sound
+// server gone), the thread goes on mixing on the clock into nothing, so
+// that voices and songs still run their course, silent.
+#pragma once
+
+#include <allegro.h>
+
+constexpr int DIGI_TRASTES = AL_ID('T', 'R', 'A', 'S');
+constexpr int FRAMES_DE_SALIDA_PROPIA = 44100;
+constexpr int FRAMES_POR_BLOQUE = 128;
+// Blocks kept queued in the device after each write, at the start.
+constexpr int BLOQUES_EN_COLA = 3;
+// The most the queue grows to, in blocks, however often the card starves.
+constexpr int BLOQUES_EN_COLA_MAXIMO = 32;
+
+// Puts the game's digital and MIDI drivers first in the library's lists;
+// called once, after allegro_init and before install_sound.
+void registrar_salida_propia();
+
+// The game's own driver is the digital driver installed.
+bool salida_propia_activa();
+
+// Milliseconds from a sound being mixed in (or a MIDI message being played)
+// to the device playing it, as last measured.
+double retraso_propio_ms();
+
+// The output frame on which a sound decided now is started: one block past
+// the last one mixed, placed by the time since that mix.
+long frame_para_ahora();
+
+// Underruns of the device since the driver started (each one starved the card).
+long vaciados_de_la_salida();
+
+// The queue in use, in blocks.
+int bloques_en_cola();
