@@ -22,9 +22,9 @@ namespace {
 
 using reloj = std::chrono::steady_clock;
 
-// The device's buffer: much longer than the queue kept in it, so that the
-// queue can grow without the device being set up again.
-constexpr snd_pcm_uframes_t FRAMES_DE_BUFFER = 4096;
+// The device's buffer is the queue and a block more: some devices (ALSA's
+// file plugin) hold a whole buffer back before passing it on. A longer
+// queue sets the device up again.
 // How long a wait on the device may last before it counts as not answering,
 // and how long it may not answer before it is given up for the rest of the run.
 constexpr int ESPERA_MS = 100;
@@ -76,7 +76,9 @@ void mezclar()
     sintetizar(sintetizado.data(), FRAMES_POR_BLOQUE, mezclados);
     for (size_t s = 0; s < bloque.size(); ++s) {
         const long v = bloque[s] + std::lround(sintetizado[s] * 32767.0f);
-        bloque[s] = int16_t(std::clamp(v, -32768L, 32767L));
+        // Written as the library's own driver writes, unsigned (silence is
+        // 0x8000), so that whatever reads the device's stream reads it alike.
+        bloque[s] = int16_t(uint16_t(std::clamp(v, -32768L, 32767L) + 32768L));
     }
     mezclados += FRAMES_POR_BLOQUE;
     std::lock_guard<std::mutex> l(guarda_del_frame);
@@ -84,17 +86,18 @@ void mezclar()
     momento_mezclado = reloj::now();
 }
 
-bool configurar(std::string &error)
+bool configurar(std::string &error, int bloques)
 {
     snd_pcm_hw_params_t *hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     unsigned int frecuencia = FRAMES_DE_SALIDA_PROPIA;
-    snd_pcm_uframes_t periodo = FRAMES_POR_BLOQUE, buffer = FRAMES_DE_BUFFER;
+    snd_pcm_uframes_t periodo = FRAMES_POR_BLOQUE,
+                      buffer = snd_pcm_uframes_t(bloques + 1) * FRAMES_POR_BLOQUE;
     int e = snd_pcm_hw_params_any(pcm, hw);
     if (e >= 0)
         e = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
     if (e >= 0)
-        e = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16);
+        e = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_U16_LE);
     if (e >= 0)
         e = snd_pcm_hw_params_set_channels(pcm, hw, 2);
     if (e >= 0)
@@ -110,13 +113,13 @@ bool configurar(std::string &error)
         return false;
     }
     frames_de_buffer = buffer;
-    cola = BLOQUES_EN_COLA;
     cola_despierta = 0;
     // The device's own period may be longer than a block: the queue must
-    // then hold two of them.
+    // then hold two of them. It never outgrows the buffer the device gave.
     if (periodo > FRAMES_POR_BLOQUE)
         ensanchar(int(2 * periodo / FRAMES_POR_BLOQUE) + 1,
                   "the device's periods are " + std::to_string(periodo) + " frames");
+    cola = std::min(std::max(int(cola), bloques), std::max(1, int(buffer / FRAMES_POR_BLOQUE) - 1));
     return true;
 }
 
@@ -154,6 +157,12 @@ void escribir()
     auto respondio = reloj::now();
     auto linea = respondio;  // when frame 0 was, or would have been, played
     while (seguir) {
+        if (snd_pcm_uframes_t(cola + 1) * FRAMES_POR_BLOQUE > frames_de_buffer) {
+            std::string error;
+            snd_pcm_drop(pcm);
+            if (snd_pcm_hw_free(pcm) < 0 || !configurar(error, cola))
+                break;
+        }
         despertar_con_la_cola();
         snd_pcm_sframes_t en_cola = 0;
         int e = snd_pcm_delay(pcm, &en_cola);
@@ -255,7 +264,8 @@ int iniciar(int entrada, int voces)
     int e = snd_pcm_open(&pcm, nombre_del_dispositivo(), SND_PCM_STREAM_PLAYBACK,
                          SND_PCM_NONBLOCK);
     std::string error;
-    if (e < 0 || !configurar(error)) {
+    cola = BLOQUES_EN_COLA;
+    if (e < 0 || !configurar(error, BLOQUES_EN_COLA)) {
         if (e < 0)
             error = snd_strerror(e);
         if (pcm)
