@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,12 +38,16 @@ std::thread hilo;
 std::atomic<bool> seguir{false};
 std::atomic<int> cola{BLOQUES_EN_COLA};
 std::atomic<long> vaciados{0};
-std::atomic<double> retraso_frames{0};
+// The device's clock: the steady-clock second at which frame 0 was (or
+// would have been) played, drawn through what the device says it holds.
+std::atomic<double> linea{0};
+// How far a reading of the device may move the line before it is taken as
+// a new start (an underrun, a device set up again) rather than smoothed.
+constexpr double SEGUNDOS_DE_SALTO = 0.005;
+constexpr double SUAVIDAD = 16;
+std::atomic<long> mezclados_{0};
 
-// The last block mixed: the frame after it, and when it was mixed.
-std::mutex guarda_del_frame;
-long fin_mezclado = 0;
-reloj::time_point momento_mezclado;
+double ahora_s() { return std::chrono::duration<double>(reloj::now().time_since_epoch()).count(); }
 
 std::vector<int16_t> bloque(2 * FRAMES_POR_BLOQUE);
 std::vector<float> sintetizado(2 * FRAMES_POR_BLOQUE);
@@ -81,9 +84,7 @@ void mezclar()
         bloque[s] = int16_t(uint16_t(std::clamp(v, -32768L, 32767L) + 32768L));
     }
     mezclados += FRAMES_POR_BLOQUE;
-    std::lock_guard<std::mutex> l(guarda_del_frame);
-    fin_mezclado = mezclados;
-    momento_mezclado = reloj::now();
+    mezclados_ = mezclados;
 }
 
 bool configurar(std::string &error, int bloques)
@@ -141,13 +142,13 @@ void despertar_con_la_cola()
 // Mixing on the clock into nothing, for a device that stopped answering.
 void sin_dispositivo()
 {
-    const auto paso = std::chrono::microseconds(1000000LL * FRAMES_POR_BLOQUE /
-                                                FRAMES_DE_SALIDA_PROPIA);
-    auto siguiente = reloj::now();
+    linea = ahora_s() - double(mezclados - long(cola) * FRAMES_POR_BLOQUE) /
+                            FRAMES_DE_SALIDA_PROPIA;
     while (seguir) {
         mezclar();
-        siguiente += paso;
-        std::this_thread::sleep_until(siguiente);
+        const double siguiente = linea + double(mezclados - long(cola) * FRAMES_POR_BLOQUE) /
+                                             FRAMES_DE_SALIDA_PROPIA;
+        std::this_thread::sleep_for(std::chrono::duration<double>(siguiente - ahora_s()));
     }
 }
 
@@ -155,7 +156,7 @@ void escribir()
 {
     double ultimo_vaciado = -1e9;
     auto respondio = reloj::now();
-    auto linea = respondio;  // when frame 0 was, or would have been, played
+    linea = ahora_s();
     while (seguir) {
         if (snd_pcm_uframes_t(cola + 1) * FRAMES_POR_BLOQUE > frames_de_buffer) {
             std::string error;
@@ -189,13 +190,19 @@ void escribir()
         // A device with a queue of its own shows where it is playing; one
         // that takes everything at once (ALSA's null device, a file) is
         // given frames no faster than the clock.
-        const auto ahora = reloj::now();
-        if (en_cola > 0)
-            linea = ahora - std::chrono::duration_cast<reloj::duration>(std::chrono::duration<double>(
-                                double(mezclados - en_cola) / FRAMES_DE_SALIDA_PROPIA));
-        const double adelanto =
-            double(mezclados) -
-            std::chrono::duration<double>(ahora - linea).count() * FRAMES_DE_SALIDA_PROPIA;
+        const double ahora = ahora_s();
+        if (en_cola > 0) {
+            const double leida = ahora - double(mezclados - en_cola) / FRAMES_DE_SALIDA_PROPIA;
+            const double previa = linea;
+            linea = std::fabs(leida - previa) > SEGUNDOS_DE_SALTO
+                        ? leida
+                        : previa + (leida - previa) / SUAVIDAD;
+        }
+        // No device plays a frame not yet mixed: one that took frames more
+        // slowly than the line said (it starved, or it made the writes wait)
+        // is where the frames mixed are.
+        linea = std::max(double(linea), ahora - double(mezclados) / FRAMES_DE_SALIDA_PROPIA);
+        const double adelanto = double(mezclados) - (ahora - linea) * FRAMES_DE_SALIDA_PROPIA;
         if (adelanto + FRAMES_POR_BLOQUE > objetivo) {
             std::this_thread::sleep_for(std::chrono::duration<double>(
                 (adelanto + FRAMES_POR_BLOQUE - objetivo) / FRAMES_DE_SALIDA_PROPIA));
@@ -215,14 +222,8 @@ void escribir()
             en_cola += n;
             ++escritos;
         }
-        if (escritos > 0) {
+        if (escritos > 0)
             respondio = reloj::now();
-            // A sound decided now lands a block past the last one mixed, which
-            // plays once what was queued before it has.
-            const double medido = double(en_cola - long(escritos - 1) * FRAMES_POR_BLOQUE);
-            const double previo = retraso_frames;
-            retraso_frames = previo == 0 ? medido : previo + (medido - previo) / 64;
-        }
         if (e < 0 && e != -EPIPE && snd_pcm_recover(pcm, e, 1) < 0)
             break;
         const int r = snd_pcm_wait(pcm, ESPERA_MS);
@@ -282,13 +283,9 @@ int iniciar(int entrada, int voces)
         return -1;
     }
     mezclados = 0;
-    {
-        std::lock_guard<std::mutex> l(guarda_del_frame);
-        fin_mezclado = 0;
-        momento_mezclado = reloj::now();
-    }
+    mezclados_ = 0;
+    linea = ahora_s();
     vaciados = 0;
-    retraso_frames = double(BLOQUES_EN_COLA * FRAMES_POR_BLOQUE);
     seguir = true;
     hilo = std::thread(escribir);
     return 0;
@@ -341,14 +338,13 @@ void registrar_salida_propia()
 
 bool salida_propia_activa() { return digi_driver == &driver; }
 
-double retraso_propio_ms() { return retraso_frames * 1000.0 / FRAMES_DE_SALIDA_PROPIA; }
+double retraso_propio_ms() { return cola * FRAMES_POR_BLOQUE * 1000.0 / FRAMES_DE_SALIDA_PROPIA; }
 
 long frame_para_ahora()
 {
-    std::lock_guard<std::mutex> l(guarda_del_frame);
-    const double desde =
-        std::chrono::duration<double>(reloj::now() - momento_mezclado).count();
-    return fin_mezclado + std::max(0L, std::lround(desde * FRAMES_DE_SALIDA_PROPIA));
+    const long f =
+        std::lround((ahora_s() - linea) * FRAMES_DE_SALIDA_PROPIA) + long(cola) * FRAMES_POR_BLOQUE;
+    return std::max(f, mezclados_.load());
 }
 
 long vaciados_de_la_salida() { return vaciados; }

@@ -9,8 +9,12 @@
 // of 128 (under 12 ms). Into each block it mixes the library's voices (the
 // samples, the Ogg stream) through the library's own mixer, and the MIDI
 // synthesiser (sintetizador.h). It asks ALSA how many frames are queued
-// before each write, so the delay from a sound being decided to its being
-// heard is measured, not assumed.
+// before each write, and so draws the line of the device's own clock: which
+// frame it plays at each moment. A sound decided at a moment is placed the
+// queue's length past the frame playing then, so it is heard exactly that
+// long after, whatever the thread's wake-ups; a device that takes all it is
+// given at once (ALSA's null device, a file) is given frames on the
+// system's clock instead.
 //
 // When the device's period is larger than a block, or the card starved
 // (an underrun), the queue is made longer by itself, and that is said once
@@ -36,12 +40,14 @@ void registrar_salida_propia();
 // The game's own driver is the digital driver installed.
 bool salida_propia_activa();
 
-// Milliseconds from a sound being mixed in (or a MIDI message being played)
-// to the device playing it, as last measured.
+// Milliseconds from a MIDI message being played (or a voice started) to the
+// device playing it: the queue's length, which the device's own count of
+// what it holds keeps.
 double retraso_propio_ms();
 
-// The output frame on which a sound decided now is started: one block past
-// the last one mixed, placed by the time since that mix.
+// The output frame on which a sound decided now is started: the queue's
+// length past the frame the device plays now, on its clock's line (never
+// one already mixed).
 long frame_para_ahora();
 
 // Underruns of the device since the driver started (each one starved the card).
