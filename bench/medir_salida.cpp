@@ -1,8 +1,8 @@
 // The sound path measured from outside, through the paced test card: how
-// long after the MIDI player a sound is heard, how evenly the calibration's
-// clicks and the songs' notes are heard, and what the songs sound like
-// (peak, clipping, energy above 16 kHz), with the game's own output and
-// FluidSynth, or with the library's driver and synthesiser.
+// long after the MIDI player a click is heard, how evenly the calibration's
+// clicks are heard, and what the songs sound like (peak, clipping, energy
+// above 16 kHz), with the game's own output and FluidSynth, or with the
+// library's driver and synthesiser.
 //
 //   trastes-medir-salida [--biblioteca] [--primer-plano] [SECONDS]
 //
@@ -51,14 +51,6 @@ resumen resumir(std::vector<double> v)
         r.desviacion += (x - media) * (x - media) / double(v.size());
     r.desviacion = std::sqrt(r.desviacion);
     return r;
-}
-
-// Note-ons as the MIDI player plays them.
-std::vector<double> *tocadas = nullptr;
-void al_tocar(int mensaje, int, int fuerza)
-{
-    if (tocadas && (mensaje & 0xF0) == 0x90 && fuerza > 0)
-        tocadas->push_back(segundos());
 }
 
 // The onsets of arranques (oido.h) are found in 2 ms windows: each is taken
@@ -193,42 +185,21 @@ int main(int argc, char **argv)
         MIDI *musica = load_midi(CANCIONES[c].musica);
         if (!musica)
             continue;
-        std::vector<double> notas;
-        tocadas = &notas;
-        midi_msg_callback = al_tocar;
         desde = tarjeta.frames();
         tocar_midi(musica, 0);
         rest(unsigned(segundos_por_cancion * 1000));
         const sonido_oido s = tarjeta.desde(desde);
         parar_midi();
-        midi_msg_callback = nullptr;
-        tocadas = nullptr;
         destroy_midi(musica);
-        // Each onset against the note played closest to it less the clicks' delay.
-        std::vector<double> errores;
-        for (double o : afinar(s, arranques(s, 0))) {
-            const double t = o - r.mediana / 1000;
-            const auto n = std::lower_bound(notas.begin(), notas.end(), t);
-            double mejor = 1;
-            if (n != notas.end())
-                mejor = *n - t;
-            if (n != notas.begin() && std::fabs(*(n - 1) - t) < std::fabs(mejor))
-                mejor = *(n - 1) - t;
-            if (std::fabs(mejor) < 0.05)
-                errores.push_back(-1000 * mejor);
-        }
-        const resumen re = resumir(errores);
         int pico = 0;
         long recortes = 0;
         for (int16_t m : s.muestras) {
             pico = std::max(pico, std::abs(int(m)));
             recortes += m <= -32767 || m >= 32767;
         }
-        std::printf("%s: %zu onsets, against the notes played %+.1f ms median, spread %.2f ms "
-                    "(%+.1f to %+.1f); peak %.1f dBFS, %ld clipped; above 16 kHz %.1f dB, "
-                    "all %.1f dB; %ld frames filled (%ld while the card stood still)\n",
-                    CANCIONES[c].nombre, errores.size(), re.mediana, re.desviacion, re.minimo,
-                    re.maximo, 20 * std::log10(std::max(pico, 1) / 32768.0), recortes,
+        std::printf("%s: peak %.1f dBFS, %ld clipped; above 16 kHz %.1f dB, all %.1f dB; "
+                    "%ld frames filled (%ld while the card stood still)\n",
+                    CANCIONES[c].nombre, 20 * std::log10(std::max(pico, 1) / 32768.0), recortes,
                     energia_sobre(s.muestras, 16000), energia_sobre(s.muestras, 0), s.rellenos, s.rellenos_parada);
     }
     remove_sound();

@@ -21,8 +21,9 @@
 namespace {
 
 // FluidSynth's own output level is far below the library's synthesiser's:
-// this gain gives the songs' peaks within a few dB of what they had.
-constexpr double GANANCIA = 0.6;
+// with this gain the built-in songs peak within 3 dB of what they did
+// there, none clipped (docs/performance.md).
+constexpr double GANANCIA = 1.7;
 constexpr int POLIFONIA = 96;
 
 // One message of the MIDI player, with the output frame it is due on.
