@@ -245,14 +245,17 @@ int detectar(int entrada)
 {
     if (entrada)
         return FALSE;
-    snd_pcm_t *prueba = nullptr;
-    const int e = snd_pcm_open(&prueba, nombre_del_dispositivo(), SND_PCM_STREAM_PLAYBACK,
+    // Kept open for init: each opening reads ALSA's whole configuration,
+    // on the way to the first frame.
+    if (pcm)
+        return TRUE;
+    const int e = snd_pcm_open(&pcm, nombre_del_dispositivo(), SND_PCM_STREAM_PLAYBACK,
                                SND_PCM_NONBLOCK);
     if (e < 0) {
+        pcm = nullptr;
         ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, snd_strerror(e));
         return FALSE;
     }
-    snd_pcm_close(prueba);
     return TRUE;
 }
 
@@ -262,8 +265,9 @@ int iniciar(int entrada, int voces)
 {
     if (entrada)
         return -1;
-    int e = snd_pcm_open(&pcm, nombre_del_dispositivo(), SND_PCM_STREAM_PLAYBACK,
-                         SND_PCM_NONBLOCK);
+    int e = pcm ? 0
+                : snd_pcm_open(&pcm, nombre_del_dispositivo(), SND_PCM_STREAM_PLAYBACK,
+                               SND_PCM_NONBLOCK);
     std::string error;
     cola = BLOQUES_EN_COLA;
     if (e < 0 || !configurar(error, BLOQUES_EN_COLA)) {

@@ -88,6 +88,10 @@ void cargar()
     fluid_settings_setnum(ajustes, "synth.sample-rate", FRAMES_DE_SALIDA_PROPIA);
     fluid_settings_setnum(ajustes, "synth.gain", GANANCIA);
     fluid_settings_setint(ajustes, "synth.polyphony", POLIFONIA);
+    // The library's synthesiser has neither; without them a silent
+    // synthesiser costs nothing to render.
+    fluid_settings_setint(ajustes, "synth.reverb.active", 0);
+    fluid_settings_setint(ajustes, "synth.chorus.active", 0);
     // Rendered by one thread, the output's: no lock of FluidSynth's own.
     fluid_settings_setint(ajustes, "synth.threadsafe-api", 0);
     sintetizador = new_fluid_synth(ajustes);
@@ -225,6 +229,9 @@ void sintetizar(float *mezcla, int frames, long desde)
         ahora.assign(c.pendientes.begin(), fin);
         c.pendientes.erase(c.pendientes.begin(), fin);
     }
+    // Nothing sounds and nothing is due: silence, unrendered.
+    if (ahora.empty() && apagado && fluid_synth_get_active_voice_count(sintetizador) == 0)
+        return;
     static thread_local std::vector<float> propio;
     propio.assign(size_t(2 * frames), 0.0f);
     int hecho = 0;
