@@ -46,7 +46,6 @@ fluid_settings_t *ajustes = nullptr;
 fluid_synth_t *sintetizador = nullptr;
 std::thread cargador;
 std::string soundfont;
-std::atomic<float> volumen_midi{1.0f};
 std::atomic<bool> en_uso{false};
 
 // The fade of a stop: frames left of it, and whether the stop is done.
@@ -149,14 +148,6 @@ void salir(int)
     ajustes = nullptr;
 }
 
-int poner_volumen(int volumen)
-{
-    volumen_midi = float(std::clamp(volumen, 0, 255)) / 255.0f;
-    return 0;
-}
-
-int leer_volumen() { return int(volumen_midi * 255.0f + 0.5f); }
-
 // The player hands its messages over a byte at a time; system messages
 // (a SysEx's bytes) are passed over.
 void crudo(int dato)
@@ -196,7 +187,7 @@ int cargar_instrumentos(const char *, const char *) { return 0; }
 MIDI_DRIVER driver = {
     MIDI_FLUIDSYNTH, "FluidSynth", "FluidSynth with a General MIDI SoundFont", "FluidSynth",
     0, 0, 0xFFFF, 0, -1, -1,
-    detectar, iniciar, salir, poner_volumen, leer_volumen,
+    detectar, iniciar, salir, nullptr, nullptr,
     crudo, cargar_instrumentos, _dummy_adjust_patches,
     _dummy_key_on, _dummy_noop1, _dummy_noop2, _dummy_noop3, _dummy_noop2, _dummy_noop2,
 };
@@ -246,7 +237,10 @@ void sintetizar(float *mezcla, int frames, long desde)
                                 propio.data(), 2 * hecho + 1, 2);
         hecho = hasta;
     }
-    const float v = volumen_midi;
+    // The library gives a raw driver its MIDI volume in each channel's
+    // volume controller, where FluidSynth's curve leaves 0 a whisper: 0 is
+    // silence here.
+    const float v = _midi_volume == 0 ? 0.0f : 1.0f;
     int rampa = apagando;
     for (int f = 0; f < frames; ++f) {
         float g = v;

@@ -27,8 +27,9 @@ MIDI_DRIVER *driver_del_sintetizador();
 bool sintetizador_propio();
 
 // Adds the synthesiser's sound for the output's frames desde..desde+frames
-// into mezcla, interleaved stereo, at the MIDI volume; silence while the
-// SoundFont loads. Called by the output thread alone.
+// into mezcla, interleaved stereo; silence while the SoundFont loads. The
+// MIDI volume reaches it as the library gives it to any raw MIDI output:
+// in each channel's volume controller. Called by the output thread alone.
 void sintetizar(float *mezcla, int frames, long desde);
 
 // Every voice fades out over RAMPA_DE_PARADA_MS (salida.h) and stops;
