@@ -33,11 +33,15 @@ protected:
         std::ofstream(conf) << "pcm.trastes_silencio { type null }\n";
         setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
         listo = allegro_de_prueba() == 0 && install_timer() == 0 && chdir(carpeta.c_str()) == 0;
-        registrar_salida_propia();
+        if (listo)
+            registrar_salida_propia();
     }
-    void SetUp() override { ASSERT_TRUE(listo); }
+    void SetUp() override { ASSERT_TRUE(listo) << "no display"; }
     void TearDown() override
     {
+        // Without the library, any call of it could crash.
+        if (!listo)
+            return;
         remove_sound();
         std::filesystem::remove(carpeta + "tres-trastes.cfg");
     }
