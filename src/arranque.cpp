@@ -145,7 +145,8 @@ void init(int escala_pedida, pantalla_pedida pantalla)
     // The synthesiser reads its instruments' path from it whenever a tune
     // starts, so it stays for the whole game.
     set_config_data(ajustes.data(), int(ajustes.size()));
-    registrar_salida_propia();
+    if (salida_propia_elegida())
+        registrar_salida_propia();
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     set_trans_blender(255, 255, 255, 128);
 

@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ajustes/preferencias.h"
 #include "sonido/sintetizador.h"
 
 namespace {
@@ -338,6 +340,39 @@ void registrar_salida_propia()
         0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     _unix_register_digi_driver(DIGI_TRASTES, &driver, TRUE, TRUE);
     _unix_register_midi_driver(MIDI_FLUIDSYNTH, driver_del_sintetizador(), TRUE, TRUE);
+}
+
+bool salida_propia_elegida()
+{
+    // The output both ways are named, each in its own words.
+    struct nombre {
+        const char *palabra;
+        bool propia;
+    };
+    static constexpr nombre AJUSTE[] = {{"own", true}, {"library", false}};
+    static constexpr nombre ENTORNO[] = {{"propia", true}, {"libreria", false}};
+    constexpr bool POR_DEFECTO = true;
+    static std::atomic<bool> dicho{false};
+    const auto leer = [](const std::string &valor, const nombre (&nombres)[2], const char *donde,
+                         bool &propia) {
+        for (const nombre &n : nombres)
+            if (valor == n.palabra) {
+                propia = n.propia;
+                return true;
+            }
+        decir_una_vez(dicho, std::string(donde) + " \"" + valor + "\" is neither \"" +
+                                 nombres[0].palabra + "\" nor \"" + nombres[1].palabra +
+                                 "\"; left as it would be");
+        return false;
+    };
+    bool propia = POR_DEFECTO;
+    if (const char *entorno = std::getenv("TRASTES_SALIDA");
+        entorno && *entorno && leer(entorno, ENTORNO, "TRASTES_SALIDA", propia))
+        return propia;
+    const std::string ajuste = preferencia_texto("sound", "output", "");
+    if (!ajuste.empty() && leer(ajuste, AJUSTE, "[sound] output", propia))
+        return propia;
+    return POR_DEFECTO;
 }
 
 bool salida_propia_activa() { return digi_driver == &driver; }
