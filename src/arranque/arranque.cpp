@@ -11,6 +11,7 @@
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
 #include "datos/letras.h"
+#include "sonido/salida_propia.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
 #include "preferencias/preferencias.h"
@@ -144,6 +145,8 @@ void init(int escala_pedida, pantalla_pedida pantalla)
     // The synthesiser reads its instruments' path from it whenever a tune
     // starts, so it stays for the whole game.
     set_config_data(ajustes.data(), int(ajustes.size()));
+    if (salida_propia_elegida())
+        registrar_salida_propia();
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     set_trans_blender(255, 255, 255, 128);
 

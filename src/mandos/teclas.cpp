@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 #include "comun/segundos.h"
 
@@ -99,7 +100,22 @@ pulsacion pulsacion_numero(unsigned n) { return guardadas[n % PULSACIONES_GUARDA
 
 void esperar_soltar(control c)
 {
-    for (leer_mandos(); sostenido(c);)
+    // A key let go and pressed again between two passes (a player's quick
+    // double tap) looks held throughout: a press made during the wait ends
+    // it, and counts as made in the pass it ends, for the next to take.
+    std::vector<unsigned> antes;
+    for (int tecla : teclas_del_control(c))
+        antes.push_back(pulsaciones[tecla]);
+    const auto pulsada_otra_vez = [&] {
+        size_t i = 0;
+        for (int tecla : teclas_del_control(c))
+            if (pulsaciones[tecla] != antes[i++]) {
+                en_pasada[tecla] = pasada_actual.load();
+                return true;
+            }
+        return false;
+    };
+    for (leer_mandos(); sostenido(c) && !pulsada_otra_vez();)
         esperar_pasada();
 }
 

@@ -37,6 +37,7 @@ constexpr unsigned PULSACIONES_GUARDADAS = 256;
 unsigned pulsaciones_hechas();
 pulsacion pulsacion_numero(unsigned n);
 
-// Waits built on the passes, for a control to come up or to be pressed.
+// Waits built on the passes, for a control to come up or to be pressed. The
+// wait for it to come up also ends on a new press of one of its keys.
 void esperar_soltar(control c);
 void esperar_pulsar(control c);

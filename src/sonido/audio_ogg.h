@@ -83,8 +83,8 @@ public:
     void callar_principal(bool callado) { principal_callado = callado; }
 
     int frecuencia() const { return frecuencia_; }
-    // Frames the library's mixer mixes at a time (the sound settings' period).
-    int periodo_de_mezcla = BUFFER_DE_SONIDO.frames;
+    // Frames the voice's position runs ahead of the output's delay (salida.h).
+    int periodo_de_mezcla = periodo_de_la_mezcla();
     // Seconds of the audio heard at the steady-clock moment `ahora`
     // (segundos(), the game clock's seconds), when the output holds back `retraso` seconds:
     // the mixed position less that delay, on a line drawn through the mixer's

@@ -3,6 +3,11 @@
 
 #include <allegro.h>
 
+#include <cmath>
+
+#include "sonido/salida_propia.h"
+#include "sonido/sintetizador.h"
+
 std::string
 ajustes_de_sonido(const char *instrumentos, const char *dispositivo, buffer_de_sonido buffer)
 {
@@ -19,8 +24,15 @@ int retraso_de_salida(buffer_de_sonido buffer)
 {
     if (!digi_driver || digi_driver->id == DIGI_NONE)
         return 0;
+    if (salida_propia_activa())
+        return int(std::lround(retraso_propio_ms()));
     constexpr int FRAMES_POR_SEGUNDO = 44100;
     return buffer.periodos * buffer.frames * 1000 / FRAMES_POR_SEGUNDO + RETRASO_FIJO_MS;
+}
+
+int periodo_de_la_mezcla()
+{
+    return salida_propia_activa() ? 0 : BUFFER_DE_SONIDO.frames;
 }
 
 int tocar_midi(MIDI *musica, int bucle)
@@ -36,7 +48,8 @@ int tocar_midi(MIDI *musica, int bucle)
 void parar_midi()
 {
     stop_midi();
-    // Only the software synthesiser plays through the mixer's voices.
+    callar_sintetizador();
+    // Only the library's software synthesiser plays through the mixer's voices.
     if (!midi_driver || midi_driver->id != MIDI_DIGMID)
         return;
     const int primera = midi_driver->basevoice, ultima = primera + midi_driver->voices;

@@ -30,8 +30,15 @@ std::string ajustes_de_sonido(const char *instrumentos,
                               buffer_de_sonido buffer = BUFFER_DE_SONIDO);
 
 // Milliseconds from the MIDI player reaching a note to the note being heard,
-// with the buffer in use: 0 when there is no digital sound to hear.
+// with the buffer in use: 0 when there is no digital sound to hear. With
+// the game's own driver (salida_propia.h), what it last measured.
 int retraso_de_salida(buffer_de_sonido buffer = BUFFER_DE_SONIDO);
+
+// Frames by which a voice's position runs ahead of what the output delay
+// says: the library's driver moves it on by a whole period, which then
+// waits behind the buffer; the game's own driver measures its delay from
+// the end of the block it mixed (salida_propia.h), so 0.
+int periodo_de_la_mezcla();
 
 // Plays musica as play_midi does (bucle nonzero: over and over). The
 // library's software synthesiser loads the instruments a tune needs on each

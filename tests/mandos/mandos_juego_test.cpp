@@ -85,5 +85,33 @@ TEST_F(Mandos, WaitsAnswerTheController)
     m->boton(6, false);
 }
 
+// A key let go and pressed again between two of the menus' passes (a test's
+// key events come 8 ms apart, a pass is 17 ms) is a second press: the wait
+// for the first to come up ends, and the next pass takes the second, once.
+TEST_F(Mandos, AKeyPressedAgainBetweenTwoPassesIsPressedTwice)
+{
+    escuchar_teclado();
+    const auto tecla = [](bool abajo) {
+        key[KEY_UP] = abajo;
+        keyboard_lowlevel_callback(abajo ? KEY_UP : KEY_UP | 0x80);
+    };
+    tecla(true);
+    esperar_pasada();
+    ASSERT_TRUE(accionado(ARRIBA));
+    auto espera = std::async(std::launch::async, [] { esperar_soltar(ARRIBA); });
+    using namespace std::chrono_literals;
+    EXPECT_EQ(espera.wait_for(100ms), std::future_status::timeout) << "held, and not waited for";
+    tecla(false);
+    tecla(true);
+    const bool terminada = espera.wait_for(2s) == std::future_status::ready;
+    tecla(false);  // ends a wait that went on, so the test can end
+    espera.wait();
+    EXPECT_TRUE(terminada) << "the second press was taken for the first one held";
+    esperar_pasada();
+    EXPECT_TRUE(accionado(ARRIBA)) << "the second press, let go before the pass, was lost";
+    esperar_pasada();
+    EXPECT_FALSE(accionado(ARRIBA)) << "the second press was taken twice";
+}
+
 }  // namespace
 }  // namespace prueba_de_mandos

@@ -6,16 +6,26 @@
 #include "comun/segundos.h"
 #include "sonido/metronomo.h"
 #include "sonido/salida.h"
+#include "sonido/salida_propia.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+
+bool salida_propia_pedida()
+{
+    const char *pedida = std::getenv("TRASTES_SALIDA");
+    return pedida && std::string(pedida) == "propia";
+}
 
 buffer_de_sonido buffer_medido()
 {
     buffer_de_sonido b = BUFFER_DE_SONIDO;
+    if (salida_propia_pedida())
+        b = {BLOQUES_EN_COLA + 1, FRAMES_POR_BLOQUE};
     if (const char *pedido = std::getenv("TRASTES_BUFFER"))
         std::sscanf(pedido, "%dx%d", &b.periodos, &b.frames);
     return b;

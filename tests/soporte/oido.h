@@ -11,7 +11,10 @@
 
 // The sound settings a test measures: the game's own, or those that
 // TRASTES_BUFFER=PxF (periods x frames) asks for, for docs/performance.md.
+// With TRASTES_SALIDA=propia, the game's own output (its queue and blocks)
+// with FluidSynth is measured instead.
 buffer_de_sonido buffer_medido();
+bool salida_propia_pedida();
 
 // Plays the calibration metronome and returns the moments (steady-clock
 // seconds) the MIDI player reached each click; fewer when it did not play

@@ -8,6 +8,8 @@
 #include "comun/globales.h"
 #include "oido.h"
 #include "sonido/salida.h"
+#include "sonido/salida_propia.h"
+#include "sonido/sintetizador.h"
 
 std::unique_ptr<tarjeta_pautada> instalar_en_tarjeta(const char *instrumentos, bool ventana,
                                                      bool &listo)
@@ -30,7 +32,14 @@ std::unique_ptr<tarjeta_pautada> instalar_en_tarjeta(const char *instrumentos, b
     static std::string ajustes;
     ajustes = ajustes_de_sonido(instrumentos, tarjeta_pautada::PCM, b);
     override_config_data(ajustes.data(), int(ajustes.size()));
-    listo = install_sound(DIGI_AUTODETECT, instrumentos ? MIDI_DIGMID : MIDI_NONE, nullptr) == 0 &&
+    int midi = instrumentos ? MIDI_DIGMID : MIDI_NONE;
+    if (salida_propia_pedida()) {
+        registrar_salida_propia();
+        midi = instrumentos ? MIDI_AUTODETECT : MIDI_NONE;
+    }
+    listo = install_sound(DIGI_AUTODETECT, midi, nullptr) == 0 &&
             digi_driver->id != DIGI_NONE;
+    if (listo && sintetizador_propio())
+        esperar_al_soundfont();
     return tarjeta;
 }
