@@ -351,7 +351,9 @@ bool salida_propia_elegida()
     };
     static constexpr nombre AJUSTE[] = {{"own", true}, {"library", false}};
     static constexpr nombre ENTORNO[] = {{"propia", true}, {"libreria", false}};
-    constexpr bool POR_DEFECTO = true;
+    // Not yet the default: the sanitized end-to-end tier has still to pass
+    // on it (README, "The sound").
+    constexpr bool POR_DEFECTO = false;
     static std::atomic<bool> dicho{false};
     const auto leer = [](const std::string &valor, const nombre (&nombres)[2], const char *donde,
                          bool &propia) {

@@ -39,9 +39,9 @@ void registrar_salida_propia();
 
 // Whether the game's own output and FluidSynth are to be tried at all:
 // `[sound] output` in tres-trastes.cfg, `own` or `library` (the library's
-// own driver and synthesiser alone), the environment's TRASTES_SALIDA
-// (`propia` or `libreria`, likewise) over it. Any other value is said once
-// on the error stream and counts as not given.
+// own driver and synthesiser alone, the default), the environment's
+// TRASTES_SALIDA (`propia` or `libreria`, likewise) over it. Any other
+// value is said once on the error stream and counts as not given.
 bool salida_propia_elegida();
 
 // The game's own driver is the digital driver installed.
