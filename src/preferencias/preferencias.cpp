@@ -75,8 +75,8 @@ bool legible(const std::string &texto)
 }
 
 // The file's entries, section by section, read as the library reads them:
-// a line is a name, then blanks and an optional '=', then its value to the
-// line's end less trailing blanks; "[name]" opens a section; '#' starts a
+// a line is a name (up to a blank, an '=' or a '#'), then blanks and an
+// optional '=', then its value to the line's end less trailing blanks; "[name]" opens a section; '#' starts a
 // comment line. Names of sections and entries are matched without regard
 // to case, and the first of two entries of one name is the one read. Made
 // in one pass with hashed look-ups, so that saving a file of 40,000
@@ -97,7 +97,9 @@ public:
             const size_t desde = linea.find_first_not_of(" \t\r");
             if (desde == std::string::npos || linea[desde] == '#')
                 continue;
-            const size_t corte = linea.find_first_of(" \t=", desde);
+            // A name ends at a blank, an '=' or a '#': "level# note" is the
+            // entry "level" of value "# note", as the library reads it.
+            const size_t corte = linea.find_first_of(" \t=#", desde);
             const std::string nombre = linea.substr(desde, corte - desde);
             if (nombre[0] == '[') {
                 // A line such as "[two words]" is no section, but it closes

@@ -145,6 +145,16 @@ TEST_F(Preferencias, NamesInAnotherCaseAreTheEntryASaveReplaces)
     EXPECT_EQ(texto.find("120"), std::string::npos) << texto;
 }
 
+// The library ends a name at a '#': "offset# a note" is audio's offset, of
+// value "# a note". A save that took "offset#" for another name kept that
+// line first, and the library read it instead of the value saved.
+TEST_F(Preferencias, ANameEndsAtAHashAsTheLibraryReadsIt)
+{
+    escribir(ARCHIVO_PREFERENCIAS, "[audio]\noffset# a note\n");
+    ASSERT_TRUE(guardar_preferencia_entera("audio", "offset", 50));
+    EXPECT_EQ(preferencia_entera("audio", "offset", 0, -300, 300), 50);
+}
+
 // Where the new file would go stands something that cannot be replaced (a
 // directory with a file in it): no write can succeed, for root neither.
 TEST_F(Preferencias, AFileThatCannotBeWrittenIsLeftAsItWas)
