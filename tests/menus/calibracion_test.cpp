@@ -118,7 +118,8 @@ protected:
         // A silent ALSA device of the test's own, chosen by name, for the
         // software synthesiser the game plays the clicks through: a click is
         // heard the output's delay after it is played.
-        const std::string conf = ::testing::TempDir() + "trastes-calibracion-alsa.conf";
+        const std::string conf = ::testing::TempDir() + "trastes-calibracion-alsa-" +
+                                 std::to_string(getpid()) + ".conf";
         std::ofstream(conf) << "pcm.trastes_silencio { type null }\n";
         setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
         static const std::string ajustes =

@@ -27,7 +27,7 @@ class SalidaPropia : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        carpeta = ::testing::TempDir() + "salida_propia/";
+        carpeta = ::testing::TempDir() + "salida_propia-" + std::to_string(getpid()) + "/";
         std::filesystem::create_directories(carpeta);
         const std::string conf = carpeta + "alsa.conf";
         std::ofstream(conf) << "pcm.trastes_silencio { type null }\n";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -28,11 +29,22 @@ void como_juego_en_primer_plano()
     sched_setscheduler(0, SCHED_FIFO, &prioridad);
 }
 
-tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffer)
-    : tuberia(carpeta + "/tarjeta.pipe"), alsa_conf(carpeta + "/tarjeta-alsa.conf")
+namespace {
+
+// A new folder under carpeta, or "" when none can be made.
+std::string carpeta_propia(const std::string &carpeta)
 {
-    std::remove(tuberia.c_str());
-    if (mkfifo(tuberia.c_str(), 0600) != 0)
+    std::string plantilla = carpeta + "/trastes-tarjeta-XXXXXX";
+    return mkdtemp(plantilla.data()) ? plantilla : "";
+}
+
+}  // namespace
+
+tarjeta_pautada::tarjeta_pautada(const std::string &carpeta, int frames_de_buffer)
+    : propia(carpeta_propia(carpeta)), tuberia(propia + "/tarjeta.pipe"),
+      alsa_conf(propia + "/tarjeta-alsa.conf")
+{
+    if (propia.empty() || mkfifo(tuberia.c_str(), 0600) != 0)
         return;
     std::ofstream(alsa_conf) << "pcm." << PCM << " { type file; slave.pcm \"null\"; file \""
                              << tuberia << "\"; format \"raw\" }\n";
@@ -55,6 +67,8 @@ tarjeta_pautada::~tarjeta_pautada()
         close(fd);
     std::remove(tuberia.c_str());
     std::remove(alsa_conf.c_str());
+    if (!propia.empty())
+        rmdir(propia.c_str());
 }
 
 long tarjeta_pautada::frames() const

@@ -52,8 +52,9 @@ void como_juego_en_primer_plano();
 
 class tarjeta_pautada {
 public:
-    // Creates the pipe and the ALSA configuration under `carpeta`, and starts
-    // draining. Tests then give `ALSA_CONFIG_PATH` and `dispositivo()` to the
+    // Creates the pipe and the ALSA configuration in a folder of its own
+    // under `carpeta` (cards of tests run side by side never share one),
+    // and starts draining. Tests then give `ALSA_CONFIG_PATH` and `dispositivo()` to the
     // library before installing sound.
     tarjeta_pautada(const std::string &carpeta, int frames_de_buffer);
     ~tarjeta_pautada();
@@ -72,7 +73,7 @@ public:
 private:
     void escuchar();
 
-    std::string tuberia, alsa_conf;
+    std::string propia, tuberia, alsa_conf;
     int fd = -1;
     long capacidad = 0;  // frames
     std::atomic<bool> seguir{true};
