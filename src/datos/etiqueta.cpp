@@ -17,8 +17,10 @@ struct hecha {
     BITMAP *imagen = nullptr;
     std::string motivo;
 };
-// The list's small one and the play field's large one.
-std::vector<hecha> hechas;
+// The list's small one and the play field's large one, kept for the whole
+// run: the table is never destroyed, so that at exit its pictures are still
+// held, not lost with it (the library may be gone by then to free them).
+std::vector<hecha> &hechas = *new std::vector<hecha>;
 
 // Each pixel of the smaller picture is the mean of the pixels it covers, so
 // that a label made several times smaller keeps its lines instead of
