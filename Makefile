@@ -74,11 +74,12 @@ UBSAN_BASE     := print_stacktrace=1:halt_on_error=1
 SANITIZE_ENV   := ASAN_OPTIONS=$(ASAN_BASE) \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=$(UBSAN_BASE)
-# The suite's reports go to files, one per process, so that a report from a
-# test that passed when run again still fails the run.
+# A report from a test that passed when run again still fails the run: the
+# address and leak checkers write theirs to files, one per process (a
+# child's included); the undefined-behaviour checker, which beside them
+# writes only to the error stream, is found in ctest's log of every attempt.
 SANITIZE_REPORTS := $(CURDIR)/$(SANITIZE_BUILD)/informes
-SANITIZE_LOGS    := ASAN_OPTIONS=$(ASAN_BASE):log_path=$(SANITIZE_REPORTS)/asan \
-	UBSAN_OPTIONS=$(UBSAN_BASE):log_path=$(SANITIZE_REPORTS)/ubsan
+SANITIZE_LOGS    := ASAN_OPTIONS=$(ASAN_BASE):log_path=$(SANITIZE_REPORTS)/asan
 
 $(SANITIZE_BUILD)/CMakeCache.txt: | test-packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASTES_FUZZ=OFF \
@@ -103,6 +104,9 @@ sanitize: sanitize-build
 	estado=$$?; \
 	if [ -n "$$(ls -A $(SANITIZE_REPORTS))" ]; then \
 		echo "The sanitizers reported:"; cat $(SANITIZE_REPORTS)/*; exit 1; \
+	fi; \
+	if grep -n -B2 -A8 "runtime error:" $(SANITIZE_BUILD)/Testing/Temporary/LastTest*.log; then \
+		echo "The sanitizers reported undefined behaviour (above)"; exit 1; \
 	fi; exit $$estado
 
 # Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/,
