@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +260,65 @@ TEST_F(Corriente, AtHalfSpeedTheMusicIsHeardSlowerWithItsPitchAndTheClockOnTheSl
         << "still sounding near twice its length";
     EXPECT_LT(fuerza_de_tono(s, 440, la_oido + 2.1, la_oido + 2.5), mejor / 20)
         << "over after twice its length";
+}
+
+// A player's damaged files at a practice's speed: a lead cut short and a
+// song with garbage over its middle play through the stretcher as far as
+// each can be decoded, and the stream then ends, its length in the song's
+// seconds that of the longer part read (as at full speed, the decoder
+// stops at the first damaged packet).
+TEST_F(Corriente, DamagedFilesAtHalfSpeedPlayAsFarAsTheyDecodeAndEnd)
+{
+    const std::string cancion = ::testing::TempDir() + "danada-song.ogg";
+    const std::string guitarra = ::testing::TempDir() + "danada-guitar.ogg";
+    // Chords that change every 50 ms, so that the files have many pages.
+    std::vector<tono> acordes;
+    for (long f = 0; f < 2 * SEGUNDO; f += SEGUNDO / 20)
+        for (int voz = 1; voz <= 4; ++voz)
+            acordes.push_back({f, SEGUNDO / 20, 97.0 * voz + double(f % 1009), 0.1});
+    ASSERT_TRUE(escribir_ogg(cancion, 2 * SEGUNDO, acordes));
+    ASSERT_TRUE(escribir_ogg(guitarra, 2 * SEGUNDO, acordes));
+    const auto largo = std::filesystem::file_size(cancion);
+    std::filesystem::resize_file(guitarra, largo / 2);
+    {
+        std::fstream f(cancion, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(largo / 2));
+        for (std::size_t i = 0; i < largo / 8; ++i)
+            f.put(char(i * 151 + 7));
+    }
+    // What each gives, read to its end.
+    long legibles = 0;
+    for (const std::string &ruta : {cancion, guitarra}) {
+        archivo_ogg a;
+        std::string error;
+        ASSERT_TRUE(a.abrir(ruta, error)) << error;
+        std::vector<float> mezcla(2 * 4096);
+        long total = 0;
+        for (long n = 1; n > 0; total += n)
+            n = a.sumar(mezcla.data(), 4096, 1.0f);
+        legibles = std::max(legibles, total);
+    }
+    ASSERT_LT(legibles, 2 * SEGUNDO);
+    audio_ogg audio;
+    std::string error;
+    ASSERT_TRUE(audio.abrir({cancion, guitarra}, 1, error)) << error;
+    audio.estirar(50);
+    const long desde = tarjeta->frames();
+    ASSERT_TRUE(audio.empezar());
+    const double inicio = segundos();
+    while (!audio.acabado() && segundos() - inicio < 10)
+        rest(10);
+    const double duro = segundos() - inicio;
+    audio.parar();
+    const sonido_oido s = tarjeta->desde(desde);
+    int pico = 0;
+    for (int16_t m : s.muestras)
+        pico = std::max(pico, std::abs(int(m)));
+    std::printf("%.2f s of the song readable, ended after %.2f s at 50 %%\n",
+                double(legibles) / SEGUNDO, duro);
+    EXPECT_TRUE(audio.acabado()) << "the stream never ended";
+    EXPECT_NEAR(audio.segundos_totales(), double(legibles) / SEGUNDO, 0.001);
+    EXPECT_GT(pico, 1000) << "nothing heard";
 }
 
 // The play loop's clock on the stream: the step of the tick a chart would
