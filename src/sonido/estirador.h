@@ -1,8 +1,9 @@
 // A song's recordings slowed for practice with their pitch kept: SoundTouch's
 // time-domain stretch (overlapping pieces of the sound, each placed where it
 // matches the one before best). Chosen over Rubber Band's phase vocoder for
-// its cost, a twentieth of Rubber Band's faster engine, and its licence
-// (docs/performance.md, "Practice of a song's own recordings").
+// its cost: a fifth of Rubber Band's faster engine, a tenth of its finer one,
+// which alone would take more than a practice may (docs/performance.md,
+// "A practice of a song's own recordings").
 //
 // Its output keeps the input's time: frame k of what it gives holds the
 // sound of input frame k × velocidad, so the clock of a slowed stream is its
