@@ -10,9 +10,10 @@ namespace {
 
 // The pieces' length, how far each is moved to match the one before, and
 // how long two overlap, in ms. Shorter than the library's own choice at a
-// half (some 80 ms pieces), so that an onset lands within ±8 ms of where the
-// clock puts it rather than ±19 ms; the pieces still span three periods of
-// a guitar's low E, whose tone keeps as clean as with the library's choice.
+// half (some 80 ms pieces), so that an onset is heard within ±7.5 ms of
+// where the clock puts it rather than ±19 ms; the pieces still span three
+// periods of a guitar's low E, whose tone keeps as clean as with the
+// library's choice.
 constexpr int MS_DE_PIEZA = 40;
 constexpr int MS_DE_BUSQUEDA = 15;
 constexpr int MS_DE_SOLAPE = 8;
