@@ -163,7 +163,10 @@ bool tocar_una_vez(int indice, bool otra_vez)
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
-    if (practica != PRACTICA_PLENA && !escalar_tempo(tablero.cancion, practica)) {
+    const cancion *s = cancion_de(indice);
+    const bool grabada = s && !s->grabaciones.empty();
+    // A tune is slowed by its tempo, a song's own recordings by their stream (below).
+    if (practica != PRACTICA_PLENA && !grabada && !escalar_tempo(tablero.cancion, practica)) {
         practica = PRACTICA_PLENA;
         tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice, retraso_de_salida()));
     }
@@ -182,11 +185,11 @@ bool tocar_una_vez(int indice, bool otra_vez)
     barra.pulsacion_medida = pulsaciones_hechas();
     // A song with its own recordings is timed by what is heard of them;
     // with no voice for them it ends at once, unplayed, as a missing MIDI file.
-    const cancion *s = cancion_de(indice);
     audio_ogg audio;
     bool sonando = tablero.cancion != nullptr;
-    if (s && !s->grabaciones.empty()) {
+    if (grabada) {
         std::string error;
+        audio.estirar(practica);
         sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
         if (sonando)
             tiempo.empezar_con_audio(audio, retraso_de_cancion(indice, retraso_de_salida()),

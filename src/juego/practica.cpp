@@ -96,11 +96,7 @@ uint32_t escalado(uint32_t tempo, int porcentaje)
 
 }  // namespace
 
-int velocidad_de_cancion(int indice)
-{
-    const cancion *s = cancion_de(indice);
-    return s && s->grabaciones.empty() ? velocidad_de_practica : PRACTICA_PLENA;
-}
+int velocidad_de_cancion(int indice) { return cancion_de(indice) ? velocidad_de_practica : PRACTICA_PLENA; }
 
 bool cambiar_practica()
 {
@@ -119,7 +115,7 @@ std::string linea_de_practica()
     if (velocidad_de_practica >= PRACTICA_PLENA)
         return "";
     char linea[64];
-    std::snprintf(linea, sizeof linea, "Practice at %d %% (F5), MIDI songs", velocidad_de_practica);
+    std::snprintf(linea, sizeof linea, "Practice at %d %% (F5)", velocidad_de_practica);
     return linea;
 }
 

@@ -30,6 +30,22 @@ constexpr double SEGUNDOS_DE_LECTURA = 0.0002;
 constexpr int FRAMES_DE_SALIDA_POR_SEGUNDO = 44100;
 // A voice sample of 16-bit unsigned samples is silent at this value.
 constexpr int CERO_SIN_SIGNO = 0x8000;
+// Frames of the files a practice's stretcher is given at a time.
+constexpr long FRAMES_DE_ENTRADA = 1024;
+// The slowest and fastest a practice plays, in percent.
+constexpr int PORCENTAJE_MINIMO = 10, PORCENTAJE_PLENO = 100;
+
+// Adds `n` frames of the lead, its left and right `paso` samples apart, to
+// the stereo `mezcla`, its gain going from `desde` towards `hasta` over one
+// buffer, so that silencing it never clicks.
+void sumar_con_rampa(float *mezcla, const float *principal, long n, int paso, float desde, float hasta)
+{
+    for (long f = 0; f < n; ++f) {
+        const float m = desde + (hasta - desde) * float(f) / FRAMES_POR_BUFFER;
+        mezcla[size_t(2 * f)] += m * principal[size_t(paso * f)];
+        mezcla[size_t(2 * f + 1)] += m * principal[size_t(paso * f + 1)];
+    }
+}
 
 }  // namespace
 
@@ -129,6 +145,11 @@ void audio_ogg::buscar(double segundos)
         a->buscar(std::lround(segundos * frecuencia_));
 }
 
+void audio_ogg::estirar(int porcentaje)
+{
+    velocidad = std::clamp(porcentaje, PORCENTAJE_MINIMO, PORCENTAJE_PLENO) / double(PORCENTAJE_PLENO);
+}
+
 bool audio_ogg::empezar(int volumen)
 {
     // With no digital sound the library still gives a voice, one that never
@@ -152,6 +173,14 @@ bool audio_ogg::empezar(int volumen)
     en_pausa = false;
     ganancia_principal = principal_callado ? 0.0f : 1.0f;
     mezcla.assign(2 * FRAMES_POR_BUFFER, 0.0f);
+    estirado.reset();
+    if (velocidad < 1) {
+        estirado = std::make_unique<estirador>(frecuencia_, principal >= 0 ? 4 : 2, velocidad);
+        resto.assign(2 * FRAMES_DE_ENTRADA, 0.0f);
+        propio.assign(2 * FRAMES_DE_ENTRADA, 0.0f);
+        entrada.assign(size_t(estirado->canales()) * FRAMES_DE_ENTRADA, 0.0f);
+        salida.assign(size_t(estirado->canales()) * FRAMES_POR_BUFFER, 0.0f);
+    }
     {
         std::lock_guard<std::mutex> l(guarda);
         inicios.clear();
@@ -228,6 +257,8 @@ void audio_ogg::llenar(void *buffer)
     if (en_pausa)
         return callar(buffer);
     std::fill(mezcla.begin(), mezcla.end(), 0.0f);
+    if (estirado)
+        return entregar(buffer, mezclar_estirado());
     const float ganancia = principal_callado ? 0.0f : 1.0f;
     long largo = 0;
     for (size_t i = 0; i < archivos.size(); ++i) {
@@ -237,19 +268,56 @@ void audio_ogg::llenar(void *buffer)
             g = ganancia_principal;
         long n = 0;
         if (int(i) == principal && ganancia != ganancia_principal) {
-            std::vector<float> propio(mezcla.size(), 0.0f);
-            n = archivos[i]->sumar(propio.data(), FRAMES_POR_BUFFER, 1.0f);
-            for (long f = 0; f < n; ++f) {
-                const float m = g + (ganancia - g) * float(f) / FRAMES_POR_BUFFER;
-                mezcla[size_t(2 * f)] += m * propio[size_t(2 * f)];
-                mezcla[size_t(2 * f + 1)] += m * propio[size_t(2 * f + 1)];
-            }
+            std::vector<float> solo(mezcla.size(), 0.0f);
+            n = archivos[i]->sumar(solo.data(), FRAMES_POR_BUFFER, 1.0f);
+            sumar_con_rampa(mezcla.data(), solo.data(), n, 2, g, ganancia);
             ganancia_principal = ganancia;
         } else {
             n = archivos[i]->sumar(mezcla.data(), FRAMES_POR_BUFFER, g);
         }
         largo = std::max(largo, n);
     }
+    entregar(buffer, largo);
+}
+
+// At a practice's speed the files are mixed a block at a time into the
+// stretcher, the lead apart in two channels of its own: the stretcher cuts
+// and places its pieces alike for every channel, so the lead stays in step
+// with the rest, and a miss silences it after the stretch, as soon as at
+// full speed.
+long audio_ogg::mezclar_estirado()
+{
+    const int canales = estirado->canales();
+    while (estirado->listos() < FRAMES_POR_BUFFER && !estirado->terminado()) {
+        std::fill(resto.begin(), resto.end(), 0.0f);
+        std::fill(propio.begin(), propio.end(), 0.0f);
+        long largo = 0;
+        for (size_t i = 0; i < archivos.size(); ++i) {
+            float *destino = int(i) == principal ? propio.data() : resto.data();
+            largo = std::max(largo, archivos[i]->sumar(destino, FRAMES_DE_ENTRADA, 1.0f));
+        }
+        for (long f = 0; f < largo; ++f)
+            for (int c = 0; c < canales; ++c)
+                entrada[size_t(f * canales + c)] = (c < 2 ? resto : propio)[size_t(2 * f + c % 2)];
+        estirado->poner(entrada.data(), largo);
+        if (largo < FRAMES_DE_ENTRADA)
+            estirado->terminar();
+    }
+    const long n = estirado->sacar(salida.data(), FRAMES_POR_BUFFER);
+    for (long f = 0; f < n; ++f) {
+        mezcla[size_t(2 * f)] = salida[size_t(f * canales)];
+        mezcla[size_t(2 * f + 1)] = salida[size_t(f * canales + 1)];
+    }
+    const float ganancia = principal_callado ? 0.0f : 1.0f;
+    if (canales > 2)
+        sumar_con_rampa(mezcla.data(), salida.data() + 2, n, canales, ganancia_principal, ganancia);
+    ganancia_principal = ganancia;
+    return n;
+}
+
+// The mix of the buffer's `largo` frames of the song into the voice's samples.
+void audio_ogg::entregar(void *buffer, long largo)
+{
     uint16_t *muestras = static_cast<uint16_t *>(buffer);
     for (size_t s = 0; s < mezcla.size(); ++s) {
         const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
@@ -325,6 +393,6 @@ double audio_ogg::segundos_oidos(double ahora, double retraso) const
     double contenido = frame;
     for (const auto &[desde, cuantos] : silencios)
         contenido -= std::clamp(frame - double(desde), 0.0, double(cuantos));
-    ultimo_oido = std::max(ultimo_oido, contenido / frecuencia_);
+    ultimo_oido = std::max(ultimo_oido, contenido * velocidad / frecuencia_);
     return ultimo_oido;
 }

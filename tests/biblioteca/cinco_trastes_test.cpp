@@ -2,7 +2,8 @@
 // paced card, the clock on what the card plays, the scripted perfect player
 // strumming by the chart, to a results screen of every note COOL and a best
 // kept under the song's key and difficulty. Any offset of the stream clock
-// shows as GOODs.
+// shows as GOODs. A practice at half speed is played all COOL as well, on
+// the slowed stream's clock, and keeps no best.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "juego/barra.h"
 #include "juego/golpes.h"
 #include "juego/partida.h"
+#include "juego/practica.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
@@ -170,6 +172,42 @@ TEST_F(CincoTrastes, ASongOfDebiansPackIsPlayedAllCoolOnEasy)
     std::filesystem::create_directories("pack");
     std::filesystem::create_directory_symlink(cancion, "pack/chaos_god");
     tocar_perfecto("pack");
+}
+
+// A practice at 50 % of a song with its lead apart (song.ogg and
+// guitar.ogg, as the packs' songs have): the recordings heard over twice
+// the song's length, the clock on the slowed stream, every note COOL; no
+// best is kept.
+TEST_F(CincoTrastes, APracticeAtHalfSpeedIsPlayedAllCoolOnTheSlowedStream)
+{
+    // 10 gems of Easy a beat apart at 200 beats a minute from beat 12
+    // (3.6 s, as early as a chart's first note may be), all five frets;
+    // recordings of 7 s.
+    constexpr long LARGO = 7 * FRAMES_POR_SEGUNDO;
+    std::filesystem::create_directories("mine/slow");
+    prueba::escribir("mine/slow/notes.mid", prueba::midi({{"PART GUITAR", 1, 10, 12, 1, 60, 1}}, "", 200));
+    std::ofstream("mine/slow/song.ini") << "[song]\nname = Slow\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/slow/song.ogg", LARGO, {{0, LARGO, 440, 0.3}}));
+    ASSERT_TRUE(escribir_ogg("mine/slow/guitar.ogg", LARGO, {{0, LARGO, 2500, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(biblioteca.back().principal >= 0) << "guitar.ogg is not the lead";
+    velocidad_de_practica = 50;
+    const double antes = segundos();
+    tocar(chart, mirar_cada_descanso);
+    const double tocada = ultimo_descanso - antes;
+    velocidad_de_practica = PRACTICA_PLENA;
+    std::printf("%zu notes at 50 %%: %d COOL, %d GOOD, %d missed; %.1f s of play for a song of "
+                "%.1f s\n",
+                chart.size(), cools, goods, misses, tocada, double(LARGO) / FRAMES_POR_SEGUNDO);
+    EXPECT_EQ(cools, int(chart.size()));
+    EXPECT_EQ(goods, 0);
+    EXPECT_EQ(misses, 0) << "missed at " << fallados;
+    EXPECT_GT(tocada, 1.9 * LARGO / FRAMES_POR_SEGUNDO) << "not slowed";
+    olvidar_mejores();
+    EXPECT_NE(mejor_precision(CANCIONES_EN_LISTA), PRECISION_MAXIMA) << "a practice kept a best";
 }
 
 // The lead alone in guitar.ogg, a steady tone, beside a song.ogg of another
