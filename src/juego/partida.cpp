@@ -18,7 +18,9 @@
 #include "juego/golpes.h"
 #include "juego/pausa.h"
 #include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "juego/tablero.h"
+#include "juego/tramo.h"
 #include "juego/video.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
@@ -145,12 +147,23 @@ void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_fo
 
 namespace {
 
-// One play of song indice, from its start to its end; true when the player
-// asked for it again with the restart key (on the pause, results or
-// game-over screen), at once, with no menu between. A song played again
-// shows its board at once, before its music reaches its first beat, so the
-// key is seen to have acted.
-bool tocar_una_vez(int indice, bool otra_vez)
+// Notes of the pass under way not yet due: a loop left midway counts the
+// notes played so far.
+int por_venir(const tablero &tablero)
+{
+    int n = 0;
+    for (const golpe &nota : tablero.notas)
+        n += nota.suerte == NOTA_PENDIENTE && nota.cuadro_golpe > cuadro_actual;
+    return n;
+}
+
+// One play of song indice, from its start (or the start of the stretch t)
+// to its end; true when the player asked for it again with the restart key
+// (on the pause, results or game-over screen), at once, with no menu
+// between, or for a practice from the pause screen, which t then holds. A
+// song played again shows its board at once, before its music reaches its
+// first beat, so the key is seen to have acted.
+bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
 {
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
@@ -163,6 +176,18 @@ bool tocar_una_vez(int indice, bool otra_vez)
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
+    int ultimo = 0;
+    for (const golpe &nota : tablero.notas)
+        ultimo = std::max(ultimo, nota.cuadro_golpe);
+    // The stretch is cut from the tune before its tempo is scaled.
+    tramo tocado = t;
+    int cuadro_inicial = 0;
+    if (tocado.activo() && !recortar_tonada(tablero.cancion, tocado, cuadro_inicial))
+        tocado = tramo{0, 0, false, "", t.practica};
+    notas_del_tramo(tablero.notas, tocado, cuadro_inicial);
+    tablero.total = tablero.cargadas = int(tablero.notas.size());
+    const std::vector<golpe> notas_de_pasada = tablero.notas;
+    const bool en_bucle = tocado.activo() && tocado.vuelta;
     if (practica != PRACTICA_PLENA && !escalar_tempo(tablero.cancion, practica)) {
         practica = PRACTICA_PLENA;
         tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice, retraso_de_salida()));
@@ -173,6 +198,8 @@ bool tocar_una_vez(int indice, bool otra_vez)
     barra.notas = tablero.total;
     barra.sin_fallar = sin_fallar();
     barra.practica = practica;
+    barra.practicando = practica != PRACTICA_PLENA || tocado.activo() || tocado.practica;
+    barra.seccion = tocado.nombre;
     tablero.caida = velocidad_de_caida();
     barra.colas = tablero.colas;
     barra.secciones = secciones_para_jugar(tablero);
@@ -192,6 +219,7 @@ bool tocar_una_vez(int indice, bool otra_vez)
             tiempo.empezar_con_audio(audio, retraso_de_cancion(indice, retraso_de_salida()),
                                      s->cuadros_de_beat);
     } else {
+        cuadro_actual = cuadro_inicial;
         tablero.empezar();
     }
     // A pause needs a press of its own: the key must have been up in this
@@ -210,7 +238,15 @@ bool tocar_una_vez(int indice, bool otra_vez)
         // and its timer runs on behind the menus.
         if (sostenido(ESCAPE)) {
             abandonar();
-            return false;
+            if (!en_bucle)
+                return false;
+            // A loop is left with Escape, to the results of its passes.
+            barra.notas -= por_venir(tablero);
+            for (leer_mandos(); sostenido(ESCAPE); leer_mandos())
+                rest(10);
+            barra.registrar(indice, false);
+            barra.show_ranking();
+            return barra.otra_vez;
         }
         if (gameover) {
             cerrar_fli();
@@ -224,9 +260,15 @@ bool tocar_una_vez(int indice, bool otra_vez)
         } else if (pausa_armada) {
             pausa_armada = false;
             const int respuesta = pausar(tiempo);
+            if (respuesta == PAUSA_PRACTICA) {
+                t = s && s->grabaciones.empty()
+                        ? tramo_de_pausa(tablero.secciones, cuadro_actual, vuelta_de_practica, ultimo)
+                        : tramo{};
+                t.practica = true;
+            }
             if (respuesta != PAUSA_SEGUIR) {
                 abandonar();
-                return respuesta == PAUSA_OTRA_VEZ;
+                return respuesta != PAUSA_SALIR;
             }
         }
         switch (tiempo.que_hacer()) {
@@ -243,12 +285,21 @@ bool tocar_una_vez(int indice, bool otra_vez)
         }
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
+            if (en_bucle) {
+                // The section again, after its count-in.
+                ++barra.pasadas;
+                barra.notas += int(notas_de_pasada.size());
+                tablero.notas = notas_de_pasada;
+                tiempo.empezar(tiempo.ritmo, retraso_de_cancion(indice, retraso_de_salida()));
+                cuadro_actual = cuadro_inicial;
+                tablero.empezar();
+                break;
+            }
             cerrar_fli();
             // Only a song played to its end can set a best; one whose
             // music was refused or missing ended at once, unplayed, and
             // one played without failing or slower was not played by the rules.
-            barra.registrar(indice,
-                            sonando && !barra.sin_fallar && practica == PRACTICA_PLENA);
+            barra.registrar(indice, sonando && !barra.sin_fallar && !barra.practicando);
             barra.show_ranking();
             return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;
@@ -260,8 +311,9 @@ bool tocar_una_vez(int indice, bool otra_vez)
 
 void play_song(int indice)
 {
+    tramo t = tramo_elegido(indice);
     bool otra_vez = false;
     do
-        otra_vez = tocar_una_vez(indice, otra_vez);
+        otra_vez = tocar_una_vez(indice, otra_vez, t);
     while (otra_vez);
 }

@@ -30,6 +30,11 @@ void dibujar_practica();
 // Its words; "" at full speed.
 std::string linea_de_practica();
 
+class barra;
+// The results' words for a practice: its speed, then its section and, for a
+// loop, its passes ("Practice 70 %", "Practice 70 %, Chorus x3").
+std::string linea_de_resultados(const barra &barra);
+
 // The tune's tempo events made 100 / porcentaje times longer, and a tempo
 // event put at its start when it has none there (the 120 beats a minute
 // of a tune without one, scaled). False, with the tune as it was, when a
