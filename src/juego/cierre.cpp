@@ -143,9 +143,12 @@ void dibujar_cierre_de_resultados(const barra &barra)
     }
     if (barra.nuevo_mejor)
         centrado("New best!", CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
-    else if (barra.practicando)
-        centrado(linea_de_resultados(barra).c_str(), CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO,
-                 letra_titulo());
+    else if (barra.practicando) {
+        centrado(frase("Practice %d %%", barra.practica).c_str(), CIFRAS_X + CIFRAS_ANCHO / 2,
+                 y + 6, AMARILLO, letra_titulo());
+        centrado(linea_de_tramo(barra).c_str(), CIFRAS_X + CIFRAS_ANCHO / 2,
+                 y + 10 + text_height(letra_titulo()), LILA, letra_pequena());
+    }
     else if (barra.sin_fallar)
         centrado(TEXTO_SIN_FALLAR, CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
 

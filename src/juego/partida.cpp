@@ -147,13 +147,18 @@ void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_fo
 
 namespace {
 
-// Notes of the pass under way not yet due: a loop left midway counts the
-// notes played so far.
-int por_venir(const tablero &tablero)
+// A looped section's pass after the first adds its notes to the bar's and
+// to its section's: those due by now (all of them once it has ended), so a
+// loop left midway counts the notes played so far. How many it added.
+int contar_pasada(const tablero &tablero, barra &barra)
 {
     int n = 0;
     for (const golpe &nota : tablero.notas)
-        n += nota.suerte == NOTA_PENDIENTE && nota.cuadro_golpe > cuadro_actual;
+        if (nota.suerte != NOTA_PENDIENTE || nota.cuadro_golpe <= cuadro_actual) {
+            anotar_en_seccion(barra.secciones, nota.cuadro_golpe, -1);
+            ++n;
+        }
+    barra.notas += n;
     return n;
 }
 
@@ -240,8 +245,10 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
             abandonar();
             if (!en_bucle)
                 return false;
-            // A loop is left with Escape, to the results of its passes.
-            barra.notas -= por_venir(tablero);
+            // A loop is left with Escape, to the results of its passes: a
+            // pass begun with none of its notes due yet is none.
+            if (barra.pasadas > 1 && contar_pasada(tablero, barra) == 0)
+                --barra.pasadas;
             for (leer_mandos(); sostenido(ESCAPE); leer_mandos())
                 rest(10);
             barra.registrar(indice, false);
@@ -287,8 +294,9 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
         case PASO_FIN:
             if (en_bucle) {
                 // The section again, after its count-in.
+                if (barra.pasadas > 1)
+                    contar_pasada(tablero, barra);
                 ++barra.pasadas;
-                barra.notas += int(notas_de_pasada.size());
                 tablero.notas = notas_de_pasada;
                 tiempo.empezar(tiempo.ritmo, retraso_de_cancion(indice, retraso_de_salida()));
                 cuadro_actual = cuadro_inicial;

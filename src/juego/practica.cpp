@@ -28,7 +28,7 @@ constexpr uint32_t TEMPO_MAXIMO = 0xFFFFFF;     // three bytes
 
 bool tecla_abajo = false;
 // As much of a section's name as the results' line has room for.
-constexpr size_t SECCION_EN_RESULTADOS = 14;
+constexpr size_t SECCION_EN_RESULTADOS = 24;
 
 uint32_t escalado(uint32_t tempo, int porcentaje)
 {
@@ -66,16 +66,14 @@ std::string linea_de_practica()
     return linea + (desde.empty() ? std::string("MIDI songs") : desde);
 }
 
-std::string linea_de_resultados(const barra &barra)
+std::string linea_de_tramo(const barra &barra)
 {
-    char linea[64];
-    std::snprintf(linea, sizeof linea, "Practice %d %%", barra.practica);
-    std::string texto = linea;
-    if (!barra.seccion.empty())
-        texto += ", " + barra.seccion.substr(0, SECCION_EN_RESULTADOS);
+    const std::string nombre = barra.seccion.substr(0, SECCION_EN_RESULTADOS);
+    if (nombre.empty())
+        return "from the start";
     if (barra.pasadas > 1)
-        texto += " x" + std::to_string(barra.pasadas);
-    return texto;
+        return nombre + ", " + std::to_string(barra.pasadas) + " passes";
+    return "from " + nombre;
 }
 
 void dibujar_practica()

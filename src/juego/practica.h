@@ -31,9 +31,9 @@ void dibujar_practica();
 std::string linea_de_practica();
 
 class barra;
-// The results' words for a practice: its speed, then its section and, for a
-// loop, its passes ("Practice 70 %", "Practice 70 %, Chorus x3").
-std::string linea_de_resultados(const barra &barra);
+// The results' line under a practice's speed: its section and, for a loop,
+// its passes ("from the start", "from Chorus", "Chorus, 3 passes").
+std::string linea_de_tramo(const barra &barra);
 
 // The tune's tempo events made 100 / porcentaje times longer, and a tempo
 // event put at its start when it has none there (the 120 beats a minute

@@ -1,0 +1,191 @@
+// A practice in real time: a MIDI song of one's own, charted by the game,
+// practised at 70 % from its third section, looped, with the real timer and
+// MIDI player; the scripted perfect player strikes the section's notes on
+// every pass.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "allegro_prueba.h"
+#include "biblioteca/biblioteca.h"
+#include "biblioteca/mejores_por_cancion.h"
+#include "carpeta_del_juego.h"
+#include "comun/globales.h"
+#include "comun/segundos.h"
+#include "datos/letras.h"
+#include "datos/tabla_de_canciones.h"
+#include "juego/barra.h"
+#include "juego/partida.h"
+#include "juego/practica.h"
+#include "juego/practica_desde.h"
+#include "jugador_perfecto.h"
+#include "mirada.h"
+#include "preferencias/mejores.h"
+#include "preferencias/preferencias.h"
+#include "texto_en_pantalla.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::chrono::seconds LIMITE{60};
+constexpr int DIVISION = 96;
+constexpr uint32_t TEMPO = 300000;  // 200 beats a minute
+constexpr int BEATS = 32;
+
+void numero(std::vector<uint8_t> &b, uint32_t n)
+{
+    if (n >= 0x80)
+        b.push_back(uint8_t(0x80 | (n >> 7)));
+    b.push_back(uint8_t(n & 0x7F));
+}
+
+void pista(std::vector<uint8_t> &smf, const std::vector<uint8_t> &eventos)
+{
+    smf.insert(smf.end(), {'M', 'T', 'r', 'k'});
+    const uint32_t n = uint32_t(eventos.size()) + 4;
+    smf.insert(smf.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    smf.insert(smf.end(), eventos.begin(), eventos.end());
+    smf.insert(smf.end(), {0x00, 0xFF, 0x2F, 0x00});
+}
+
+// Type 1: the tempo and a marker every bar from beat 4 ("A", "B", ...),
+// then a note on every beat from beat 4, each half a beat long.
+std::vector<uint8_t> cancion_con_marcas()
+{
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, DIVISION};
+    std::vector<uint8_t> primera = {0x00, 0xFF, 0x51, 0x03, uint8_t(TEMPO >> 16),
+                                    uint8_t(TEMPO >> 8), uint8_t(TEMPO)};
+    for (int beat = 4, antes = 0; beat < BEATS; beat += 4) {
+        numero(primera, uint32_t((beat - antes) * DIVISION));
+        primera.insert(primera.end(), {0xFF, 0x06, 0x01, uint8_t('A' + beat / 4 - 1)});
+        antes = beat;
+    }
+    pista(smf, primera);
+    std::vector<uint8_t> notas = {0x00, 0xC0, 0x18};
+    numero(notas, 4 * DIVISION);
+    for (int beat = 4; beat < BEATS; ++beat) {
+        const uint8_t altura = uint8_t(60 + (beat % 5) * 2);
+        if (beat > 4)
+            numero(notas, DIVISION / 2);
+        notas.insert(notas.end(), {0x90, altura, 100});
+        numero(notas, DIVISION / 2);
+        notas.insert(notas.end(), {0x80, altura, 0});
+    }
+    pista(smf, notas);
+    return smf;
+}
+
+std::atomic<int> pasadas{0};
+void mirar_pasadas(const tablero &t, const barra &b, int resultado)
+{
+    pasadas = b.pasadas;
+    mirada::mirar_y_descansar(t, b, resultado);
+}
+
+void tocar_tecla(int tecla)
+{
+    key[tecla] = 1;
+    std::this_thread::sleep_for(100ms);
+    key[tecla] = 0;
+}
+
+TEST(PracticaTiempoReal, APerfectPlayerLoopsTheThirdSectionAt70PercentAllCoolAndNoBest)
+{
+    carpeta_del_juego juego;
+    ASSERT_TRUE(juego.lista);
+    ASSERT_EQ(allegro_de_prueba(), 0);
+    set_color_depth(32);
+    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
+    buffer = create_bitmap(640, 480);
+    install_timer();
+    install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
+    set_trans_blender(255, 255, 255, 128);
+    std::filesystem::create_symlink(TRASTES_DATA_DIR "/patches.dat", "patches.dat");
+
+    std::filesystem::create_directory("mine");
+    {
+        const std::vector<uint8_t> smf = cancion_con_marcas();
+        std::ofstream("mine/marks.mid", std::ios::binary)
+            .write(reinterpret_cast<const char *>(smf.data()), std::streamsize(smf.size()));
+    }
+    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = mine\n";
+    cargar_biblioteca("/nonexistent");
+    ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
+    const int indice = CANCIONES_EN_LISTA;
+    const cancion &s = biblioteca[size_t(indice)];
+    ASSERT_TRUE(s.habilitada) << s.motivo;
+    const std::vector<seccion_chart> &secciones = secciones_de_cancion(indice);
+    ASSERT_GE(secciones.size(), 4u);
+    EXPECT_EQ(secciones[2].nombre, "C");
+    std::vector<nota_chart> chart, de_la_seccion;
+    std::string error;
+    ASSERT_TRUE(leer_chart(s.chart, chart, error)) << error;
+    for (const nota_chart &n : chart)
+        if (n.cuadro_golpe >= secciones[2].cuadro && n.cuadro_golpe < secciones[3].cuadro)
+            de_la_seccion.push_back(n);
+    ASSERT_GE(de_la_seccion.size(), 3u);
+
+    velocidad_de_practica = 70;
+    seccion_de_practica = 2;
+    vuelta_de_practica = true;
+    en_espera = mirar_pasadas;
+    pasadas = 0;
+    // Each pass begun is timed; once the fourth has begun, three were
+    // played: Escape leaves the loop for its results, Enter leaves them.
+    std::vector<reloj_de_pared::time_point> comienzos;
+    std::thread mano([&] {
+        const auto limite = reloj_de_pared::now() + LIMITE;
+        for (int vistas = 1; vistas < 4 && reloj_de_pared::now() < limite;) {
+            std::this_thread::sleep_for(1ms);
+            if (pasadas > vistas) {
+                vistas = pasadas;
+                comienzos.push_back(reloj_de_pared::now());
+            }
+        }
+        tocar_tecla(KEY_ESC);
+        std::this_thread::sleep_for(300ms);
+        tocar_tecla(KEY_ENTER);
+    });
+    {
+        jugador_perfecto jugador(de_la_seccion);
+        mirada::empezar(LIMITE);
+        play_song(indice);
+    }
+    mano.join();
+    en_espera = descansar;
+    velocidad_de_practica = PRACTICA_PLENA;
+    seccion_de_practica = -1;
+    vuelta_de_practica = false;
+
+    const int n = int(de_la_seccion.size());
+    EXPECT_EQ(mirada::cools, 3 * n);
+    EXPECT_EQ(mirada::goods, 0);
+    EXPECT_EQ(mirada::misses, 0) << mirada::fallados;
+    // A pass is its bar of count-in, its bar and half a beat to end on,
+    // 8.5 beats at 70 % of 200 a minute.
+    ASSERT_EQ(comienzos.size(), 3u);
+    const double pasada = 8.5 * TEMPO / 1e6 * 100 / 70;
+    for (size_t i = 1; i < comienzos.size(); ++i)
+        EXPECT_NEAR(std::chrono::duration<double>(comienzos[i] - comienzos[i - 1]).count(), pasada,
+                    0.15);
+    EXPECT_TRUE(muestra_texto(buffer, "Practice 70 %", letra_titulo(), makecol(255, 201, 60),
+                              LOGROS_Y));
+    EXPECT_TRUE(muestra_texto(buffer, "C, 3 passes", letra_pequena(), makecol(205, 185, 230),
+                              LOGROS_Y));
+    // The section's accuracy over its three passes, in the sections' panel.
+    EXPECT_TRUE(muestra_texto(buffer, "100%", letra_pequena(), makecol(205, 185, 230)));
+    olvidar_mejores();
+    EXPECT_EQ(mejor_precision(indice), SIN_MEJOR);
+    std::ifstream archivo(ARCHIVO_PREFERENCIAS);
+    const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
+    EXPECT_EQ(texto.find(s.clave), std::string::npos) << texto;
+}
+
+}  // namespace
