@@ -293,7 +293,13 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
             if (en_bucle) {
-                // The section again, after its count-in.
+                // The section again, after its count-in. A note of the pass
+                // neither struck nor escaped by its end was missed.
+                for (const golpe &nota : tablero.notas)
+                    if (nota.suerte == NOTA_PENDIENTE) {
+                        barra.golpes.push_back({nota.cuadro_golpe, 0, true});
+                        barra.miss();
+                    }
                 if (barra.pasadas > 1)
                     contar_pasada(tablero, barra);
                 ++barra.pasadas;

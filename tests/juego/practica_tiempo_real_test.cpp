@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "juego/partida.h"
 #include "juego/practica.h"
 #include "juego/practica_desde.h"
+#include "juego/tablero.h"
 #include "jugador_perfecto.h"
 #include "mirada.h"
 #include "preferencias/mejores.h"
@@ -96,37 +98,62 @@ void tocar_tecla(int tecla)
     key[tecla] = 0;
 }
 
-TEST(PracticaTiempoReal, APerfectPlayerLoopsTheThirdSectionAt70PercentAllCoolAndNoBest)
-{
+// The game in a folder of its own, in a real window, with the marked song
+// in the player's folder and charted: the last song of the library.
+class PracticaTiempoReal : public testing::Test {
+protected:
     carpeta_del_juego juego;
-    ASSERT_TRUE(juego.lista);
-    ASSERT_EQ(allegro_de_prueba(), 0);
-    set_color_depth(32);
-    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
-    buffer = create_bitmap(640, 480);
-    install_timer();
-    install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
-    set_trans_blender(255, 255, 255, 128);
-    std::filesystem::create_symlink(TRASTES_DATA_DIR "/patches.dat", "patches.dat");
+    int indice = CANCIONES_EN_LISTA;
+    std::vector<nota_chart> chart;
 
-    std::filesystem::create_directory("mine");
+    void SetUp() override
     {
+        ASSERT_TRUE(juego.lista);
+        ASSERT_EQ(allegro_de_prueba(), 0);
+        set_color_depth(32);
+        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
+        buffer = create_bitmap(640, 480);
+        install_timer();
+        install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
+        set_trans_blender(255, 255, 255, 128);
+        std::filesystem::create_symlink(TRASTES_DATA_DIR "/patches.dat", "patches.dat");
+        std::filesystem::create_directory("mine");
         const std::vector<uint8_t> smf = cancion_con_marcas();
         std::ofstream("mine/marks.mid", std::ios::binary)
             .write(reinterpret_cast<const char *>(smf.data()), std::streamsize(smf.size()));
+        std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = mine\n";
+        cargar_biblioteca("/nonexistent");
+        ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
+        ASSERT_TRUE(biblioteca.back().habilitada) << biblioteca.back().motivo;
+        std::string error;
+        ASSERT_TRUE(leer_chart(biblioteca.back().chart, chart, error)) << error;
+        ASSERT_GE(secciones_de_cancion(indice).size(), 4u);
+        pasadas = 0;
+        en_espera = mirar_pasadas;
     }
-    std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = mine\n";
-    cargar_biblioteca("/nonexistent");
-    ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
-    const int indice = CANCIONES_EN_LISTA;
-    const cancion &s = biblioteca[size_t(indice)];
-    ASSERT_TRUE(s.habilitada) << s.motivo;
+    void TearDown() override
+    {
+        en_espera = descansar;
+        velocidad_de_practica = PRACTICA_PLENA;
+        seccion_de_practica = -1;
+        vuelta_de_practica = false;
+    }
+    // No practice sets a best.
+    void sin_mejor()
+    {
+        olvidar_mejores();
+        EXPECT_EQ(mejor_precision(indice), SIN_MEJOR);
+        std::ifstream archivo(ARCHIVO_PREFERENCIAS);
+        const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
+        EXPECT_EQ(texto.find(biblioteca.back().clave), std::string::npos) << texto;
+    }
+};
+
+TEST_F(PracticaTiempoReal, APerfectPlayerLoopsTheThirdSectionAt70PercentAllCoolAndNoBest)
+{
     const std::vector<seccion_chart> &secciones = secciones_de_cancion(indice);
-    ASSERT_GE(secciones.size(), 4u);
     EXPECT_EQ(secciones[2].nombre, "C");
-    std::vector<nota_chart> chart, de_la_seccion;
-    std::string error;
-    ASSERT_TRUE(leer_chart(s.chart, chart, error)) << error;
+    std::vector<nota_chart> de_la_seccion;
     for (const nota_chart &n : chart)
         if (n.cuadro_golpe >= secciones[2].cuadro && n.cuadro_golpe < secciones[3].cuadro)
             de_la_seccion.push_back(n);
@@ -149,6 +176,9 @@ TEST(PracticaTiempoReal, APerfectPlayerLoopsTheThirdSectionAt70PercentAllCoolAnd
                 comienzos.push_back(reloj_de_pared::now());
             }
         }
+        // Within the fourth pass's count-in, once the perfect player's tap
+        // of Enter at the third's end is over.
+        std::this_thread::sleep_for(400ms);
         tocar_tecla(KEY_ESC);
         std::this_thread::sleep_for(300ms);
         tocar_tecla(KEY_ENTER);
@@ -159,10 +189,6 @@ TEST(PracticaTiempoReal, APerfectPlayerLoopsTheThirdSectionAt70PercentAllCoolAnd
         play_song(indice);
     }
     mano.join();
-    en_espera = descansar;
-    velocidad_de_practica = PRACTICA_PLENA;
-    seccion_de_practica = -1;
-    vuelta_de_practica = false;
 
     const int n = int(de_la_seccion.size());
     EXPECT_EQ(mirada::cools, 3 * n);
@@ -181,11 +207,55 @@ TEST(PracticaTiempoReal, APerfectPlayerLoopsTheThirdSectionAt70PercentAllCoolAnd
                               LOGROS_Y));
     // The section's accuracy over its three passes, in the sections' panel.
     EXPECT_TRUE(muestra_texto(buffer, "100%", letra_pequena(), makecol(205, 185, 230)));
-    olvidar_mejores();
-    EXPECT_EQ(mejor_precision(indice), SIN_MEJOR);
-    std::ifstream archivo(ARCHIVO_PREFERENCIAS);
-    const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
-    EXPECT_EQ(texto.find(s.clave), std::string::npos) << texto;
+    sin_mejor();
+}
+
+std::atomic<int> primer_golpe{-1};
+std::atomic<bool> practicando{false};
+void mirar_la_practica(const tablero &t, const barra &b, int resultado)
+{
+    practicando = b.practicando;
+    primer_golpe = t.notas.empty() ? -1 : t.notas.front().cuadro_golpe;
+    mirar_pasadas(t, b, resultado);
+}
+
+TEST_F(PracticaTiempoReal, F6OnPausePractisesTheSectionBeingPlayed)
+{
+    // Paused in the fourth section at full speed, F6 plays the song again
+    // from that section's start, after its count-in, as a practice; it is
+    // left with Escape, as a song is.
+    const std::vector<seccion_chart> &secciones = secciones_de_cancion(indice);
+    const int d = secciones[3].cuadro, e = secciones[4].cuadro;
+    en_espera = mirar_la_practica;
+    primer_golpe = -1;
+    int reloj_visto = 0;
+    std::thread mano([&] {
+        const auto limite = reloj_de_pared::now() + LIMITE;
+        while (cuadro_actual < (d + e) / 2 && reloj_de_pared::now() < limite)
+            std::this_thread::sleep_for(1ms);
+        tocar_tecla(KEY_P);
+        std::this_thread::sleep_for(200ms);
+        tocar_tecla(KEY_F6);
+        // The song played again starts with its clock before the section.
+        while (!practicando && reloj_de_pared::now() < limite)
+            std::this_thread::sleep_for(1ms);
+        reloj_visto = cuadro_actual;
+        while (cuadro_actual < d + 10 && reloj_de_pared::now() < limite)
+            std::this_thread::sleep_for(1ms);
+        tocar_tecla(KEY_ESC);
+    });
+    mirada::empezar(LIMITE);
+    play_song(indice);
+    mano.join();
+    EXPECT_TRUE(practicando);
+    EXPECT_LT(reloj_visto, d);
+    EXPECT_GT(reloj_visto, d - 2 * TICKS_POR_SEGUNDO) << "a bar of count-in, not the song's start";
+    const auto primera = std::find_if(chart.begin(), chart.end(),
+                                      [&](const nota_chart &n) { return n.cuadro_golpe >= d; });
+    ASSERT_NE(primera, chart.end());
+    EXPECT_EQ(primer_golpe, primera->cuadro_golpe);
+    EXPECT_EQ(mirada::misses, 0) << mirada::fallados;
+    sin_mejor();
 }
 
 }  // namespace
