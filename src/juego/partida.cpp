@@ -184,11 +184,18 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
     int ultimo = 0;
     for (const golpe &nota : tablero.notas)
         ultimo = std::max(ultimo, nota.cuadro_golpe);
-    // The stretch is cut from the tune before its tempo is scaled.
+    // The stretch is cut from the tune before its tempo is scaled; a song
+    // of its own recordings seeks its stream to it.
+    const cancion *s = cancion_de(indice);
+    const bool grabada = s && !s->grabaciones.empty();
     tramo tocado = t;
     int cuadro_inicial = 0;
-    if (tocado.activo() && !recortar_tonada(tablero.cancion, tocado, cuadro_inicial))
+    if (grabada) {
+        tocado.vuelta = false;
+        cuadro_inicial = inicio_de_grabacion(tocado, s->cuadros_de_beat);
+    } else if (tocado.activo() && !recortar_tonada(tablero.cancion, tocado, cuadro_inicial)) {
         tocado = tramo{0, 0, false, "", t.practica};
+    }
     notas_del_tramo(tablero.notas, tocado, cuadro_inicial);
     tablero.total = tablero.cargadas = int(tablero.notas.size());
     const std::vector<golpe> notas_de_pasada = tablero.notas;
@@ -214,15 +221,19 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
     barra.pulsacion_medida = pulsaciones_hechas();
     // A song with its own recordings is timed by what is heard of them;
     // with no voice for them it ends at once, unplayed, as a missing MIDI file.
-    const cancion *s = cancion_de(indice);
     audio_ogg audio;
     bool sonando = tablero.cancion != nullptr;
-    if (s && !s->grabaciones.empty()) {
+    if (grabada) {
         std::string error;
-        sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
-        if (sonando)
+        sonando = audio.abrir(s->grabaciones, s->principal, error);
+        if (sonando && cuadro_inicial > 0)
+            audio.buscar(double(cuadro_inicial) / TICKS_POR_SEGUNDO);
+        sonando = sonando && audio.empezar();
+        if (sonando) {
             tiempo.empezar_con_audio(audio, retraso_de_cancion(indice, retraso_de_salida()),
                                      s->cuadros_de_beat);
+            tiempo.cuadro_de_partida = cuadro_actual = cuadro_inicial;
+        }
     } else {
         cuadro_actual = cuadro_inicial;
         tablero.empezar();
@@ -268,9 +279,7 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
             pausa_armada = false;
             const int respuesta = pausar(tiempo);
             if (respuesta == PAUSA_PRACTICA) {
-                t = s && s->grabaciones.empty()
-                        ? tramo_de_pausa(tablero.secciones, cuadro_actual, vuelta_de_practica, ultimo)
-                        : tramo{};
+                t = tramo_de_pausa(tablero.secciones, cuadro_actual, vuelta_de_practica, ultimo);
                 t.practica = true;
             }
             if (respuesta != PAUSA_SEGUIR) {

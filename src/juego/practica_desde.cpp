@@ -75,9 +75,6 @@ bool cambiar_desde(int indice)
 
 tramo tramo_elegido(int indice)
 {
-    const cancion *s = cancion_de(indice);
-    if (!s || !s->grabaciones.empty())
-        return {};
     const lo_leido &l = leido(indice);
     return tramo_de_seccion(l.secciones, seccion_de_practica, vuelta_de_practica, l.ultimo);
 }

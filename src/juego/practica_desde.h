@@ -1,7 +1,8 @@
 // Where a practice starts, chosen on the song list beside its speed (F5):
 // F6 steps through the song's sections and back to its start, F7 loops the
-// chosen section. Both keep for the whole run, as the speed does; a song
-// with fewer sections than the number chosen starts at its start.
+// chosen section (a MIDI song's; a song of its own recordings starts there
+// and plays on). Both keep for the whole run, as the speed does; a song with
+// fewer sections than the number chosen starts at its start.
 #pragma once
 
 #include <string>

@@ -273,6 +273,19 @@ bool recortar_tonada(MIDI *musica, const tramo &t, int &cuadro_inicial)
     return true;
 }
 
+int inicio_de_grabacion(const tramo &t, const std::vector<int> &cuadros_de_beat)
+{
+    if (!t.activo())
+        return 0;
+    // The beats at or before the section's start, a hair late as a chart
+    // tick rounds it.
+    const long hasta = std::upper_bound(cuadros_de_beat.begin(), cuadros_de_beat.end(), t.desde) -
+                       cuadros_de_beat.begin();
+    const int cuenta = hasta > BEATS_DE_CUENTA ? cuadros_de_beat[size_t(hasta - 1 - BEATS_DE_CUENTA)]
+                                               : t.desde - 2 * TICKS_POR_SEGUNDO;
+    return std::clamp(cuenta, 0, t.desde);
+}
+
 void notas_del_tramo(std::vector<golpe> &notas, const tramo &t, int cuadro_inicial)
 {
     if (!t.activo())

@@ -50,6 +50,12 @@ tramo tramo_de_pausa(std::vector<seccion_chart> secciones, int ahora, bool vuelt
 // track cannot be read through or the stretch holds nothing of it.
 bool recortar_tonada(MIDI *musica, const tramo &t, int &cuadro_inicial);
 
+// A song of its own recordings starts its stretch a bar of its music
+// before the section, on the beat four beats before it (the ticks of its
+// beats, in order), or two seconds before it: the tick its stream is sought
+// to and its clock starts from; 0 with no stretch. Its stretch never loops.
+int inicio_de_grabacion(const tramo &t, const std::vector<int> &cuadros_de_beat);
+
 // The stretch's notes alone: those due before it (and, looped, after it)
 // are dropped; those that would be rising already when the clock starts at
 // cuadro_inicial are put where they would be.

@@ -290,4 +290,28 @@ TEST(Tramo, TheStretchsNotesAloneTheRisingOnesWhereTheyWouldBe)
     EXPECT_EQ(tramo_notas.back().cuadro_golpe, 800);
 }
 
+TEST(Tramo, ASongOfItsOwnRecordingsIsSoughtToABarBeforeItsSection)
+{
+    // Beats every 20 ticks from tick 10: the section at 130 (a beat) or
+    // at 135 (between two) starts four beats back; near the song's start,
+    // two seconds back or at 0; a section on no beat map, two seconds back.
+    std::vector<int> beats;
+    for (int c = 10; c < 400; c += 20)
+        beats.push_back(c);
+    struct caso {
+        int desde;
+        std::vector<int> beats;
+        int esperado;
+    };
+    for (const caso &c : {caso{130, beats, 50}, caso{135, beats, 50}, caso{60, beats, 0},
+                          caso{100, beats, 10}, caso{300, {}, 220}}) {
+        SCOPED_TRACE(c.desde);
+        tramo t;
+        t.desde = c.desde;
+        t.vuelta = true;
+        EXPECT_EQ(inicio_de_grabacion(t, c.beats), c.esperado);
+    }
+    EXPECT_EQ(inicio_de_grabacion(tramo{}, beats), 0);
+}
+
 }  // namespace
