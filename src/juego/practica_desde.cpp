@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "biblioteca/biblioteca.h"
+#include "juego/practica.h"
 
 int seccion_de_practica = -1;
 bool vuelta_de_practica = false;
@@ -77,6 +78,11 @@ tramo tramo_elegido(int indice)
 {
     const lo_leido &l = leido(indice);
     return tramo_de_seccion(l.secciones, seccion_de_practica, vuelta_de_practica, l.ultimo);
+}
+
+bool practica_elegida(int indice)
+{
+    return velocidad_de_cancion(indice) != PRACTICA_PLENA || tramo_elegido(indice).activo();
 }
 
 std::string linea_de_desde()

@@ -25,6 +25,9 @@ const std::vector<seccion_chart> &secciones_de_cancion(int indice);
 // The stretch song indice is practised on from the song list.
 tramo tramo_elegido(int indice);
 
+// Song indice is to be practised: slower, or from a section.
+bool practica_elegida(int indice);
+
 // The start point's words on the practice line, for the song last given to
 // cambiar_desde: "" while its start is chosen and nothing loops.
 std::string linea_de_desde();

@@ -242,7 +242,7 @@ void pasada_canciones(int &pantalla, int &opcion)
     } else if (habilitado[cancion]) {
         parar_vista_previa();
         // A practice is no play of the song.
-        if (velocidad_de_cancion(cancion) == PRACTICA_PLENA)
+        if (!practica_elegida(cancion))
             anotar_jugada(cancion);
         play_song(cancion);
         pantalla = PANTALLA_PRINCIPAL;
