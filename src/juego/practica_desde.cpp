@@ -26,18 +26,23 @@ struct lo_leido {
     int ultimo = 0;                        // the last note's due tick
 };
 
-// A chart that cannot be read has no sections: its song starts at its start.
+// A chart that cannot be read has no sections: its song starts at its
+// start. Kept by the chart's file, which a song keeps when the library is
+// made again.
 const lo_leido &leido(int indice)
 {
-    static std::map<int, lo_leido> leidos;
-    const auto hallado = leidos.find(indice);
+    static std::map<std::string, lo_leido> leidos;
+    static const lo_leido ninguno;
+    const cancion *s = cancion_de(indice);
+    if (!s)
+        return ninguno;
+    const auto hallado = leidos.find(s->chart);
     if (hallado != leidos.end())
         return hallado->second;
-    lo_leido &l = leidos[indice];
-    const cancion *s = cancion_de(indice);
+    lo_leido &l = leidos[s->chart];
     std::vector<nota_chart> notas;
     std::string error;
-    if (s && leer_chart(s->chart, notas, l.secciones, error)) {
+    if (leer_chart(s->chart, notas, l.secciones, error)) {
         l.secciones = secciones_en_orden(std::move(l.secciones));
         for (const nota_chart &n : notas)
             l.ultimo = std::max(l.ultimo, n.cuadro_golpe);

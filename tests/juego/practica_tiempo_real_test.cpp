@@ -21,12 +21,14 @@
 #include "comun/globales.h"
 #include "comun/segundos.h"
 #include "datos/letras.h"
+#include "datos/revision_midi.h"
 #include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/partida.h"
 #include "juego/practica.h"
 #include "juego/practica_desde.h"
 #include "juego/tablero.h"
+#include "juego/tramo.h"
 #include "jugador_perfecto.h"
 #include "mirada.h"
 #include "preferencias/mejores.h"
@@ -43,9 +45,20 @@ constexpr int BEATS = 32;
 
 void numero(std::vector<uint8_t> &b, uint32_t n)
 {
+    if (n >= 0x4000)
+        b.push_back(uint8_t(0x80 | (n >> 14)));
     if (n >= 0x80)
-        b.push_back(uint8_t(0x80 | (n >> 7)));
+        b.push_back(uint8_t(0x80 | ((n >> 7) & 0x7F)));
     b.push_back(uint8_t(n & 0x7F));
+}
+
+// A marker every bar from beat 4.
+std::vector<long> cada_compas()
+{
+    std::vector<long> marcas;
+    for (int beat = 4; beat < BEATS; beat += 4)
+        marcas.push_back(beat * DIVISION);
+    return marcas;
 }
 
 void pista(std::vector<uint8_t> &smf, const std::vector<uint8_t> &eventos)
@@ -57,17 +70,19 @@ void pista(std::vector<uint8_t> &smf, const std::vector<uint8_t> &eventos)
     smf.insert(smf.end(), {0x00, 0xFF, 0x2F, 0x00});
 }
 
-// Type 1: the tempo and a marker every bar from beat 4 ("A", "B", ...),
-// then a note on every beat from beat 4, each half a beat long.
-std::vector<uint8_t> cancion_con_marcas()
+// Type 1: the tempo and a marker at each of the ticks given, named "A",
+// "B", ... (a letter again after Z), then a note on every beat from beat 4,
+// each half a beat long.
+std::vector<uint8_t> cancion_con_marcas(const std::vector<long> &marcas)
 {
     std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, DIVISION};
     std::vector<uint8_t> primera = {0x00, 0xFF, 0x51, 0x03, uint8_t(TEMPO >> 16),
                                     uint8_t(TEMPO >> 8), uint8_t(TEMPO)};
-    for (int beat = 4, antes = 0; beat < BEATS; beat += 4) {
-        numero(primera, uint32_t((beat - antes) * DIVISION));
-        primera.insert(primera.end(), {0xFF, 0x06, 0x01, uint8_t('A' + beat / 4 - 1)});
-        antes = beat;
+    long antes = 0;
+    for (size_t i = 0; i < marcas.size(); ++i) {
+        numero(primera, uint32_t(marcas[i] - antes));
+        primera.insert(primera.end(), {0xFF, 0x06, 0x01, uint8_t('A' + i % 26)});
+        antes = marcas[i];
     }
     pista(smf, primera);
     std::vector<uint8_t> notas = {0x00, 0xC0, 0x18};
@@ -117,12 +132,9 @@ protected:
         install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
         set_trans_blender(255, 255, 255, 128);
         std::filesystem::create_symlink(TRASTES_DATA_DIR "/patches.dat", "patches.dat");
-        std::filesystem::create_directory("mine");
-        const std::vector<uint8_t> smf = cancion_con_marcas();
-        std::ofstream("mine/marks.mid", std::ios::binary)
-            .write(reinterpret_cast<const char *>(smf.data()), std::streamsize(smf.size()));
-        std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = mine\n";
-        cargar_biblioteca("/nonexistent");
+        cargar("mine", cada_compas());
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(biblioteca.size(), size_t(CANCIONES_EN_LISTA + 1));
         ASSERT_TRUE(biblioteca.back().habilitada) << biblioteca.back().motivo;
         std::string error;
@@ -130,6 +142,16 @@ protected:
         ASSERT_GE(secciones_de_cancion(indice).size(), 4u);
         pasadas = 0;
         en_espera = mirar_pasadas;
+    }
+    // The library of one song of one's own, with markers at those ticks.
+    void cargar(const std::string &carpeta, const std::vector<long> &marcas)
+    {
+        std::filesystem::create_directory(carpeta);
+        const std::vector<uint8_t> smf = cancion_con_marcas(marcas);
+        std::ofstream(carpeta + "/marks.mid", std::ios::binary)
+            .write(reinterpret_cast<const char *>(smf.data()), std::streamsize(smf.size()));
+        std::ofstream(ARCHIVO_PREFERENCIAS) << "[library]\nfolder1 = " << carpeta << "\n";
+        cargar_biblioteca("/nonexistent");
     }
     void TearDown() override
     {
@@ -256,6 +278,48 @@ TEST_F(PracticaTiempoReal, F6OnPausePractisesTheSectionBeingPlayed)
     EXPECT_EQ(primer_golpe, primera->cuadro_golpe);
     EXPECT_EQ(mirada::misses, 0) << mirada::fallados;
     sin_mejor();
+}
+
+TEST_F(PracticaTiempoReal, ThousandsOfMarkersAndOneAtTheSongsEndFallBackToTheStart)
+{
+    // A marker on every tick of the file, thousands, many on one tick of
+    // the game's clock: the sections kept are no more than a chart keeps,
+    // one at a tick; one chosen past them is the song's start, one among
+    // them cuts the song's own tune.
+    std::vector<long> marcas;
+    for (long tick = 1; tick < (BEATS + 8) * DIVISION; ++tick)
+        marcas.push_back(tick);
+    cargar("many", marcas);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<seccion_chart> &secciones = secciones_de_cancion(indice);
+    ASSERT_GT(secciones.size(), 100u);
+    ASSERT_LE(secciones.size(), SECCIONES_MAXIMAS);
+    for (const int seccion : {int(secciones.size()), 5000, -1}) {
+        seccion_de_practica = seccion;
+        EXPECT_FALSE(tramo_elegido(indice).activo()) << seccion;
+    }
+    seccion_de_practica = int(secciones.size()) / 2;
+    vuelta_de_practica = true;
+    const tramo t = tramo_elegido(indice);
+    ASSERT_TRUE(t.activo());
+    MIDI *musica = cargar_midi(biblioteca.back().musica.c_str());
+    ASSERT_NE(musica, nullptr);
+    int inicial = 0;
+    EXPECT_TRUE(recortar_tonada(musica, t, inicial));
+    EXPECT_LT(inicial, t.desde);
+    destroy_midi(musica);
+
+    // A marker after the last note: that section is the song's start.
+    std::vector<long> al_final = cada_compas();
+    al_final.push_back((BEATS + 4) * DIVISION);
+    cargar("end", al_final);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(secciones_de_cancion(indice).size(), al_final.size());
+    seccion_de_practica = int(al_final.size()) - 1;
+    vuelta_de_practica = false;
+    EXPECT_FALSE(tramo_elegido(indice).activo());
+    seccion_de_practica = int(al_final.size()) - 2;
+    EXPECT_TRUE(tramo_elegido(indice).activo());
 }
 
 }  // namespace
