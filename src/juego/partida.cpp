@@ -238,6 +238,8 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
         cuadro_actual = cuadro_inicial;
         tablero.empezar();
     }
+    if (tocado.activo())
+        video_desde(cuadro_inicial);
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
@@ -316,6 +318,7 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
                 tiempo.empezar(tiempo.ritmo, retraso_de_cancion(indice, retraso_de_salida()));
                 cuadro_actual = cuadro_inicial;
                 tablero.empezar();
+                video_desde(cuadro_inicial);
                 break;
             }
             cerrar_fli();
