@@ -18,7 +18,9 @@
 #include "juego/golpes.h"
 #include "juego/pausa.h"
 #include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "juego/tablero.h"
+#include "juego/tramo.h"
 #include "juego/video.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
@@ -145,12 +147,28 @@ void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_fo
 
 namespace {
 
-// One play of song indice, from its start to its end; true when the player
-// asked for it again with the restart key (on the pause, results or
-// game-over screen), at once, with no menu between. A song played again
-// shows its board at once, before its music reaches its first beat, so the
-// key is seen to have acted.
-bool tocar_una_vez(int indice, bool otra_vez)
+// A looped section's pass after the first adds its notes to the bar's and
+// to its section's: those due by now (all of them once it has ended), so a
+// loop left midway counts the notes played so far. How many it added.
+int contar_pasada(const tablero &tablero, barra &barra)
+{
+    int n = 0;
+    for (const golpe &nota : tablero.notas)
+        if (nota.suerte != NOTA_PENDIENTE || nota.cuadro_golpe <= cuadro_actual) {
+            anotar_en_seccion(barra.secciones, nota.cuadro_golpe, -1);
+            ++n;
+        }
+    barra.notas += n;
+    return n;
+}
+
+// One play of song indice, from its start (or the start of the stretch t)
+// to its end; true when the player asked for it again with the restart key
+// (on the pause, results or game-over screen), at once, with no menu
+// between, or for a practice from the pause screen, which t then holds. A
+// song played again shows its board at once, before its music reaches its
+// first beat, so the key is seen to have acted.
+bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
 {
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
@@ -163,8 +181,25 @@ bool tocar_una_vez(int indice, bool otra_vez)
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
+    int ultimo = 0;
+    for (const golpe &nota : tablero.notas)
+        ultimo = std::max(ultimo, nota.cuadro_golpe);
+    // The stretch is cut from the tune before its tempo is scaled; a song
+    // of its own recordings seeks its stream to it.
     const cancion *s = cancion_de(indice);
     const bool grabada = s && !s->grabaciones.empty();
+    tramo tocado = t;
+    int cuadro_inicial = 0;
+    if (grabada) {
+        tocado.vuelta = false;
+        cuadro_inicial = inicio_de_grabacion(tocado, s->cuadros_de_beat);
+    } else if (tocado.activo() && !recortar_tonada(tablero.cancion, tocado, cuadro_inicial)) {
+        tocado = tramo{0, 0, false, "", t.practica};
+    }
+    notas_del_tramo(tablero.notas, tocado, cuadro_inicial);
+    tablero.total = tablero.cargadas = int(tablero.notas.size());
+    const std::vector<golpe> notas_de_pasada = tablero.notas;
+    const bool en_bucle = tocado.activo() && tocado.vuelta;
     // A tune is slowed by its tempo, a song's own recordings by their stream (below).
     if (practica != PRACTICA_PLENA && !grabada && !escalar_tempo(tablero.cancion, practica)) {
         practica = PRACTICA_PLENA;
@@ -176,6 +211,8 @@ bool tocar_una_vez(int indice, bool otra_vez)
     barra.notas = tablero.total;
     barra.sin_fallar = sin_fallar();
     barra.practica = practica;
+    barra.practicando = practica != PRACTICA_PLENA || tocado.activo() || tocado.practica;
+    barra.seccion = tocado.nombre;
     tablero.caida = velocidad_de_caida();
     barra.colas = tablero.colas;
     barra.secciones = secciones_para_jugar(tablero);
@@ -190,13 +227,21 @@ bool tocar_una_vez(int indice, bool otra_vez)
     if (grabada) {
         std::string error;
         audio.estirar(practica);
-        sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
-        if (sonando)
+        sonando = audio.abrir(s->grabaciones, s->principal, error);
+        if (sonando && cuadro_inicial > 0)
+            audio.buscar(double(cuadro_inicial) / TICKS_POR_SEGUNDO);
+        sonando = sonando && audio.empezar();
+        if (sonando) {
             tiempo.empezar_con_audio(audio, retraso_de_cancion(indice, retraso_de_salida()),
                                      s->cuadros_de_beat);
+            tiempo.cuadro_de_partida = cuadro_actual = cuadro_inicial;
+        }
     } else {
+        cuadro_actual = cuadro_inicial;
         tablero.empezar();
     }
+    if (tocado.activo())
+        video_desde(cuadro_inicial);
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
@@ -213,7 +258,17 @@ bool tocar_una_vez(int indice, bool otra_vez)
         // and its timer runs on behind the menus.
         if (sostenido(ESCAPE)) {
             abandonar();
-            return false;
+            if (!en_bucle)
+                return false;
+            // A loop is left with Escape, to the results of its passes: a
+            // pass begun with none of its notes due yet is none.
+            if (barra.pasadas > 1 && contar_pasada(tablero, barra) == 0)
+                --barra.pasadas;
+            for (leer_mandos(); sostenido(ESCAPE); leer_mandos())
+                rest(10);
+            barra.registrar(indice, false);
+            barra.show_ranking();
+            return barra.otra_vez;
         }
         if (gameover) {
             cerrar_fli();
@@ -227,9 +282,13 @@ bool tocar_una_vez(int indice, bool otra_vez)
         } else if (pausa_armada) {
             pausa_armada = false;
             const int respuesta = pausar(tiempo);
+            if (respuesta == PAUSA_PRACTICA) {
+                t = tramo_de_pausa(tablero.secciones, cuadro_actual, vuelta_de_practica, ultimo);
+                t.practica = true;
+            }
             if (respuesta != PAUSA_SEGUIR) {
                 abandonar();
-                return respuesta == PAUSA_OTRA_VEZ;
+                return respuesta != PAUSA_SALIR;
             }
         }
         switch (tiempo.que_hacer()) {
@@ -246,12 +305,29 @@ bool tocar_una_vez(int indice, bool otra_vez)
         }
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
+            if (en_bucle) {
+                // The section again, after its count-in. A note of the pass
+                // neither struck nor escaped by its end was missed.
+                for (const golpe &nota : tablero.notas)
+                    if (nota.suerte == NOTA_PENDIENTE) {
+                        barra.golpes.push_back({nota.cuadro_golpe, 0, true});
+                        barra.miss();
+                    }
+                if (barra.pasadas > 1)
+                    contar_pasada(tablero, barra);
+                ++barra.pasadas;
+                tablero.notas = notas_de_pasada;
+                tiempo.empezar(tiempo.ritmo, retraso_de_cancion(indice, retraso_de_salida()));
+                cuadro_actual = cuadro_inicial;
+                tablero.empezar();
+                video_desde(cuadro_inicial);
+                break;
+            }
             cerrar_fli();
             // Only a song played to its end can set a best; one whose
             // music was refused or missing ended at once, unplayed, and
             // one played without failing or slower was not played by the rules.
-            barra.registrar(indice,
-                            sonando && !barra.sin_fallar && practica == PRACTICA_PLENA);
+            barra.registrar(indice, sonando && !barra.sin_fallar && !barra.practicando);
             barra.show_ranking();
             return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;
@@ -263,8 +339,9 @@ bool tocar_una_vez(int indice, bool otra_vez)
 
 void play_song(int indice)
 {
+    tramo t = tramo_elegido(indice);
     bool otra_vez = false;
     do
-        otra_vez = tocar_una_vez(indice, otra_vez);
+        otra_vez = tocar_una_vez(indice, otra_vez, t);
     while (otra_vez);
 }

@@ -32,6 +32,11 @@ void dibujar_practica();
 // Its words; "" at full speed.
 std::string linea_de_practica();
 
+class barra;
+// The results' line under a practice's speed: its section and, for a loop,
+// its passes ("from the start", "from Chorus", "Chorus, 3 passes").
+std::string linea_de_tramo(const barra &barra);
+
 // The tune's tempo events made 100 / porcentaje times longer, and a tempo
 // event put at its start when it has none there (the 120 beats a minute
 // of a tune without one, scaled). False, with the tune as it was, when a

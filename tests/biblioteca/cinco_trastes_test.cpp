@@ -26,6 +26,7 @@
 #include "juego/golpes.h"
 #include "juego/partida.h"
 #include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
@@ -364,6 +365,61 @@ TEST_F(CincoTrastes, TheGameOverStopsTheRecording)
     ASSERT_GT(s.muestras.size(), callada + FRAMES_POR_SEGUNDO / 4) << "the screen was left at once";
     EXPECT_LE(despues, SILENCIO) << "still sounding " << 1000 * HASTA_CALLAR
                                  << " ms after the game over";
+}
+
+// The song of the first test with an EVENTS track: a section every six
+// beats from beat 10 ("[section one]", "[section two]", ...).
+std::vector<uint8_t> con_secciones()
+{
+    std::vector<uint8_t> b = prueba::midi({{"PART GUITAR", 1, 24, 10, 1, 60}}, "", 150);
+    ++b[11];
+    std::vector<uint8_t> eventos = {0x00, 0xFF, 0x03, 6, 'E', 'V', 'E', 'N', 'T', 'S'};
+    const char *nombres[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string texto = std::string("[section ") + nombres[i] + "]";
+        const uint32_t espera = (i == 0 ? 10 : 6) * 96;
+        eventos.insert(eventos.end(), {uint8_t(0x80 | (espera >> 7)), uint8_t(espera & 0x7F), 0xFF,
+                                       0x01, uint8_t(texto.size())});
+        eventos.insert(eventos.end(), texto.begin(), texto.end());
+    }
+    eventos.insert(eventos.end(), {0x00, 0xFF, 0x2F, 0x00});
+    b.insert(b.end(), {'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(eventos.size())});
+    b.insert(b.end(), eventos.begin(), eventos.end());
+    return b;
+}
+
+TEST_F(CincoTrastes, APracticeFromTheThirdSectionSeeksTheRecordingThere)
+{
+    // The recording is sought a bar before the section: the song ends as
+    // much sooner, every note of the section on is COOL on the heard
+    // stream, the earlier ones are not played, and no best is kept.
+    std::filesystem::create_directories("mine/tune");
+    prueba::escribir("mine/tune/notes.mid", con_secciones());
+    std::ofstream("mine/tune/song.ini") << "[song]\nname = Tune\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/tune/song.ogg", 16 * FRAMES_POR_SEGUNDO, {{0, 4410, 440, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<seccion_chart> &secciones = secciones_de_cancion(CANCIONES_EN_LISTA);
+    ASSERT_EQ(secciones.size(), 4u);
+    EXPECT_EQ(secciones[2].nombre, "Three");
+    std::vector<nota_chart> golpeadas;
+    for (const nota_chart &n : chart)
+        if (n.cuadro_golpe >= secciones[2].cuadro)
+            golpeadas.push_back(n);
+    ASSERT_GE(golpeadas.size(), 4u);
+    seccion_de_practica = 2;
+    const double antes = segundos();
+    tocar(golpeadas, mirar_y_descansar);
+    const double tocada = segundos() - antes;
+    seccion_de_practica = -1;
+    EXPECT_EQ(cools, int(golpeadas.size()));
+    EXPECT_EQ(goods, 0);
+    EXPECT_EQ(misses, 0) << fallados;
+    // Sought to beat 18 of 150 a minute, 7.2 s into the 16 s recording.
+    EXPECT_NEAR(tocada, 16 - 7.2, 1.5);
+    olvidar_mejores();
+    EXPECT_EQ(mejor_precision(CANCIONES_EN_LISTA), SIN_MEJOR);
 }
 
 }  // namespace

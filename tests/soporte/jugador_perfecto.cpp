@@ -32,10 +32,19 @@ void jugador_perfecto::jugar()
     size_t siguiente = 0;
     bool sostenido = false;
     bool sono = false;  // the music reached its first beat
+    int antes = cuadro_actual;
     while (seguir) {
         std::this_thread::sleep_for(200us);
         const int ahora = cuadro_actual;
         sono = sono || midi_pos > 0;
+        // The clock going back is a looped section played again: its
+        // notes are struck again from the first.
+        if (ahora < antes) {
+            siguiente = 0;
+            key[KEY_BACKSPACE] = 0;
+            sostenido = false;
+        }
+        antes = ahora;
         if (siguiente < notas.size()) {
             const nota_chart &n = notas[siguiente];
             // The frets go down as soon as the previous strum is up, ticks
