@@ -255,12 +255,14 @@ TEST_F(HoposEnVentana, AFretHeldFromBeforeTheWindowDoesNotPlayTheHopo)
 // A strummed note five ticks before a HOPO due on tick hopo, the HOPO
 // fretted on its tick, then a strum sent ms after the fret press as the
 // keyboard timed it, while the clock runs on at its own pace, a tick every
-// 25 ms. Whether the strum was judged wrong; medido, the keyboard's time
-// from the fret press to the strum.
+// 25 ms from the HOPO's step, as the game's timer would run it. Whether
+// the strum was judged wrong; medido, the keyboard's time from the fret
+// press to the strum.
 bool HoposEnVentana::rasgueo_tras_hopo(int hopo, int ms, double &medido)
 {
     rasguear(hopo - 5);
     fretear(1, hopo);
+    const auto paso_del_hopo = reloj_de_pared::now();
     const reloj_de_pared::time_point fretado{std::chrono::duration_cast<reloj_de_pared::duration>(
         std::chrono::duration<double>(pulsacion_numero(pulsaciones_hechas() - 1).momento))};
     std::thread pulso([&] {
@@ -268,17 +270,17 @@ bool HoposEnVentana::rasgueo_tras_hopo(int hopo, int ms, double &medido)
         teclado.tecla(XK_BackSpace, true);
     });
     int cuadro = hopo;
-    while (!key[KEY_BACKSPACE] && cuadro < hopo + 40) {
-        std::this_thread::sleep_until(fretado + 25ms * (cuadro + 1 - hopo));
-        if (!key[KEY_BACKSPACE])
-            hasta(++cuadro);
+    bool rasgado = false;
+    while (!rasgado && cuadro < hopo + 40) {
+        std::this_thread::sleep_until(paso_del_hopo + 25ms * (cuadro + 1 - hopo));
+        rasgado = key[KEY_BACKSPACE];
+        hasta(++cuadro);
     }
     pulso.join();
-    if (!esperar([] { return bool(key[KEY_BACKSPACE]); }))
+    if (!rasgado)
         throw std::runtime_error("the strum was not seen");
     const unsigned n = pulsaciones_hechas();
     medido = 1000 * (pulsacion_numero(n - 1).momento - pulsacion_numero(n - 2).momento);
-    hasta(++cuadro);
     tecla(XK_BackSpace, false);
     hasta(cuadro + 3);
     // The strum is judged on the step that saw it, this one or the one before.
