@@ -64,6 +64,14 @@ double momento_de_pulsacion(std::initializer_list<control> controles)
     return -1;
 }
 
+// A press's moment on the song's clock: the step's tick less how long ago
+// the keyboard timed it. A press it did not time is placed on its step's
+// tick, so the two kinds compare on one clock; -1 stays -1.
+double en_el_reloj_de_la_cancion(double momento)
+{
+    return momento < 0 ? -1 : double(cuadro_actual) / TICKS_POR_SEGUNDO - (segundos() - momento);
+}
+
 }  // namespace
 
 int paso_del_tablero(tablero &tablero, bool &armado)
@@ -72,8 +80,9 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     // meanwhile.
     leer_mandos();
     if (tablero.colas || tablero.marcadas) {
-        tablero.momento_traste = momento_de_pulsacion({TRASTE_1, TRASTE_2, TRASTE_3});
-        tablero.momento_rasgueo = momento_de_pulsacion({RASGUEO});
+        tablero.momento_traste =
+            en_el_reloj_de_la_cancion(momento_de_pulsacion({TRASTE_1, TRASTE_2, TRASTE_3}));
+        tablero.momento_rasgueo = en_el_reloj_de_la_cancion(momento_de_pulsacion({RASGUEO}));
     }
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
                         (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);

@@ -36,6 +36,9 @@
 #include "prueba_con_tarjeta.h"
 #include "sonido/salida.h"
 #include "mirada.h"
+#include "texto_en_pantalla.h"
+#include "datos/letras.h"
+#include "juego/tablero.h"
 
 namespace {
 
@@ -124,6 +127,17 @@ void tocar_perfecto(const std::string &carpeta, const std::string &dificultad = 
     const std::string texto((std::istreambuf_iterator<char>(archivo)), {});
     EXPECT_NE(texto.find(s.clave + " = 1000"), std::string::npos) << texto;
     EXPECT_EQ(s.clave.substr(s.clave.find_last_of('-')), "-" + dificultad) << s.clave;
+}
+
+// A buffer of a song's recordings as they are streamed.
+constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
+
+// What the stream holds written ahead of the voice (its looping sample of
+// four buffers), the output's delay and a mixer's period, and the lead's
+// fade over one buffer: the longest a change of the lead may wait to be heard.
+double espera_de_la_principal()
+{
+    return 4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
 }
 
 class CincoTrastes : public prueba_con_tarjeta<> {
@@ -258,12 +272,7 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     auto fuerza = [&](double hercios, double de, double a) {
         return fuerza_de_tono(s, hercios, de + tuberia, a + tuberia);
     };
-    // What the stream holds written ahead of the voice (its looping sample
-    // of four buffers), the output's delay and a mixer's period, and the
-    // lead's fade over one buffer: the longest a change may wait to be heard.
-    constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
-    const double espera =
-        4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
+    const double espera = espera_de_la_principal();
     constexpr double VENTANA = 0.01;
     // The first 10 ms window from `de` on where the lead is (or is not) heard.
     auto cambio = [&](double de, bool sonando, double umbral) {
@@ -420,6 +429,90 @@ TEST_F(CincoTrastes, APracticeFromTheThirdSectionSeeksTheRecordingThere)
     EXPECT_NEAR(tocada, 16 - 7.2, 1.5);
     olvidar_mejores();
     EXPECT_EQ(mejor_precision(CANCIONES_EN_LISTA), SIN_MEJOR);
+}
+
+// The moments (steady-clock seconds) the play loop struck a note and let a
+// tail go, and the bar's tails, at the loop's idle passes.
+std::vector<double> golpes_en, soltadas_en;
+int colas_de_la_barra = 0, colas_tenidas = 0, cools_vistos = 0;
+void mirar_colas_y_descansar(const tablero &tablero, const barra &barra, int resultado)
+{
+    if (barra.cools > cools_vistos)
+        golpes_en.push_back(segundos());
+    cools_vistos = barra.cools;
+    const size_t soltadas =
+        size_t(std::count_if(tablero.notas.begin(), tablero.notas.end(),
+                             [](const golpe &g) { return g.estado_cola == COLA_SOLTADA; }));
+    if (soltadas > soltadas_en.size())
+        soltadas_en.push_back(segundos());
+    colas_de_la_barra = barra.colas;
+    colas_tenidas = barra.colas_tenidas;
+    mirar_y_descansar(tablero, barra, resultado);
+}
+
+// A player who strikes every note of a song of sustains and lets each go
+// half-way: the lead, alone in guitar.ogg, falls silent at each release
+// until the next strike, and sounds again from it; the results show
+// "Sustains held 0/6".
+TEST_F(CincoTrastes, EverySustainLetGoHalfWayIsNoneHeldAndSilencesTheLeadAtEachRelease)
+{
+    constexpr double CANCION_HZ = 440, GUITARRA_HZ = 2500;
+    constexpr long LARGO = 16 * FRAMES_POR_SEGUNDO;
+    // Green, red and yellow of Easy twice, three beats long and four beats
+    // apart from beat 10, at 150 beats a minute: tails of 1.2 s.
+    std::vector<prueba::nota> notas;
+    for (int i = 0; i < 6; ++i)
+        notas.push_back({10.0 + 4 * i, 60 + i % 3, 3});
+    std::filesystem::create_directories("mine/held");
+    prueba::escribir("mine/held/notes.mid", prueba::melodia("PART GUITAR", notas, 150));
+    std::ofstream("mine/held/song.ini") << "[song]\nname = Held\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/held/song.ogg", LARGO, {{0, LARGO, CANCION_HZ, 0.3}}));
+    ASSERT_TRUE(escribir_ogg("mine/held/guitar.ogg", LARGO, {{0, LARGO, GUITARRA_HZ, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(chart.size(), notas.size());
+    std::vector<nota_chart> a_medias = chart;
+    for (nota_chart &n : a_medias) {
+        ASSERT_GT(n.largo, 40) << "no tail of a second";
+        n.largo /= 2;
+    }
+
+    golpes_en.clear();
+    soltadas_en.clear();
+    cools_vistos = 0;
+    const long desde = tarjeta->frames();
+    tocar(a_medias, mirar_colas_y_descansar);
+    const sonido_oido s = tarjeta->desde(desde);
+    EXPECT_EQ(cools, int(chart.size()));
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(colas_de_la_barra, int(chart.size()));
+    EXPECT_EQ(colas_tenidas, 0);
+    // The results screen, left in buffer by the player's Enter.
+    const int lila = makecol(205, 185, 230), blanco = makecol(255, 255, 255);
+    EXPECT_TRUE(muestra_texto(buffer, "Sustains held", letra_texto(), lila));
+    EXPECT_TRUE(muestra_texto(buffer, "0/" + std::to_string(chart.size()), letra_texto(), blanco));
+    ASSERT_EQ(golpes_en.size(), chart.size());
+    ASSERT_EQ(soltadas_en.size(), chart.size());
+
+    const double tuberia = tarjeta->ms_de_tuberia() / 1000, espera = espera_de_la_principal();
+    auto fuerza = [&](double de, double a) {
+        return fuerza_de_tono(s, GUITARRA_HZ, de + tuberia, a + tuberia);
+    };
+    for (size_t i = 0; i < chart.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double golpe = golpes_en[i], suelta = soltadas_en[i];
+        const double siguiente = i + 1 < chart.size() ? golpes_en[i + 1] : suelta + 1.0;
+        ASSERT_GT(suelta - golpe, espera) << "released too soon to be heard";
+        const double sonando = fuerza(golpe + espera, suelta);
+        const double callada = fuerza(suelta + espera, siguiente);
+        std::printf("sustain %zu: the lead %.1f while held, %.1f from %.0f ms after its release "
+                    "to the next strike\n",
+                    i, sonando, callada, 1000 * espera);
+        EXPECT_GT(sonando, 500.0);
+        EXPECT_LT(callada, sonando / 50);
+    }
 }
 
 }  // namespace

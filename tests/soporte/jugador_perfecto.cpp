@@ -45,21 +45,21 @@ void jugador_perfecto::jugar()
             sostenido = false;
         }
         antes = ahora;
+        // The frets go down as soon as the previous strum is up, ticks
+        // before the strum: a step that samples the keys while they change
+        // must not see the strum with the previous note's frets. The tails
+        // of the notes struck before stay held to their end (a tail
+        // outlasts a few notes of other lanes at most), the last one's too.
+        int trastes = siguiente < notas.size() ? notas[siguiente].trastes : 0;
+        for (size_t k = siguiente > COLAS_A_LA_VEZ ? siguiente - COLAS_A_LA_VEZ : 0; k < siguiente;
+             ++k)
+            if (notas[k].largo && ahora < notas[k].cuadro_golpe + notas[k].largo)
+                trastes |= notas[k].cola;
+        key[KEY_Q] = trastes & 1;
+        key[KEY_W] = (trastes & 2) != 0;
+        key[KEY_E] = (trastes & 4) != 0;
         if (siguiente < notas.size()) {
             const nota_chart &n = notas[siguiente];
-            // The frets go down as soon as the previous strum is up, ticks
-            // before the strum: a step that samples the keys while they
-            // change must not see the strum with the previous note's frets.
-            // The tails of the notes struck before stay held to their end
-            // (a tail outlasts a few notes of other lanes at most).
-            int trastes = n.trastes;
-            for (size_t k = siguiente > COLAS_A_LA_VEZ ? siguiente - COLAS_A_LA_VEZ : 0;
-                 k < siguiente; ++k)
-                if (notas[k].largo && ahora < notas[k].cuadro_golpe + notas[k].largo)
-                    trastes |= notas[k].cola;
-            key[KEY_Q] = trastes & 1;
-            key[KEY_W] = (trastes & 2) != 0;
-            key[KEY_E] = (trastes & 4) != 0;
             if (!sostenido && ahora >= n.cuadro_golpe - 1) {
                 key[KEY_BACKSPACE] = 1;
                 sostenido = true;
