@@ -1,0 +1,208 @@
+// On the game's own output, what the player causes is heard at once: the
+// lead of a song's Ogg audio falls silent within 25 ms of the miss that
+// silences it and is back within 25 ms of the strike that brings it back,
+// and the calibration's clicks are heard as evenly as the MIDI player plays
+// them. Each change is found in what the paced card played and timed by the
+// output's own line, the moment a card would play that frame of the
+// output's: the card's file plugin and pipe hold back sound (by a varying
+// amount, tarjeta_pautada.h) that a card would not.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comun/segundos.h"
+#include "ogg_prueba.h"
+#include "oido.h"
+#include "prueba_con_tarjeta.h"
+#include "sonido/audio_ogg.h"
+#include "sonido/metronomo.h"
+#include "sonido/salida_propia.h"
+#include "sonido/sintetizador.h"
+
+namespace {
+
+constexpr long SEGUNDO = FRAMES_POR_SEGUNDO;
+// What the player causes, heard within this long of the moment the game
+// decides it: the output's queue (8.7 ms) and the lead's fade (4 ms) leave
+// room for an output thread woken late on a busy machine.
+constexpr double INMEDIATO_MS = 25;
+// The clicks' intervals, spread (standard deviation) at most.
+constexpr double DISPERSION_MS = 0.5;
+// The machine is shared: a run disturbed by others (the output starved),
+// is played again, up to three times.
+constexpr int INTENTOS = 3;
+
+class Inmediato : public prueba_con_tarjeta<> {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("TRASTES_SALIDA", "propia", 1);
+        // Two pages of pipe for the card: with one, writes of the output's
+        // whole buffer leave it short whenever the writer wakes late.
+        setenv("TRASTES_BUFFER", "4x512", 1);
+        instalar(TRASTES_DATA_DIR "/patches.dat");
+    }
+    void SetUp() override
+    {
+        prueba_con_tarjeta<>::SetUp();
+        ASSERT_TRUE(salida_propia_activa()) << "the game's own output did not start";
+    }
+
+    // Polls what the card has played since `desde` until `listo` says so,
+    // for at most `limite` seconds.
+    static sonido_oido esperar(long desde, const std::function<bool(const sonido_oido &)> &listo,
+                               double limite = 3)
+    {
+        const double hasta = segundos() + limite;
+        sonido_oido s = tarjeta->desde(desde);
+        while (!listo(s) && segundos() < hasta) {
+            rest(5);
+            s = tarjeta->desde(desde);
+        }
+        return s;
+    }
+};
+
+// The loudest sample of each millisecond the card played, 0 where it
+// filled in silence the output never wrote.
+constexpr long MILISEGUNDO = SEGUNDO / 1000;
+
+// The moment (on the output's line) from which, after `desde`, every
+// millisecond for 20 is quiet (`sonando` false: below a tenth of `nivel`)
+// or loud (true: above half of it); -1 when none.
+double cambio_oido(const sonido_oido &s, double desde, bool sonando, int nivel)
+{
+    constexpr int SEGUIDOS = 20;
+    int seguidos = 0;
+    double primero = -1;
+    for (size_t i = 0; i + MILISEGUNDO <= s.muestras.size(); i += MILISEGUNDO) {
+        const long del_juego = s.frame_del_juego(i);
+        if (del_juego < 0)
+            continue;  // filled by the card
+        const double momento = momento_del_frame(del_juego);
+        if (momento < desde)
+            continue;
+        int pico = 0;
+        for (size_t k = i; k < i + MILISEGUNDO; ++k)
+            pico = std::max(pico, std::abs(int(s.muestras[k])));
+        const bool es = sonando ? pico * 2 > nivel : pico * 10 < nivel;
+        if (!es) {
+            seguidos = 0;
+            continue;
+        }
+        if (seguidos++ == 0)
+            primero = momento;
+        if (seguidos == SEGUIDOS)
+            return primero;
+    }
+    return -1;
+}
+
+// The lead alone in guitar.ogg, a steady tone, beside a silent song.ogg:
+// silenced as a miss silences it, then brought back as a strike does.
+TEST_F(Inmediato, TheLeadFallsSilentAndComesBackWithinAnOutputQueue)
+{
+    const std::string cancion = ::testing::TempDir() + "inmediato-song.ogg";
+    const std::string guitarra = ::testing::TempDir() + "inmediato-guitar.ogg";
+    constexpr long LARGO = 8 * SEGUNDO;
+    constexpr double AMPLITUD = 0.3;
+    ASSERT_TRUE(escribir_ogg(cancion, LARGO, {}));
+    ASSERT_TRUE(escribir_ogg(guitarra, LARGO, {{0, LARGO, 1000, AMPLITUD}}));
+    const int nivel = int(AMPLITUD * 32767 / 2);  // at most, through the library's mixer
+    double calla = 1e9, vuelve = 1e9;
+    for (int intento = 0; intento < INTENTOS; ++intento) {
+        audio_ogg audio;
+        std::string error;
+        ASSERT_TRUE(audio.abrir({cancion, guitarra}, 1, error)) << error;
+        const long vaciados = vaciados_de_la_salida();
+        const long desde = tarjeta->frames();
+        ASSERT_TRUE(audio.empezar());
+        // The lead heard for a fifth of a second first: its own level.
+        sonido_oido s = esperar(desde, [&](const sonido_oido &o) {
+            return cambio_oido(o, 0, true, nivel / 4) >= 0 &&
+                   o.muestras.size() > size_t(SEGUNDO / 2);
+        });
+        int pico = 0;
+        for (int16_t m : s.muestras)
+            pico = std::max(pico, std::abs(int(m)));
+        ASSERT_GT(pico, nivel / 4) << "the lead is not heard";
+        const double fallo = segundos();
+        audio.callar_principal(true);
+        s = esperar(desde, [&](const sonido_oido &o) { return cambio_oido(o, fallo, false, pico) >= 0; });
+        const double callado = cambio_oido(s, fallo, false, pico);
+        const double golpe = segundos();
+        audio.callar_principal(false);
+        s = esperar(desde, [&](const sonido_oido &o) { return cambio_oido(o, golpe, true, pico) >= 0; });
+        const double de_vuelta = cambio_oido(s, golpe, true, pico);
+        audio.parar();
+        ASSERT_GE(callado, 0) << "the lead never fell silent";
+        ASSERT_GE(de_vuelta, 0) << "the lead never came back";
+        calla = 1000 * (callado - fallo);
+        vuelve = 1000 * (de_vuelta - golpe);
+        const long vaciados_ahora = vaciados_de_la_salida() - vaciados;
+        std::printf("silent %.1f ms after the miss, back %.1f ms after the strike; output queue "
+                    "%.1f ms, %ld underruns, %ld frames filled by the card; load %.1f\n",
+                    calla, vuelve, retraso_propio_ms(), vaciados_ahora, s.rellenos, carga());
+        if ((calla <= INMEDIATO_MS && vuelve <= INMEDIATO_MS) || vaciados_ahora == 0)
+            break;
+    }
+    EXPECT_GE(calla, 0.0);
+    EXPECT_LE(calla, INMEDIATO_MS);
+    EXPECT_GE(vuelve, 0.0);
+    EXPECT_LE(vuelve, INMEDIATO_MS);
+}
+
+// The calibration's 16 clicks, 600 ms apart as the MIDI player plays them:
+// heard, each onset timed by the output frame it is on, as evenly apart.
+TEST_F(Inmediato, TheCalibrationClicksAreHeardAsEvenlyAsThePlayerPlaysThem)
+{
+    ASSERT_TRUE(sintetizador_propio()) << "FluidSynth has no SoundFont";
+    std::vector<double> intervalos;
+    double dispersion = 1e9;
+    for (int intento = 0; intento < INTENTOS; ++intento) {
+        const long vaciados = vaciados_de_la_salida();
+        const long desde = tarjeta->frames();
+        const std::vector<double> tocados = tocar_metronomo();
+        const sonido_oido s = esperar(desde, [&](const sonido_oido &o) {
+            return !tocados.empty() &&
+                   o.tiempo_de(o.muestras.size()) > tocados.back() + 0.3;
+        });
+        ASSERT_EQ(tocados.size(), size_t(METRONOMO_CLICKS));
+        const std::vector<double> oidos = afinar_arranques(s, arranques(s, 0));
+        // Each onset on the output's line, by the output frame it is on.
+        std::vector<double> en_la_linea;
+        for (double t : oidos) {
+            const long del_juego = s.frame_del_juego(size_t(std::lround((t - s.inicio) * SEGUNDO)));
+            if (del_juego >= 0)
+                en_la_linea.push_back(momento_del_frame(del_juego));
+        }
+        ASSERT_EQ(en_la_linea.size(), tocados.size()) << "clicks heard, of those played";
+        intervalos.clear();
+        double media = 0;
+        for (size_t i = 0; i + 1 < en_la_linea.size(); ++i) {
+            intervalos.push_back(1000 * (en_la_linea[i + 1] - en_la_linea[i]));
+            media += intervalos.back() / double(en_la_linea.size() - 1);
+        }
+        double varianza = 0;
+        for (double d : intervalos)
+            varianza += (d - media) * (d - media) / double(intervalos.size());
+        dispersion = std::sqrt(varianza);
+        const auto [menor, mayor] = std::minmax_element(intervalos.begin(), intervalos.end());
+        const long vaciados_ahora = vaciados_de_la_salida() - vaciados;
+        std::printf("clicks' intervals %.2f ms, spread %.2f ms (%.2f to %.2f); %ld underruns; "
+                    "load %.1f\n",
+                    media, dispersion, *menor, *mayor, vaciados_ahora, carga());
+        if (dispersion <= DISPERSION_MS || vaciados_ahora == 0)
+            break;
+    }
+    EXPECT_LE(dispersion, DISPERSION_MS);
+}
+
+}  // namespace
