@@ -64,8 +64,9 @@ void audio_ogg::llenar_principal()
     }
 }
 
-// Both voices from their first frame, with no block of the output's mixed
-// between the two starts.
+// Both voices from their first frame, put there together with no block of
+// the output's mixed between the two (filling a stream's buffers has
+// already set its voice going again).
 void audio_ogg::arrancar_voces()
 {
     const auto quieta = mezcla_detenida();

@@ -159,6 +159,49 @@ TEST_F(Inmediato, TheLeadFallsSilentAndComesBackWithinAnOutputQueue)
     EXPECT_LE(vuelve, INMEDIATO_MS);
 }
 
+// The lead's stream and the song's start on one frame and stay together:
+// a tone of each file, half a second apart in the files, is heard half a
+// second apart on the output's frames (a block between the two starts
+// would put them 2.9 ms out), and again after a pause.
+TEST_F(Inmediato, TheLeadAndTheSongAreHeardTogether)
+{
+    const std::string cancion = ::testing::TempDir() + "juntos-song.ogg";
+    const std::string guitarra = ::testing::TempDir() + "juntos-guitar.ogg";
+    constexpr long TONO = SEGUNDO / 20, LARGO = 3 * SEGUNDO;
+    const std::vector<long> de_la_cancion = {SEGUNDO / 2, 2 * SEGUNDO},
+                            de_la_guitarra = {SEGUNDO, 5 * SEGUNDO / 2};
+    ASSERT_TRUE(escribir_ogg(cancion, LARGO,
+                             {{de_la_cancion[0], TONO, 700, 0.5}, {de_la_cancion[1], TONO, 700, 0.5}}));
+    ASSERT_TRUE(escribir_ogg(guitarra, LARGO,
+                             {{de_la_guitarra[0], TONO, 900, 0.5}, {de_la_guitarra[1], TONO, 900, 0.5}}));
+    audio_ogg audio;
+    std::string error;
+    ASSERT_TRUE(audio.abrir({cancion, guitarra}, 1, error)) << error;
+    const long desde = tarjeta->frames();
+    ASSERT_TRUE(audio.empezar());
+    // Paused between the second tone and the third.
+    sonido_oido s = esperar(desde, [&](const sonido_oido &o) { return arranques(o, 0).size() >= 2; });
+    audio.pausar();
+    rest(300);
+    audio.reanudar();
+    s = esperar(desde, [&](const sonido_oido &o) { return arranques(o, 0).size() >= 4; }, 5);
+    audio.parar();
+    const std::vector<double> oidos = afinar_arranques(s, arranques(s, 0));
+    ASSERT_EQ(oidos.size(), 4u) << "tones heard, of those played";
+    std::vector<long> frames;
+    for (double t : oidos)
+        frames.push_back(s.frame_del_juego(size_t(std::lround((t - s.inicio) * SEGUNDO))));
+    std::printf("tones on the output's frames %ld, %ld, %ld, %ld\n", frames[0], frames[1],
+                frames[2], frames[3]);
+    for (size_t i = 0; i < 4; i += 2) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(frames[i], 0);
+        EXPECT_NEAR(frames[i + 1] - frames[i], de_la_guitarra[i / 2] - de_la_cancion[i / 2],
+                    SEGUNDO / 1000)
+            << "the lead's tone after the song's, in output frames";
+    }
+}
+
 // The calibration's 16 clicks, 600 ms apart as the MIDI player plays them:
 // heard, each onset timed by the output frame it is on, as evenly apart.
 TEST_F(Inmediato, TheCalibrationClicksAreHeardAsEvenlyAsThePlayerPlaysThem)
