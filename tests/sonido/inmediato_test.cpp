@@ -44,8 +44,9 @@ protected:
     static void SetUpTestSuite()
     {
         setenv("TRASTES_SALIDA", "propia", 1);
-        // Two pages of pipe for the card: with one, writes of the output's
-        // whole buffer leave it short whenever the writer wakes late.
+        // Two pages of pipe for the card, as trastes-medir-salida gives it:
+        // with the one the output's buffer gives it, writes of a buffer at
+        // a time leave it short whenever the writer wakes late.
         setenv("TRASTES_BUFFER", "4x512", 1);
         instalar(TRASTES_DATA_DIR "/patches.dat");
     }
