@@ -35,9 +35,14 @@ constexpr long SEGUNDO = FRAMES_POR_SEGUNDO;
 constexpr double INMEDIATO_MS = 25;
 // The clicks' intervals, spread (standard deviation) at most.
 constexpr double DISPERSION_MS = 0.5;
-// The machine is shared: a run disturbed by others (the output starved),
-// is played again, up to three times.
+// The machine is shared: a run disturbed by others is played again, up to
+// three times. Disturbed, the output starved the device, or its thread woke
+// so late that the line of the device's clock moved: a card heard a gap.
 constexpr int INTENTOS = 3;
+bool estorbada(long vaciados, double linea_movida_ms)
+{
+    return vaciados > 0 || std::fabs(linea_movida_ms) > 0.5;
+}
 
 class Inmediato : public prueba_con_tarjeta<> {
 protected:
@@ -125,6 +130,7 @@ TEST_F(Inmediato, TheLeadFallsSilentAndComesBackWithinAnOutputQueue)
         const long vaciados = vaciados_de_la_salida();
         const long desde = tarjeta->frames();
         ASSERT_TRUE(audio.empezar());
+        const double linea = momento_del_frame(0);
         // The lead heard for a fifth of a second first: its own level.
         sonido_oido s = esperar(desde, [&](const sonido_oido &o) {
             return cambio_oido(o, 0, true, nivel / 4) >= 0 &&
@@ -148,10 +154,12 @@ TEST_F(Inmediato, TheLeadFallsSilentAndComesBackWithinAnOutputQueue)
         calla = 1000 * (callado - fallo);
         vuelve = 1000 * (de_vuelta - golpe);
         const long vaciados_ahora = vaciados_de_la_salida() - vaciados;
+        const double movida = 1000 * (momento_del_frame(0) - linea);
         std::printf("silent %.1f ms after the miss, back %.1f ms after the strike; output queue "
-                    "%.1f ms, %ld underruns, %ld frames filled by the card; load %.1f\n",
-                    calla, vuelve, retraso_propio_ms(), vaciados_ahora, s.rellenos, carga());
-        if ((calla <= INMEDIATO_MS && vuelve <= INMEDIATO_MS) || vaciados_ahora == 0)
+                    "%.1f ms, %ld underruns, line moved %.1f ms, %ld frames filled by the card; "
+                    "load %.1f\n",
+                    calla, vuelve, retraso_propio_ms(), vaciados_ahora, movida, s.rellenos, carga());
+        if ((calla <= INMEDIATO_MS && vuelve <= INMEDIATO_MS) || !estorbada(vaciados_ahora, movida))
             break;
     }
     EXPECT_GE(calla, 0.0);
@@ -212,6 +220,7 @@ TEST_F(Inmediato, TheCalibrationClicksAreHeardAsEvenlyAsThePlayerPlaysThem)
     double dispersion = 1e9;
     for (int intento = 0; intento < INTENTOS; ++intento) {
         const long vaciados = vaciados_de_la_salida();
+        const double linea = momento_del_frame(0);
         const long desde = tarjeta->frames();
         const std::vector<double> tocados = tocar_metronomo();
         const sonido_oido s = esperar(desde, [&](const sonido_oido &o) {
@@ -227,6 +236,11 @@ TEST_F(Inmediato, TheCalibrationClicksAreHeardAsEvenlyAsThePlayerPlaysThem)
             if (del_juego >= 0)
                 en_la_linea.push_back(momento_del_frame(del_juego));
         }
+        const long vaciados_ahora = vaciados_de_la_salida() - vaciados;
+        const double movida = 1000 * (momento_del_frame(0) - linea);
+        if (en_la_linea.size() != tocados.size() && estorbada(vaciados_ahora, movida) &&
+            intento + 1 < INTENTOS)
+            continue;
         ASSERT_EQ(en_la_linea.size(), tocados.size()) << "clicks heard, of those played";
         intervalos.clear();
         double media = 0;
@@ -239,11 +253,10 @@ TEST_F(Inmediato, TheCalibrationClicksAreHeardAsEvenlyAsThePlayerPlaysThem)
             varianza += (d - media) * (d - media) / double(intervalos.size());
         dispersion = std::sqrt(varianza);
         const auto [menor, mayor] = std::minmax_element(intervalos.begin(), intervalos.end());
-        const long vaciados_ahora = vaciados_de_la_salida() - vaciados;
-        std::printf("clicks' intervals %.2f ms, spread %.2f ms (%.2f to %.2f); %ld underruns; "
-                    "load %.1f\n",
-                    media, dispersion, *menor, *mayor, vaciados_ahora, carga());
-        if (dispersion <= DISPERSION_MS || vaciados_ahora == 0)
+        std::printf("clicks' intervals %.2f ms, spread %.2f ms (%.2f to %.2f); %ld underruns, "
+                    "line moved %.1f ms; load %.1f\n",
+                    media, dispersion, *menor, *mayor, vaciados_ahora, movida, carga());
+        if (dispersion <= DISPERSION_MS || !estorbada(vaciados_ahora, movida))
             break;
     }
     EXPECT_LE(dispersion, DISPERSION_MS);
