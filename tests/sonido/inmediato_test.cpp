@@ -52,7 +52,7 @@ protected:
         // Two pages of pipe for the card, as trastes-medir-salida gives it:
         // with the one the output's buffer gives it, writes of a buffer at
         // a time leave it short whenever the writer wakes late.
-        setenv("TRASTES_BUFFER", "4x512", 1);
+        setenv("TRASTES_BUFFER", "4x256", 1);
         instalar(TRASTES_DATA_DIR "/patches.dat");
     }
     void SetUp() override
@@ -76,8 +76,7 @@ protected:
     }
 };
 
-// The loudest sample of each millisecond the card played, 0 where it
-// filled in silence the output never wrote.
+// The card's frames are looked at a millisecond at a time.
 constexpr long MILISEGUNDO = SEGUNDO / 1000;
 
 // The moment (on the output's line) from which, after `desde`, every
