@@ -162,6 +162,7 @@ bool audio_ogg::empezar(int volumen)
     // The voice starts at once on a silent sample; held still until the
     // first buffers hold the song, its position counts the song's frames.
     voice_stop(corriente->voice);
+    empezar_principal(volumen);
     largo_de_muestra = long(corriente->samp->len);
     vueltas = 0;
     posicion_previa = 0;
@@ -191,8 +192,8 @@ bool audio_ogg::empezar(int volumen)
         llenar(buffer);
         free_audio_stream_buffer(corriente);
     }
-    voice_set_position(corriente->voice, 0);
-    voice_start(corriente->voice);
+    llenar_principal();
+    arrancar_voces();
     seguir = true;
     hilo = std::thread(&audio_ogg::bombear, this);
     return true;
@@ -203,6 +204,7 @@ void audio_ogg::parar()
     seguir = false;
     if (hilo.joinable())
         hilo.join();
+    parar_principal();
     if (corriente) {
         stop_audio_stream(corriente);
         corriente = nullptr;
@@ -254,7 +256,9 @@ void audio_ogg::callar(void *buffer)
 void audio_ogg::llenar(void *buffer)
 {
     colocar(buffer);
-    if (en_pausa)
+    const bool callado = en_pausa;
+    anotar_principal(callado);
+    if (callado)
         return callar(buffer);
     std::fill(mezcla.begin(), mezcla.end(), 0.0f);
     if (estirado)
@@ -262,6 +266,8 @@ void audio_ogg::llenar(void *buffer)
     const float ganancia = principal_callado ? 0.0f : 1.0f;
     long largo = 0;
     for (size_t i = 0; i < archivos.size(); ++i) {
+        if (int(i) == principal && corriente_principal)
+            continue;  // in its own stream
         // The lead fades over one buffer, so that silencing it never clicks.
         float g = 1.0f;
         if (int(i) == principal)
@@ -318,17 +324,22 @@ long audio_ogg::mezclar_estirado()
 // The mix of the buffer's `largo` frames of the song into the voice's samples.
 void audio_ogg::entregar(void *buffer, long largo)
 {
-    uint16_t *muestras = static_cast<uint16_t *>(buffer);
-    for (size_t s = 0; s < mezcla.size(); ++s) {
-        const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
-        muestras[s] = uint16_t(CERO_SIN_SIGNO + std::lround(v * 32767.0f));
-    }
+    a_muestras(mezcla, buffer);
     if (largo < FRAMES_POR_BUFFER && frames_acabado < 0) {
         frames_acabado = frames_escritos + largo;
         contenido_acabado = frames_de_contenido + largo;
     }
     frames_escritos += FRAMES_POR_BUFFER;
     frames_de_contenido += FRAMES_POR_BUFFER;
+}
+
+void audio_ogg::a_muestras(const std::vector<float> &mezcla, void *buffer)
+{
+    uint16_t *muestras = static_cast<uint16_t *>(buffer);
+    for (size_t s = 0; s < mezcla.size(); ++s) {
+        const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
+        muestras[s] = uint16_t(CERO_SIN_SIGNO + std::lround(v * 32767.0f));
+    }
 }
 
 void audio_ogg::observar()
@@ -376,6 +387,7 @@ void audio_ogg::bombear()
             llenar(buffer);
             free_audio_stream_buffer(corriente);
         }
+        llenar_principal();
         std::this_thread::sleep_for(DESVELO_DEL_BOMBEO);
     }
 }

@@ -85,8 +85,9 @@ public:
     // The song's sound stops and goes on where it stopped (audio_ogg.cpp).
     void pausar();
     void reanudar();
-    // Silences the lead from the next buffer on, or brings it back.
-    void callar_principal(bool callado) { principal_callado = callado; }
+    // Silences the lead from the next buffer on, or brings it back; on the
+    // game's own output, from its next block on (audio_ogg_principal.cpp).
+    void callar_principal(bool callado);
 
     int frecuencia() const { return frecuencia_; }
     // Frames the voice's position runs ahead of the output's delay (salida.h).
@@ -116,6 +117,22 @@ private:
     void callar(void *buffer);
     void colocar(void *buffer);
     void observar();
+    // Each buffer's samples from the float mix, clamped.
+    static void a_muestras(const std::vector<float> &mezcla, void *buffer);
+
+    // On the game's own output the lead plays in a stream of its own,
+    // started on the song's frame and silenced by its voice's volume, so
+    // that a miss is heard within an output block, not behind the buffers
+    // already written (audio_ogg_principal.cpp).
+    void empezar_principal(int volumen);
+    void anotar_principal(bool en_silencio);
+    void llenar_principal();
+    void arrancar_voces();
+    void parar_principal();
+    AUDIOSTREAM *corriente_principal = nullptr;
+    int volumen_principal = VOLUMEN_PLENO;
+    std::deque<bool> principal_pendiente;  // per buffer of the song's stream: a pause's silence
+    std::vector<float> mezcla_principal;
 
     std::vector<std::unique_ptr<archivo_ogg>> archivos;
     int principal = -1;
