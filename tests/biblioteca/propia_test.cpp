@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "allegro_prueba.h"
+#include "pantalla_de_prueba.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/mejores_por_cancion.h"
 #include "carpeta_del_juego.h"
@@ -36,13 +36,7 @@ void abrir_ventana()
     static bool abierta = false;
     if (abierta)
         return;
-    ASSERT_EQ(allegro_de_prueba(), 0);
-    set_color_depth(32);
-    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
-    buffer = create_bitmap(640, 480);
-    install_timer();
-    install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
-    set_trans_blender(255, 255, 255, 128);
+    ASSERT_NO_FATAL_FAILURE(abrir_ventana_de_juego());
     abierta = true;
 }
 

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <thread>
 
-#include "allegro_prueba.h"
+#include "pantalla_de_prueba.h"
 #include "biblioteca/biblioteca.h"
 #include "biblioteca/mejores_por_cancion.h"
 #include "carpeta_del_juego.h"
@@ -124,13 +124,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(juego.lista);
-        ASSERT_EQ(allegro_de_prueba(), 0);
-        set_color_depth(32);
-        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
-        buffer = create_bitmap(640, 480);
-        install_timer();
-        install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
-        set_trans_blender(255, 255, 255, 128);
+        ASSERT_NO_FATAL_FAILURE(abrir_ventana_de_juego());
         std::filesystem::create_symlink(TRASTES_DATA_DIR "/patches.dat", "patches.dat");
         cargar("mine", cada_compas());
         if (HasFatalFailure())
