@@ -26,8 +26,15 @@
 #include "juego/pausa.h"
 #include "oido.h"
 #include "sonido/salida.h"
+#include "ventana.h"
 
 namespace {
+
+// Started before the library's window opens (the play tests' environment
+// opens it when the tests start), so the window and the keys sent to it are
+// on this server: on a display shared with tests run beside it, a window of
+// theirs under the pointer took the keys.
+e2e::servidor_x servidor;
 
 constexpr int BEATS = 16;          // one note a beat at 120 beats a minute: 8 s
 constexpr int AUDIBLE = 256;       // a note, not a rounding of silence
@@ -84,9 +91,12 @@ struct partida {
     }
     ~partida()
     {
-        // However the test went, the song must end: Escape, then wait.
-        if (!terminada)
+        // However the test went, the song must end: Escape, which leaves a
+        // song, a pause and the results alike, until it has.
+        for (int i = 0; i < 20 && !terminada; ++i) {
             tecla("Escape");
+            esperar([this] { return terminada.load(); }, 1000);
+        }
         hilo.join();
     }
 };
