@@ -163,6 +163,7 @@ bool tocar_una_vez(int indice, bool otra_vez)
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
+    preparar_decorado(indice, tablero.secciones);
     if (practica != PRACTICA_PLENA && !escalar_tempo(tablero.cancion, practica)) {
         practica = PRACTICA_PLENA;
         tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice, retraso_de_salida()));
