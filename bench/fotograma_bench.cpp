@@ -240,6 +240,23 @@ void AbrirVideo(benchmark::State &state)
 }
 BENCHMARK(AbrirVideo)->Arg(0)->Arg(1);
 
+// The same at a cue whose animation was prepared long enough before it
+// (preparar_fli: a cue's comes a whole cue earlier), as the play loop has it.
+void AbrirVideoPreparado(benchmark::State &state)
+{
+    const char *archivo = ARCHIVOS_DE_ANIMACION[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        preparar_fli(archivo);
+        usleep(20000);
+        state.ResumeTiming();
+        abrir_fli(archivo);
+        benchmark::ClobberMemory();
+    }
+    cerrar_fli();
+}
+BENCHMARK(AbrirVideoPreparado)->Arg(0)->Arg(1)->Iterations(50);
+
 // Each frame of animation range(0) in turn, looping, drawn in its colours.
 void VideoDe(benchmark::State &state)
 {
