@@ -69,9 +69,17 @@ check: data
 # are left out there: they are sanitized already.
 SANITIZE_BUILD := build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
+ASAN_BASE      := detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0
+UBSAN_BASE     := print_stacktrace=1:halt_on_error=1
+SANITIZE_ENV   := ASAN_OPTIONS=$(ASAN_BASE) \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+	UBSAN_OPTIONS=$(UBSAN_BASE)
+# A report from a test that passed when run again still fails the run: the
+# address and leak checkers write theirs to files, one per process (a
+# child's included); the undefined-behaviour checker, which beside them
+# writes only to the error stream, is found in ctest's log of every attempt.
+SANITIZE_REPORTS := $(CURDIR)/$(SANITIZE_BUILD)/informes
+SANITIZE_LOGS    := ASAN_OPTIONS=$(ASAN_BASE):log_path=$(SANITIZE_REPORTS)/asan
 
 $(SANITIZE_BUILD)/CMakeCache.txt: | test-packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRASTES_FUZZ=OFF \
@@ -86,11 +94,20 @@ sanitize-build: test-packages $(SANITIZE_BUILD)/CMakeCache.txt
 # the sanitizers slow several times over; under them the soak plays in real
 # time instead, and those tiers run in `make test`, as does the build tier,
 # whose trees are built by the plain compiler. Every end-to-end test runs,
-# the one that also listens to the game included.
+# the one that also listens to the game included; they play in real windows
+# against the wall clock, so one that fails is run again as in `make test`.
 sanitize: sanitize-build
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+	rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(SANITIZE_LOGS) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		sh -c "ctest --output-on-failure -j $(JOBS) -LE '$(REAL_TIERS)|build' && \
-		ctest --output-on-failure -j $(REAL_JOBS) -L e2e"
+		ctest --output-on-failure -j $(REAL_JOBS) -L e2e --repeat until-pass:3"; \
+	estado=$$?; \
+	if [ -n "$$(ls -A $(SANITIZE_REPORTS))" ]; then \
+		echo "The sanitizers reported:"; cat $(SANITIZE_REPORTS)/*; exit 1; \
+	fi; \
+	if grep -n -B2 -A8 "runtime error:" $(SANITIZE_BUILD)/Testing/Temporary/LastTest*.log; then \
+		echo "The sanitizers reported undefined behaviour (above)"; exit 1; \
+	fi; exit $$estado
 
 # Each fuzz target for FUZZ_SECONDS seconds from its seeds in fuzz/semillas/,
 # under a display: the targets that play music need the library's timer.

@@ -4,7 +4,9 @@
 # packs, package fretsonfire-songs-muldjord) and a MIDI song of the game's,
 # each struck by the scripted perfect player (bench/medir_juego.cpp), then
 # the difference. Under an X server of its own:
-#   xvfb-run -a -s "-screen 0 1280x1024x24" sh bench/costo_cancion.sh build data [SECONDS] [SONG]
+#   xvfb-run -a -s "-screen 0 1280x1024x24" sh bench/costo_cancion.sh build data [SECONDS] [SONG] [PRACTICE]
+# With PRACTICE (a percent, 50 to 90) the song of its own recordings is also
+# measured in a practice at that speed, over the same span of the player's time.
 # Both play in a copy of the data tree whose tres-trastes.cfg names the
 # packs' folder, so that the data tree itself is left as it was, into the
 # paced test card run as a process of its own (bench/tarjeta.cpp). The game
@@ -15,6 +17,7 @@ medir=$(cd "$1" && pwd)/tres-trastes-medir
 tarjeta=$(cd "$1" && pwd)/trastes-tarjeta
 segundos=${3:-60}
 cancion=${4:-chaos_god}
+practica=${5:-}
 copia=$(mktemp -d)
 salida=$copia/medida.txt
 trap 'kill "$pid_tarjeta" 2>/dev/null; rm -rf "$copia"' EXIT
@@ -35,7 +38,13 @@ grep -E '^(song|wall|whole|resident|notes)' "$salida"
 midi=$(cpu)
 "$medir" "$cancion" --seconds "$segundos" --in "$copia" >"$salida" 2>/dev/null
 grep -E '^(song|wall|whole|resident|notes)' "$salida"
-echo "its own recordings cost $(echo "$midi $(cpu)" | awk '{printf "%+.1f", $2 - $1}') % of a core beyond the MIDI song"
+plena=$(cpu)
+echo "its own recordings cost $(echo "$midi $plena" | awk '{printf "%+.1f", $2 - $1}') % of a core beyond the MIDI song"
+if [ -n "$practica" ]; then
+  "$medir" "$cancion" --seconds "$segundos" --in "$copia" --practice "$practica" >"$salida" 2>/dev/null
+  grep -E '^(song|wall|whole|resident|notes)' "$salida"
+  echo "a practice at $practica % costs $(echo "$plena $(cpu)" | awk '{printf "%+.1f", $2 - $1}') % of a core beyond full speed"
+fi
 kill "$pid_tarjeta"
 wait "$pid_tarjeta" || true
 echo "the card: $(tail -1 "$copia/tarjeta.txt")"

@@ -8,14 +8,15 @@
 // 100 us, so ticks are stamped up to about 0.1 ms late); the wrapped set_leds
 // timestamps the end of each logic step.
 //
-// xvfb-run -a build/tres-trastes-medir [song] [--spin] [--seconds N] [--in FOLDER]
+// xvfb-run -a build/tres-trastes-medir [song] [--spin] [--seconds N] [--in FOLDER] [--practice P]
 // song: a built-in song's number (0..2), or a word of a library song's folder
 // (a five-fret song of Debian's packs: chaos_god), its easiest chart;
 // --spin: the idle passes do not rest, as a pure spin would;
 // --seconds N: the song is left with Escape after N seconds of play, so
 // that two songs are measured over the same span;
 // --in FOLDER: the game runs there instead of in the build's data tree (a
-// copy of it whose tres-trastes.cfg names the packs' folder).
+// copy of it whose tres-trastes.cfg names the packs' folder);
+// --practice P: a practice at P % (50 to 90), as F5 on the song list sets.
 // It also reports the process's resident memory (/proc/self/status) before
 // the song, at its end, and the most the watcher saw while it played.
 #include <allegro.h>
@@ -39,6 +40,7 @@
 #include "comun/globales.h"
 #include "juego/barra.h"
 #include "juego/partida.h"
+#include "juego/practica.h"
 #include "juego/tablero.h"
 #include "jugador_perfecto.h"
 
@@ -131,6 +133,8 @@ int main(int argc, char **argv)
             tope = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--in") == 0 && i + 1 < argc)
             carpeta = argv[++i];
+        else if (std::strcmp(argv[i], "--practice") == 0 && i + 1 < argc)
+            velocidad_de_practica = std::atoi(argv[++i]);
         else
             pedida = argv[i];
     }
@@ -219,8 +223,9 @@ int main(int argc, char **argv)
     auto percentil = [&](double p) {
         return tardanzas.empty() ? 0.0 : tardanzas[size_t(p * double(tardanzas.size() - 1))];
     };
-    std::printf("song %d (%s%s), idle passes %s\n", cancion, s->titulo.c_str(),
-                s->grabaciones.empty() ? "" : ", its own recordings", girar ? "spin" : "rest");
+    std::printf("song %d (%s%s), idle passes %s, at %d %%\n", cancion, s->titulo.c_str(),
+                s->grabaciones.empty() ? "" : ", its own recordings", girar ? "spin" : "rest",
+                velocidad_de_practica);
     std::printf("wall time              %8.1f s\n", pared);
     std::printf("ticks                  %8d\n", ultimo);
     std::printf("tick values missed     %8d\n", perdidos);

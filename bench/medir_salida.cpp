@@ -53,27 +53,6 @@ resumen resumir(std::vector<double> v)
     return r;
 }
 
-// The onsets of arranques (oido.h) are found in 2 ms windows: each is taken
-// to the first frame near it louder than a fifth of the 5 ms that follow.
-std::vector<double> afinar(const sonido_oido &s, std::vector<double> arranques)
-{
-    constexpr long ANTES = 88 * 2, DESPUES = 220;
-    const long n = long(s.muestras.size());
-    for (double &t : arranques) {
-        const long f = std::lround((t - s.inicio) * FRAMES_POR_SEGUNDO);
-        const long desde = std::max(0L, f - ANTES), hasta = std::min(n, f + DESPUES);
-        int pico = 0;
-        for (long i = f; i < hasta; ++i)
-            pico = std::max(pico, std::abs(int(s.muestras[size_t(i)])));
-        for (long i = desde; i < hasta; ++i)
-            if (std::abs(int(s.muestras[size_t(i)])) * 5 > pico) {
-                t = s.tiempo_de(size_t(i));
-                break;
-            }
-    }
-    return arranques;
-}
-
 void fft(std::vector<std::complex<double>> &a)
 {
     const size_t n = a.size();
@@ -165,7 +144,7 @@ int main(int argc, char **argv)
     const std::vector<double> clicks = tocar_metronomo();
     rest(400);
     const sonido_oido o = tarjeta.desde(desde);
-    const std::vector<double> oidos = afinar(o, arranques(o, 0));
+    const std::vector<double> oidos = afinar_arranques(o, arranques(o, 0));
     const resumen r = resumir(retrasos_de_los_clicks(clicks, oidos, 0.3));
     std::vector<double> intervalos;
     for (size_t i = 0; i + 1 < clicks.size(); ++i) {
@@ -179,6 +158,24 @@ int main(int argc, char **argv)
                 "spread %.2f ms (%.1f to %.1f); the output says %d ms; load %.1f\n",
                 r.mediana, r.minimo, r.maximo, ri.mediana, ri.desviacion, ri.minimo, ri.maximo,
                 retraso_de_salida(), carga());
+    // The same onsets on the game's own output's line, by the output frame
+    // each is on: what a card would play, without the silence the paced
+    // card filled in.
+    if (salida_propia_activa()) {
+        std::vector<double> en_la_linea;
+        for (double t : oidos)
+            if (const long f = o.frame_del_juego(size_t(std::lround((t - o.inicio) * FRAMES_POR_SEGUNDO)));
+                f >= 0)
+                en_la_linea.push_back(momento_del_frame(f));
+        std::vector<double> de_la_linea;
+        for (size_t i = 0; i + 1 < en_la_linea.size(); ++i)
+            de_la_linea.push_back(1000 * (en_la_linea[i + 1] - en_la_linea[i]));
+        const resumen rl = resumir(de_la_linea);
+        std::printf("clicks on the output's line: intervals %.2f ms, spread %.2f ms (%.2f to "
+                    "%.2f), of %zu onsets; %ld underruns\n",
+                    rl.mediana, rl.desviacion, rl.minimo, rl.maximo, en_la_linea.size(),
+                    vaciados_de_la_salida());
+    }
 
     // The songs.
     for (int c = 0; c < CANCIONES_EN_LISTA; ++c) {

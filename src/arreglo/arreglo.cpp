@@ -3,13 +3,13 @@
 
 #include "arreglo/equilibrio.h"
 #include "arreglo/parte.h"
+#include "comun/archivo.h"
 #include "comun/segundos.h"
 #include "reglamento/notas_en_tablero.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -419,11 +419,10 @@ bool poner_ajuste(pauta &d,
 
 bool leer_fuente(const std::string &ruta, pauta &d, std::string &cancion, std::string &error)
 {
-    std::ifstream archivo(ruta);
-    if (!archivo) {
-        error = ruta + " cannot be opened";
+    std::string texto;
+    if (!leer_archivo(ruta, FUENTE_BYTES_MAXIMO, texto, error))
         return false;
-    }
+    std::istringstream archivo(texto);
     std::string linea;
     for (int numero = 1; std::getline(archivo, linea); ++numero) {
         linea = linea.substr(0, linea.find('#'));

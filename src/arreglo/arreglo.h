@@ -7,6 +7,7 @@
 #include "arreglo/validador.h"
 #include "datos/notas_chart.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ std::vector<nota_chart> arreglar(const cancion_midi &cancion, const pauta &d);
 
 // The onsets of the part, as the chart reads them (for listing and checks).
 std::vector<nota_midi> notas_de_la_parte(const cancion_midi &cancion, const pauta &d);
+
+// A chart source is a few lines of settings.
+constexpr size_t FUENTE_BYTES_MAXIMO = 64 << 10;
 
 // Reads a chart source: "name value" lines, '#' starting a comment. The
 // line "song FILE" names the song (returned in cancion); every other line

@@ -19,7 +19,7 @@ std::map<const datafile_esperado *, int> guardados;
 std::vector<uint8_t> leer_revisado(const datafile_esperado &esperado)
 {
     std::vector<uint8_t> bytes;
-    std::string motivo = leer_archivo(esperado.ruta, bytes);
+    std::string motivo = leer_datafile(esperado.ruta, bytes);
     if (motivo.empty())
         motivo = revisar_bytes(esperado.ruta, bytes, esperado);
     if (!motivo.empty())

@@ -74,8 +74,12 @@ leer_cabecera_de_objeto(lector &l, uint32_t &tipo, uint32_t &guardado, uint32_t 
     return l.leer32(guardado) && l.leer32(expandido);
 }
 
+// Far above the game's largest datafile (menu.dat, about 4 MB): a file past
+// it is no datafile of the game's, and is not read into memory.
+constexpr size_t DATAFILE_BYTES_MAXIMO = 64u << 20;
+
 // The whole file at ruta in bytes; empty, or the sentence that says why not.
-std::string leer_archivo(const char *ruta, std::vector<uint8_t> &bytes);
+std::string leer_datafile(const char *ruta, std::vector<uint8_t> &bytes);
 
 // revisar_datafile on bytes already read from ruta.
 std::string revisar_bytes(const char *ruta,

@@ -1,8 +1,8 @@
 // The structural check of a datafile (datafiles_del_juego.h): every object walked
 // before the library sees it; what each position holds is the index the
 // build writes from assets/gfx/datafiles.txt.
-#include <fstream>
 
+#include "comun/archivo.h"
 #include "comun/texto.h"
 #include "datos/lector_datafile.h"
 #include "datos/revision_midi.h"
@@ -151,26 +151,21 @@ const tipo_en_datafile TIPOS[] = {
 
 }  // namespace
 
-// The whole file in one read.
-std::string leer_archivo(const char *ruta, std::vector<uint8_t> &bytes)
+std::string leer_datafile(const char *ruta, std::vector<uint8_t> &bytes)
 {
-    std::ifstream archivo(ruta, std::ios::binary | std::ios::ate);
-    if (!archivo)
+    if (falta_archivo(ruta))
         return frase("%s is missing.", ruta);
-    const std::streamoff largo = archivo.tellg();
-    if (largo < 0)
-        return frase("%s cannot be read.", ruta);
-    bytes.resize(size_t(largo));
-    archivo.seekg(0);
-    if (!archivo.read(reinterpret_cast<char *>(bytes.data()), largo))
-        return frase("%s cannot be read.", ruta);
+    std::string contenido, error;
+    if (!leer_archivo(ruta, DATAFILE_BYTES_MAXIMO, contenido, error))
+        return error + ".";
+    bytes.assign(contenido.begin(), contenido.end());
     return {};
 }
 
 std::string revisar_datafile(const char *ruta, const datafile_esperado &esperado)
 {
     std::vector<uint8_t> bytes;
-    const std::string motivo = leer_archivo(ruta, bytes);
+    const std::string motivo = leer_datafile(ruta, bytes);
     return motivo.empty() ? revisar_bytes(ruta, bytes, esperado) : motivo;
 }
 

@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 #include "juego/golpes.h"
@@ -43,6 +44,9 @@ public:
     bool otra_vez = false;             // an end screen was left with the restart key
     bool sin_fallar = false;           // no-fail: a dry gauge ends nothing (ajustes/opciones.h)
     int practica = 100;                // the speed played at, in percent (practica.h)
+    bool practicando = false;          // slower, or a stretch of the song (tramo.h): no best
+    std::string seccion;               // the stretch's section, "" from the song's start
+    int pasadas = 1;                   // passes of a looped section played
     // Tails (colas.cpp): the chart's, and those held to their end so far.
     int colas = 0;
     int colas_tenidas = 0;

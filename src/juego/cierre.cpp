@@ -143,9 +143,12 @@ void dibujar_cierre_de_resultados(const barra &barra)
     }
     if (barra.nuevo_mejor)
         centrado("New best!", CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
-    else if (barra.practica < PRACTICA_PLENA)
+    else if (barra.practicando) {
         centrado(frase("Practice %d %%", barra.practica).c_str(), CIFRAS_X + CIFRAS_ANCHO / 2,
                  y + 6, AMARILLO, letra_titulo());
+        centrado(linea_de_tramo(barra).c_str(), CIFRAS_X + CIFRAS_ANCHO / 2,
+                 y + 10 + text_height(letra_titulo()), LILA, letra_pequena());
+    }
     else if (barra.sin_fallar)
         centrado(TEXTO_SIN_FALLAR, CIFRAS_X + CIFRAS_ANCHO / 2, y + 6, AMARILLO, letra_titulo());
 
@@ -193,7 +196,7 @@ bool oferta_de_desfase(const barra &barra, int &ms)
     const resumen_de_golpes r = resumir(barra.golpes);
     ms = r.media;
     // A practice's strikes are timed against the slowed clock.
-    return barra.practica == PRACTICA_PLENA && !barra.desfase_movido && r.golpes > 0 && std::abs(r.media) >= GOLPES_MS_PARA_OFRECER;
+    return !barra.practicando && !barra.desfase_movido && r.golpes > 0 && std::abs(r.media) >= GOLPES_MS_PARA_OFRECER;
 }
 
 bool tomar_oferta(barra &barra)

@@ -18,7 +18,9 @@
 #include "juego/golpes.h"
 #include "juego/pausa.h"
 #include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "juego/tablero.h"
+#include "juego/tramo.h"
 #include "juego/video.h"
 #include "mandos/mandos.h"
 #include "mandos/teclas.h"
@@ -62,6 +64,14 @@ double momento_de_pulsacion(std::initializer_list<control> controles)
     return -1;
 }
 
+// A press's moment on the song's clock: the step's tick less how long ago
+// the keyboard timed it. A press it did not time is placed on its step's
+// tick, so the two kinds compare on one clock; -1 stays -1.
+double en_el_reloj_de_la_cancion(double momento)
+{
+    return momento < 0 ? -1 : double(cuadro_actual) / TICKS_POR_SEGUNDO - (segundos() - momento);
+}
+
 }  // namespace
 
 int paso_del_tablero(tablero &tablero, bool &armado)
@@ -70,8 +80,9 @@ int paso_del_tablero(tablero &tablero, bool &armado)
     // meanwhile.
     leer_mandos();
     if (tablero.colas || tablero.marcadas) {
-        tablero.momento_traste = momento_de_pulsacion({TRASTE_1, TRASTE_2, TRASTE_3});
-        tablero.momento_rasgueo = momento_de_pulsacion({RASGUEO});
+        tablero.momento_traste =
+            en_el_reloj_de_la_cancion(momento_de_pulsacion({TRASTE_1, TRASTE_2, TRASTE_3}));
+        tablero.momento_rasgueo = en_el_reloj_de_la_cancion(momento_de_pulsacion({RASGUEO}));
     }
     const int botones = (sostenido(TRASTE_1) ? CARRIL_1 : 0) |
                         (sostenido(TRASTE_2) ? CARRIL_2 : 0) | (sostenido(TRASTE_3) ? CARRIL_3 : 0);
@@ -145,12 +156,28 @@ void descansar(const tablero &, const barra &, int) { std::this_thread::sleep_fo
 
 namespace {
 
-// One play of song indice, from its start to its end; true when the player
-// asked for it again with the restart key (on the pause, results or
-// game-over screen), at once, with no menu between. A song played again
-// shows its board at once, before its music reaches its first beat, so the
-// key is seen to have acted.
-bool tocar_una_vez(int indice, bool otra_vez)
+// A looped section's pass after the first adds its notes to the bar's and
+// to its section's: those due by now (all of them once it has ended), so a
+// loop left midway counts the notes played so far. How many it added.
+int contar_pasada(const tablero &tablero, barra &barra)
+{
+    int n = 0;
+    for (const golpe &nota : tablero.notas)
+        if (nota.suerte != NOTA_PENDIENTE || nota.cuadro_golpe <= cuadro_actual) {
+            anotar_en_seccion(barra.secciones, nota.cuadro_golpe, -1);
+            ++n;
+        }
+    barra.notas += n;
+    return n;
+}
+
+// One play of song indice, from its start (or the start of the stretch t)
+// to its end; true when the player asked for it again with the restart key
+// (on the pause, results or game-over screen), at once, with no menu
+// between, or for a practice from the pause screen, which t then holds. A
+// song played again shows its board at once, before its music reaches its
+// first beat, so the key is seen to have acted.
+bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
 {
     // A flag left raised by a song abandoned with Escape must not end this one.
     gameover = false;
@@ -164,7 +191,27 @@ bool tocar_una_vez(int indice, bool otra_vez)
     cancion_actual = indice;
     tablero.cargar(indice);
     preparar_decorado(indice, tablero.secciones);
-    if (practica != PRACTICA_PLENA && !escalar_tempo(tablero.cancion, practica)) {
+    int ultimo = 0;
+    for (const golpe &nota : tablero.notas)
+        ultimo = std::max(ultimo, nota.cuadro_golpe);
+    // The stretch is cut from the tune before its tempo is scaled; a song
+    // of its own recordings seeks its stream to it.
+    const cancion *s = cancion_de(indice);
+    const bool grabada = s && !s->grabaciones.empty();
+    tramo tocado = t;
+    int cuadro_inicial = 0;
+    if (grabada) {
+        tocado.vuelta = false;
+        cuadro_inicial = inicio_de_grabacion(tocado, s->cuadros_de_beat);
+    } else if (tocado.activo() && !recortar_tonada(tablero.cancion, tocado, cuadro_inicial)) {
+        tocado = tramo{0, 0, false, "", t.practica};
+    }
+    notas_del_tramo(tablero.notas, tocado, cuadro_inicial);
+    tablero.total = tablero.cargadas = int(tablero.notas.size());
+    const std::vector<golpe> notas_de_pasada = tablero.notas;
+    const bool en_bucle = tocado.activo() && tocado.vuelta;
+    // A tune is slowed by its tempo, a song's own recordings by their stream (below).
+    if (practica != PRACTICA_PLENA && !grabada && !escalar_tempo(tablero.cancion, practica)) {
         practica = PRACTICA_PLENA;
         tiempo.empezar(TICKS_POR_SEGUNDO, retraso_de_cancion(indice, retraso_de_salida()));
     }
@@ -174,6 +221,8 @@ bool tocar_una_vez(int indice, bool otra_vez)
     barra.notas = tablero.total;
     barra.sin_fallar = sin_fallar();
     barra.practica = practica;
+    barra.practicando = practica != PRACTICA_PLENA || tocado.activo() || tocado.practica;
+    barra.seccion = tocado.nombre;
     tablero.caida = velocidad_de_caida();
     barra.colas = tablero.colas;
     barra.secciones = secciones_para_jugar(tablero);
@@ -183,18 +232,26 @@ bool tocar_una_vez(int indice, bool otra_vez)
     barra.pulsacion_medida = pulsaciones_hechas();
     // A song with its own recordings is timed by what is heard of them;
     // with no voice for them it ends at once, unplayed, as a missing MIDI file.
-    const cancion *s = cancion_de(indice);
     audio_ogg audio;
     bool sonando = tablero.cancion != nullptr;
-    if (s && !s->grabaciones.empty()) {
+    if (grabada) {
         std::string error;
-        sonando = audio.abrir(s->grabaciones, s->principal, error) && audio.empezar();
-        if (sonando)
+        audio.estirar(practica);
+        sonando = audio.abrir(s->grabaciones, s->principal, error);
+        if (sonando && cuadro_inicial > 0)
+            audio.buscar(double(cuadro_inicial) / TICKS_POR_SEGUNDO);
+        sonando = sonando && audio.empezar();
+        if (sonando) {
             tiempo.empezar_con_audio(audio, retraso_de_cancion(indice, retraso_de_salida()),
                                      s->cuadros_de_beat);
+            tiempo.cuadro_de_partida = cuadro_actual = cuadro_inicial;
+        }
     } else {
+        cuadro_actual = cuadro_inicial;
         tablero.empezar();
     }
+    if (tocado.activo())
+        video_desde(cuadro_inicial);
     // A pause needs a press of its own: the key must have been up in this
     // song before it pauses, and again after each pause.
     bool pausa_armada = false;
@@ -211,7 +268,17 @@ bool tocar_una_vez(int indice, bool otra_vez)
         // and its timer runs on behind the menus.
         if (sostenido(ESCAPE)) {
             abandonar();
-            return false;
+            if (!en_bucle)
+                return false;
+            // A loop is left with Escape, to the results of its passes: a
+            // pass begun with none of its notes due yet is none.
+            if (barra.pasadas > 1 && contar_pasada(tablero, barra) == 0)
+                --barra.pasadas;
+            for (leer_mandos(); sostenido(ESCAPE); leer_mandos())
+                rest(10);
+            barra.registrar(indice, false);
+            barra.show_ranking();
+            return barra.otra_vez;
         }
         if (gameover) {
             cerrar_fli();
@@ -225,9 +292,13 @@ bool tocar_una_vez(int indice, bool otra_vez)
         } else if (pausa_armada) {
             pausa_armada = false;
             const int respuesta = pausar(tiempo);
+            if (respuesta == PAUSA_PRACTICA) {
+                t = tramo_de_pausa(tablero.secciones, cuadro_actual, vuelta_de_practica, ultimo);
+                t.practica = true;
+            }
             if (respuesta != PAUSA_SEGUIR) {
                 abandonar();
-                return respuesta == PAUSA_OTRA_VEZ;
+                return respuesta != PAUSA_SALIR;
             }
         }
         switch (tiempo.que_hacer()) {
@@ -244,12 +315,29 @@ bool tocar_una_vez(int indice, bool otra_vez)
         }
         case PASO_DIBUJO: dibujar_fotograma(tablero, barra, resultado); break;
         case PASO_FIN:
+            if (en_bucle) {
+                // The section again, after its count-in. A note of the pass
+                // neither struck nor escaped by its end was missed.
+                for (const golpe &nota : tablero.notas)
+                    if (nota.suerte == NOTA_PENDIENTE) {
+                        barra.golpes.push_back({nota.cuadro_golpe, 0, true});
+                        barra.miss();
+                    }
+                if (barra.pasadas > 1)
+                    contar_pasada(tablero, barra);
+                ++barra.pasadas;
+                tablero.notas = notas_de_pasada;
+                tiempo.empezar(tiempo.ritmo, retraso_de_cancion(indice, retraso_de_salida()));
+                cuadro_actual = cuadro_inicial;
+                tablero.empezar();
+                video_desde(cuadro_inicial);
+                break;
+            }
             cerrar_fli();
             // Only a song played to its end can set a best; one whose
             // music was refused or missing ended at once, unplayed, and
             // one played without failing or slower was not played by the rules.
-            barra.registrar(indice,
-                            sonando && !barra.sin_fallar && practica == PRACTICA_PLENA);
+            barra.registrar(indice, sonando && !barra.sin_fallar && !barra.practicando);
             barra.show_ranking();
             return barra.otra_vez;
         default: en_espera(tablero, barra, resultado); break;
@@ -261,8 +349,9 @@ bool tocar_una_vez(int indice, bool otra_vez)
 
 void play_song(int indice)
 {
+    tramo t = tramo_elegido(indice);
     bool otra_vez = false;
     do
-        otra_vez = tocar_una_vez(indice, otra_vez);
+        otra_vez = tocar_una_vez(indice, otra_vez, t);
     while (otra_vez);
 }

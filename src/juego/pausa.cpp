@@ -20,6 +20,10 @@ constexpr int MARGEN_ANCHO = 24, MARGEN_ALTO = 12;
 // nothing and still answers within a fraction of a press.
 constexpr int ESPERA_MS = 10;
 
+// Not a control of the player's: no binding of theirs is taken by it, and
+// theirs are looked at first.
+constexpr int TECLA_PRACTICA_EN_PAUSA = KEY_F6;
+
 }  // namespace
 
 bool tecla_pausa() { return sostenido(PAUSA); }
@@ -32,6 +36,9 @@ int pausar(tiempo &tiempo)
     dibujar_panel(buffer, PAUSA_X - ancho / 2 - MARGEN_ANCHO, PAUSA_Y - MARGEN_ALTO,
                   ancho + 2 * MARGEN_ANCHO, text_height(letra) + 2 * MARGEN_ALTO);
     escribir_centrado(buffer, TEXTO_PAUSA, PAUSA_X, PAUSA_Y, makecol(255, 255, 255), letra);
+    escribir_centrado(buffer, TEXTO_PRACTICA_EN_PAUSA, PAUSA_X,
+                      PAUSA_Y + text_height(letra) + 2 * MARGEN_ALTO, makecol(205, 185, 230),
+                      letra_pequena());
     presentar();
     // The press that paused is still down: it must come up before the next
     // press goes on.
@@ -43,6 +50,8 @@ int pausar(tiempo &tiempo)
             return PAUSA_SALIR;
         if (sostenido(OTRA_VEZ))
             return PAUSA_OTRA_VEZ;
+        if (key[TECLA_PRACTICA_EN_PAUSA])
+            return PAUSA_PRACTICA;
         if (!tecla_pausa())
             soltada = true;
         else if (soltada)

@@ -10,6 +10,9 @@
 
 #include "biblioteca/biblioteca.h"
 #include "comun/globales.h"
+#include "juego/barra.h"
+#include "juego/pista_midi.h"
+#include "juego/practica_desde.h"
 #include "mandos/teclas.h"
 
 int velocidad_de_practica = PRACTICA_PLENA;
@@ -24,69 +27,8 @@ constexpr uint32_t TEMPO_POR_DEFECTO = 500000;  // microseconds a quarter note
 constexpr uint32_t TEMPO_MAXIMO = 0xFFFFFF;     // three bytes
 
 bool tecla_abajo = false;
-
-// A variable-length number at p, within fin; false past the end or over
-// four bytes.
-bool leer_numero(const unsigned char *&p, const unsigned char *fin, long &numero)
-{
-    numero = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (p >= fin)
-            return false;
-        const unsigned char b = *p++;
-        numero = (numero << 7) | (b & 0x7F);
-        if (!(b & 0x80))
-            return true;
-    }
-    return false;
-}
-
-// The tempo events of one track, with their ticks: the places of their
-// three bytes. False when the track cannot be read through.
-bool tempos_de_pista(const unsigned char *datos,
-                     int largo,
-                     std::vector<std::pair<long, unsigned char *>> &tempos)
-{
-    const unsigned char *p = datos, *fin = datos + std::max(0, largo);
-    long tick = 0;
-    unsigned char estado = 0;
-    while (p < fin) {
-        long delta = 0;
-        if (!leer_numero(p, fin, delta) || p >= fin)
-            return false;
-        tick += delta;
-        if (*p & 0x80)
-            estado = *p++;
-        else if (!estado)
-            return false;
-        if (estado == 0xFF) {
-            if (p >= fin)
-                return false;
-            const unsigned char tipo = *p++;
-            long n = 0;
-            if (!leer_numero(p, fin, n) || n > fin - p)
-                return false;
-            if (tipo == 0x51 && n == 3)
-                tempos.push_back({tick, const_cast<unsigned char *>(p)});
-            p += n;
-            if (tipo == 0x2F)
-                return true;
-            estado = 0;
-        } else if (estado == 0xF0 || estado == 0xF7) {
-            long n = 0;
-            if (!leer_numero(p, fin, n) || n > fin - p)
-                return false;
-            p += n;
-            estado = 0;
-        } else {
-            const int datos_del_evento = (estado & 0xF0) == 0xC0 || (estado & 0xF0) == 0xD0 ? 1 : 2;
-            if (fin - p < datos_del_evento)
-                return false;
-            p += datos_del_evento;
-        }
-    }
-    return true;
-}
+// As much of a section's name as the results' line has room for.
+constexpr size_t SECCION_EN_RESULTADOS = 24;
 
 uint32_t escalado(uint32_t tempo, int porcentaje)
 {
@@ -96,11 +38,7 @@ uint32_t escalado(uint32_t tempo, int porcentaje)
 
 }  // namespace
 
-int velocidad_de_cancion(int indice)
-{
-    const cancion *s = cancion_de(indice);
-    return s && s->grabaciones.empty() ? velocidad_de_practica : PRACTICA_PLENA;
-}
+int velocidad_de_cancion(int indice) { return cancion_de(indice) ? velocidad_de_practica : PRACTICA_PLENA; }
 
 bool cambiar_practica()
 {
@@ -116,18 +54,30 @@ bool cambiar_practica()
 
 std::string linea_de_practica()
 {
-    if (velocidad_de_practica >= PRACTICA_PLENA)
+    const std::string desde = linea_de_desde();
+    if (velocidad_de_practica >= PRACTICA_PLENA && desde.empty())
         return "";
     char linea[64];
-    std::snprintf(linea, sizeof linea, "Practice at %d %% (F5), MIDI songs", velocidad_de_practica);
-    return linea;
+    std::snprintf(linea, sizeof linea, "Practice at %d %% (F5)", velocidad_de_practica);
+    return linea + (desde.empty() ? std::string() : ", " + desde);
+}
+
+std::string linea_de_tramo(const barra &barra)
+{
+    const std::string nombre = barra.seccion.substr(0, SECCION_EN_RESULTADOS);
+    if (nombre.empty())
+        return "from the start";
+    if (barra.pasadas > 1)
+        return nombre + ", " + std::to_string(barra.pasadas) + " passes";
+    return "from " + nombre;
 }
 
 void dibujar_practica()
 {
-    if (velocidad_de_practica >= PRACTICA_PLENA)
+    const std::string linea = linea_de_practica();
+    if (linea.empty())
         return;
-    textout_ex(buffer, font, linea_de_practica().c_str(), LINEA_X, LINEA_Y,
+    textout_ex(buffer, font, linea.c_str(), LINEA_X, LINEA_Y,
                makecol(GRIS_LINEA, GRIS_LINEA, GRIS_LINEA), -1);
 }
 
@@ -137,7 +87,10 @@ bool escalar_tempo(MIDI *musica, int porcentaje)
         return musica != nullptr;
     std::vector<std::pair<long, unsigned char *>> tempos;
     for (const auto &pista : musica->track)
-        if (pista.data && !tempos_de_pista(pista.data, pista.len, tempos))
+        if (pista.data && !recorrer_pista(pista.data, pista.len, [&](const evento_de_pista &e) {
+                if (e.meta() == 0x51 && e.largo == 5 && e.datos[1] == 3)
+                    tempos.push_back({e.tick, const_cast<unsigned char *>(e.datos + 2)});
+            }))
             return false;
     bool al_empezar = false;
     for (const auto &[tick, bytes] : tempos) {

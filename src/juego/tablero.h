@@ -44,7 +44,7 @@ public:
     bool cola_soltada = false;    // a tail was let go early in this step
     int energia_de_colas = 0;     // energy earned by held tails, taken by the play loop
     int trastes_antes = 0;        // the frets held the step before: a HOPO needs a new press
-    double momento_traste = -1;   // when this step's newest fret press came, s; -1: the step's tick
+    double momento_traste = -1;   // when this step's newest fret press came, s on the song's clock; -1: none timed
     double momento_rasgueo = -1;  // the same for the strum
     double momento_hopo = -1e9;   // when the last HOPO played by fretting alone was fretted
 

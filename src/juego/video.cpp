@@ -32,6 +32,26 @@ void video_manager()
     }
 }
 
+void video_desde(int cuadro)
+{
+    const cancion *s = cancion_de(cancion_actual);
+    if (!s)
+        return;
+    const senal_video *abierta = nullptr;
+    int bucle = loop;
+    for (const senal_video &senal : s->senales)
+        if (senal.cuadro <= cuadro) {
+            abierta = &senal;
+            if (senal.bucle != MANTENER)
+                bucle = senal.bucle;
+        }
+    if (!abierta)
+        return;
+    close_fli();
+    abrir_fli(abierta->archivo);
+    loop = bucle;
+}
+
 void mostrar_video()
 {
     next_fli_frame(loop);

@@ -13,6 +13,10 @@ constexpr int VIDEO_Y = 150;
 // sets loop.
 void video_manager();
 
+// A practice starting at tick cuadro, past cues its clock never reaches:
+// opens the animation that cue table has open there, with its loop.
+void video_desde(int cuadro);
+
 // Once per drawn frame: advances the open animation by one frame (looping it
 // when loop is set) and draws it into buffer at (VIDEO_X, VIDEO_Y) in its
 // own colours. Draws nothing when no animation is open.

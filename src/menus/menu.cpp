@@ -14,6 +14,7 @@
 #include "datos/letras.h"
 #include "juego/partida.h"
 #include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "menus/lista_dibujo.h"
 #include "mandos/teclas.h"
 #include "menus/aviso.h"
@@ -209,7 +210,7 @@ void pasada_canciones(int &pantalla, int &opcion)
 {
     if (por_dibujar(PANTALLA_CANCIONES, opcion))
         dibujar_canciones(opcion);
-    if (buscar_con_teclas(opcion) || cambiar_practica())
+    if (buscar_con_teclas(opcion) || cambiar_practica() || cambiar_desde(cancion_en_fila(opcion)))
         mostrado = NINGUNO;  // other rows, or the practice line
     // The song list's entries are the library's songs, then the return entry.
     mover_cursor(opcion, entrada_volver());
@@ -241,7 +242,7 @@ void pasada_canciones(int &pantalla, int &opcion)
     } else if (habilitado[cancion]) {
         parar_vista_previa();
         // A practice is no play of the song.
-        if (velocidad_de_cancion(cancion) == PRACTICA_PLENA)
+        if (!practica_elegida(cancion))
             anotar_jugada(cancion);
         play_song(cancion);
         pantalla = PANTALLA_PRINCIPAL;

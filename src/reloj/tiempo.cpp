@@ -112,6 +112,7 @@ void tiempo::empezar_con_audio(audio_ogg &audio_, int retraso_ms, std::vector<in
     contador_logico = 0;
     cuadro_actual = 0;
     beats_de_audio = std::move(cuadros_de_beat);
+    cuadro_de_partida = 0;
     ultimo_beat = 0;
     dibujado = false;
 }
@@ -119,7 +120,7 @@ void tiempo::empezar_con_audio(audio_ogg &audio_, int retraso_ms, std::vector<in
 int tiempo::que_hacer_con_audio()
 {
     const double oido = audio->segundos_oidos(segundos(), retraso / 1000.0);
-    const int debido = oido < 0 ? 0 : int(oido * ritmo) + 1;
+    const int debido = cuadro_de_partida + (oido < 0 ? 0 : int(oido * ritmo) + 1);
     if (cuadro_actual < debido) {
         ++cuadro_actual;
         dibujado = false;

@@ -44,6 +44,9 @@ public:
     bool dibujado = false;          // a frame has been drawn since the last logic step
     int ritmo = TICKS_POR_SEGUNDO;  // ticks per second, as empezar was given
     int retraso = 0;                // ms from the MIDI player to the heard sound, 0 or more
+    // The tick a song of its own recordings sought to before its start is
+    // heard at (a practice from a section); empezar_con_audio makes it 0.
+    int cuadro_de_partida = 0;
 
     // retraso_ms below 0 is taken as 0: ticks cannot count before the music plays.
     void empezar(int ritmo, int retraso_ms = 0);

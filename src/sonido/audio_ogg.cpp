@@ -30,6 +30,22 @@ constexpr double SEGUNDOS_DE_LECTURA = 0.0002;
 constexpr int FRAMES_DE_SALIDA_POR_SEGUNDO = 44100;
 // A voice sample of 16-bit unsigned samples is silent at this value.
 constexpr int CERO_SIN_SIGNO = 0x8000;
+// Frames of the files a practice's stretcher is given at a time.
+constexpr long FRAMES_DE_ENTRADA = 1024;
+// The slowest and fastest a practice plays, in percent.
+constexpr int PORCENTAJE_MINIMO = 10, PORCENTAJE_PLENO = 100;
+
+// Adds `n` frames of the lead, its left and right `paso` samples apart, to
+// the stereo `mezcla`, its gain going from `desde` towards `hasta` over one
+// buffer, so that silencing it never clicks.
+void sumar_con_rampa(float *mezcla, const float *principal, long n, int paso, float desde, float hasta)
+{
+    for (long f = 0; f < n; ++f) {
+        const float m = desde + (hasta - desde) * float(f) / FRAMES_POR_BUFFER;
+        mezcla[size_t(2 * f)] += m * principal[size_t(paso * f)];
+        mezcla[size_t(2 * f + 1)] += m * principal[size_t(paso * f + 1)];
+    }
+}
 
 }  // namespace
 
@@ -129,6 +145,11 @@ void audio_ogg::buscar(double segundos)
         a->buscar(std::lround(segundos * frecuencia_));
 }
 
+void audio_ogg::estirar(int porcentaje)
+{
+    velocidad = std::clamp(porcentaje, PORCENTAJE_MINIMO, PORCENTAJE_PLENO) / double(PORCENTAJE_PLENO);
+}
+
 bool audio_ogg::empezar(int volumen)
 {
     // With no digital sound the library still gives a voice, one that never
@@ -141,6 +162,7 @@ bool audio_ogg::empezar(int volumen)
     // The voice starts at once on a silent sample; held still until the
     // first buffers hold the song, its position counts the song's frames.
     voice_stop(corriente->voice);
+    empezar_principal(volumen);
     largo_de_muestra = long(corriente->samp->len);
     vueltas = 0;
     posicion_previa = 0;
@@ -152,6 +174,14 @@ bool audio_ogg::empezar(int volumen)
     en_pausa = false;
     ganancia_principal = principal_callado ? 0.0f : 1.0f;
     mezcla.assign(2 * FRAMES_POR_BUFFER, 0.0f);
+    estirado.reset();
+    if (velocidad < 1) {
+        estirado = std::make_unique<estirador>(frecuencia_, principal >= 0 ? 4 : 2, velocidad);
+        resto.assign(2 * FRAMES_DE_ENTRADA, 0.0f);
+        propio.assign(2 * FRAMES_DE_ENTRADA, 0.0f);
+        entrada.assign(size_t(estirado->canales()) * FRAMES_DE_ENTRADA, 0.0f);
+        salida.assign(size_t(estirado->canales()) * FRAMES_POR_BUFFER, 0.0f);
+    }
     {
         std::lock_guard<std::mutex> l(guarda);
         inicios.clear();
@@ -162,8 +192,8 @@ bool audio_ogg::empezar(int volumen)
         llenar(buffer);
         free_audio_stream_buffer(corriente);
     }
-    voice_set_position(corriente->voice, 0);
-    voice_start(corriente->voice);
+    llenar_principal();
+    arrancar_voces();
     seguir = true;
     hilo = std::thread(&audio_ogg::bombear, this);
     return true;
@@ -174,6 +204,7 @@ void audio_ogg::parar()
     seguir = false;
     if (hilo.joinable())
         hilo.join();
+    parar_principal();
     if (corriente) {
         stop_audio_stream(corriente);
         corriente = nullptr;
@@ -225,42 +256,90 @@ void audio_ogg::callar(void *buffer)
 void audio_ogg::llenar(void *buffer)
 {
     colocar(buffer);
-    if (en_pausa)
+    const bool callado = en_pausa;
+    anotar_principal(callado);
+    if (callado)
         return callar(buffer);
     std::fill(mezcla.begin(), mezcla.end(), 0.0f);
+    if (estirado)
+        return entregar(buffer, mezclar_estirado());
     const float ganancia = principal_callado ? 0.0f : 1.0f;
     long largo = 0;
     for (size_t i = 0; i < archivos.size(); ++i) {
+        if (int(i) == principal && corriente_principal)
+            continue;  // in its own stream
         // The lead fades over one buffer, so that silencing it never clicks.
         float g = 1.0f;
         if (int(i) == principal)
             g = ganancia_principal;
         long n = 0;
         if (int(i) == principal && ganancia != ganancia_principal) {
-            std::vector<float> propio(mezcla.size(), 0.0f);
-            n = archivos[i]->sumar(propio.data(), FRAMES_POR_BUFFER, 1.0f);
-            for (long f = 0; f < n; ++f) {
-                const float m = g + (ganancia - g) * float(f) / FRAMES_POR_BUFFER;
-                mezcla[size_t(2 * f)] += m * propio[size_t(2 * f)];
-                mezcla[size_t(2 * f + 1)] += m * propio[size_t(2 * f + 1)];
-            }
+            std::vector<float> solo(mezcla.size(), 0.0f);
+            n = archivos[i]->sumar(solo.data(), FRAMES_POR_BUFFER, 1.0f);
+            sumar_con_rampa(mezcla.data(), solo.data(), n, 2, g, ganancia);
             ganancia_principal = ganancia;
         } else {
             n = archivos[i]->sumar(mezcla.data(), FRAMES_POR_BUFFER, g);
         }
         largo = std::max(largo, n);
     }
-    uint16_t *muestras = static_cast<uint16_t *>(buffer);
-    for (size_t s = 0; s < mezcla.size(); ++s) {
-        const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
-        muestras[s] = uint16_t(CERO_SIN_SIGNO + std::lround(v * 32767.0f));
+    entregar(buffer, largo);
+}
+
+// At a practice's speed the files are mixed a block at a time into the
+// stretcher, the lead apart in two channels of its own: the stretcher cuts
+// and places its pieces alike for every channel, so the lead stays in step
+// with the rest, and a miss silences it after the stretch, as soon as at
+// full speed.
+long audio_ogg::mezclar_estirado()
+{
+    const int canales = estirado->canales();
+    while (estirado->listos() < FRAMES_POR_BUFFER && !estirado->terminado()) {
+        std::fill(resto.begin(), resto.end(), 0.0f);
+        std::fill(propio.begin(), propio.end(), 0.0f);
+        long largo = 0;
+        for (size_t i = 0; i < archivos.size(); ++i) {
+            float *destino = int(i) == principal ? propio.data() : resto.data();
+            largo = std::max(largo, archivos[i]->sumar(destino, FRAMES_DE_ENTRADA, 1.0f));
+        }
+        for (long f = 0; f < largo; ++f)
+            for (int c = 0; c < canales; ++c)
+                entrada[size_t(f * canales + c)] = (c < 2 ? resto : propio)[size_t(2 * f + c % 2)];
+        estirado->poner(entrada.data(), largo);
+        if (largo < FRAMES_DE_ENTRADA)
+            estirado->terminar();
     }
+    const long n = estirado->sacar(salida.data(), FRAMES_POR_BUFFER);
+    for (long f = 0; f < n; ++f) {
+        mezcla[size_t(2 * f)] = salida[size_t(f * canales)];
+        mezcla[size_t(2 * f + 1)] = salida[size_t(f * canales + 1)];
+    }
+    const float ganancia = principal_callado ? 0.0f : 1.0f;
+    if (canales > 2)
+        sumar_con_rampa(mezcla.data(), salida.data() + 2, n, canales, ganancia_principal, ganancia);
+    ganancia_principal = ganancia;
+    return n;
+}
+
+// The mix of the buffer's `largo` frames of the song into the voice's samples.
+void audio_ogg::entregar(void *buffer, long largo)
+{
+    a_muestras(mezcla, buffer);
     if (largo < FRAMES_POR_BUFFER && frames_acabado < 0) {
         frames_acabado = frames_escritos + largo;
         contenido_acabado = frames_de_contenido + largo;
     }
     frames_escritos += FRAMES_POR_BUFFER;
     frames_de_contenido += FRAMES_POR_BUFFER;
+}
+
+void audio_ogg::a_muestras(const std::vector<float> &mezcla, void *buffer)
+{
+    uint16_t *muestras = static_cast<uint16_t *>(buffer);
+    for (size_t s = 0; s < mezcla.size(); ++s) {
+        const float v = std::clamp(mezcla[s], -1.0f, 1.0f);
+        muestras[s] = uint16_t(CERO_SIN_SIGNO + std::lround(v * 32767.0f));
+    }
 }
 
 void audio_ogg::observar()
@@ -308,6 +387,7 @@ void audio_ogg::bombear()
             llenar(buffer);
             free_audio_stream_buffer(corriente);
         }
+        llenar_principal();
         std::this_thread::sleep_for(DESVELO_DEL_BOMBEO);
     }
 }
@@ -325,6 +405,6 @@ double audio_ogg::segundos_oidos(double ahora, double retraso) const
     double contenido = frame;
     for (const auto &[desde, cuantos] : silencios)
         contenido -= std::clamp(frame - double(desde), 0.0, double(cuantos));
-    ultimo_oido = std::max(ultimo_oido, contenido / frecuencia_);
+    ultimo_oido = std::max(ultimo_oido, contenido * velocidad / frecuencia_);
     return ultimo_oido;
 }

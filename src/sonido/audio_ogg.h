@@ -11,6 +11,7 @@
 #pragma once
 
 #include <allegro.h>
+#include "sonido/estirador.h"
 #include "sonido/salida.h"
 #include <vorbis/vorbisfile.h>
 
@@ -71,6 +72,11 @@ public:
     // Moves every file to `segundos` into the song, before empezar: the
     // stream then starts there (a preview). A file shorter than that is silent.
     void buscar(double segundos);
+    // Before empezar: the stream plays at `porcentaje` of the song's speed
+    // (a practice, 10 to 100), its pitch kept, every file through one
+    // stretcher so that they stay in step; its clock and length in seconds
+    // of the song. At 100 nothing stands between the files and the stream.
+    void estirar(int porcentaje);
     // Starts the stream from its first frame, at `volumen` of the library's
     // 0..255 over the game's volume; false when the library has no voice for
     // it (no digital sound: the caller times the song otherwise).
@@ -79,24 +85,26 @@ public:
     // The song's sound stops and goes on where it stopped (audio_ogg.cpp).
     void pausar();
     void reanudar();
-    // Silences the lead from the next buffer on, or brings it back.
-    void callar_principal(bool callado) { principal_callado = callado; }
+    // Silences the lead from the next buffer on, or brings it back; on the
+    // game's own output, from its next block on (audio_ogg_principal.cpp).
+    void callar_principal(bool callado);
 
     int frecuencia() const { return frecuencia_; }
     // Frames the voice's position runs ahead of the output's delay (salida.h).
     int periodo_de_mezcla = periodo_de_la_mezcla();
-    // Seconds of the audio heard at the steady-clock moment `ahora`
+    // Seconds of the song heard at the steady-clock moment `ahora`
     // (segundos(), the game clock's seconds), when the output holds back `retraso` seconds:
     // the mixed position less that delay, on a line drawn through the mixer's
-    // bursts. Below 0 before the first frame is heard; still while paused.
+    // bursts; at a practice's speed, the stream's frames heard times it.
+    // Below 0 before the first frame is heard; still while paused.
     double segundos_oidos(double ahora, double retraso) const;
     // Every file has ended and its last frame has been mixed.
     bool acabado() const { return frames_acabado >= 0 && mezclados() >= frames_acabado; }
-    // Seconds of the whole audio once its end has been read; until then more
+    // Seconds of the whole song once its end has been read; until then more
     // than any song.
     double segundos_totales() const
     {
-        return contenido_acabado >= 0 ? double(contenido_acabado) / frecuencia_ : 1e9;
+        return contenido_acabado >= 0 ? double(contenido_acabado) * velocidad / frecuencia_ : 1e9;
     }
     // Frames of the stream the mixer has taken so far.
     long mezclados() const { return mezclados_.load(); }
@@ -104,9 +112,27 @@ public:
 private:
     void bombear();
     void llenar(void *buffer);
+    long mezclar_estirado();
+    void entregar(void *buffer, long largo);
     void callar(void *buffer);
     void colocar(void *buffer);
     void observar();
+    // Each buffer's samples from the float mix, clamped.
+    static void a_muestras(const std::vector<float> &mezcla, void *buffer);
+
+    // On the game's own output the lead plays in a stream of its own,
+    // started on the song's frame and silenced by its voice's volume, so
+    // that a miss is heard within an output block, not behind the buffers
+    // already written (audio_ogg_principal.cpp).
+    void empezar_principal(int volumen);
+    void anotar_principal(bool en_silencio);
+    void llenar_principal();
+    void arrancar_voces();
+    void parar_principal();
+    AUDIOSTREAM *corriente_principal = nullptr;
+    int volumen_principal = VOLUMEN_PLENO;
+    std::deque<bool> principal_pendiente;  // per buffer of the song's stream: a pause's silence
+    std::vector<float> mezcla_principal;
 
     std::vector<std::unique_ptr<archivo_ogg>> archivos;
     int principal = -1;
@@ -117,6 +143,12 @@ private:
     std::atomic<bool> principal_callado{false};
     float ganancia_principal = 1;  // follows principal_callado a buffer at a time
     std::vector<float> mezcla;
+
+    // A practice's (audio_ogg.cpp): the speed, the stretcher, and its input
+    // and output, the lead in channels of its own.
+    double velocidad = 1;
+    std::unique_ptr<estirador> estirado;
+    std::vector<float> resto, propio, entrada, salida;
 
     // The position as mixed: whole turns of the stream's looping sample and
     // the voice's place in it.

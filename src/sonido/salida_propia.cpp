@@ -54,6 +54,7 @@ double ahora_s() { return std::chrono::duration<double>(reloj::now().time_since_
 std::vector<int16_t> bloque(2 * FRAMES_POR_BLOQUE);
 std::vector<float> sintetizado(2 * FRAMES_POR_BLOQUE);
 long mezclados = 0;
+std::mutex guarda_de_la_mezcla;  // over the library's voices while mixed
 
 void decir_una_vez(std::atomic<bool> &dicho, const std::string &que)
 {
@@ -76,7 +77,10 @@ void ensanchar(int bloques, const std::string &por_que)
 // One block: the library's voices, then the synthesiser over them.
 void mezclar()
 {
-    _mix_some_samples(reinterpret_cast<uintptr_t>(bloque.data()), 0, TRUE);
+    {
+        std::lock_guard<std::mutex> quieta(guarda_de_la_mezcla);
+        _mix_some_samples(reinterpret_cast<uintptr_t>(bloque.data()), 0, TRUE);
+    }
     std::fill(sintetizado.begin(), sintetizado.end(), 0.0f);
     sintetizar(sintetizado.data(), FRAMES_POR_BLOQUE, mezclados);
     for (size_t s = 0; s < bloque.size(); ++s) {
@@ -157,6 +161,7 @@ void sin_dispositivo()
 void escribir()
 {
     double ultimo_vaciado = -1e9;
+    bool con_cola = false;  // the device has shown a queue of its own
     auto respondio = reloj::now();
     linea = ahora_s();
     while (seguir) {
@@ -211,6 +216,13 @@ void escribir()
             respondio = reloj::now();
             continue;
         }
+        // A device that never shows a queue (one that takes all it is given)
+        // holds what the line says is ahead of it: written past that, the
+        // frames mixed would run ahead of the frame a sound decided now is
+        // given, and it would start a few blocks late, each by another count.
+        con_cola = con_cola || en_cola > 0;
+        if (!con_cola)
+            en_cola = std::max<snd_pcm_sframes_t>(0, snd_pcm_sframes_t(adelanto));
         int escritos = 0;
         while (seguir && en_cola + FRAMES_POR_BLOQUE <= objetivo) {
             mezclar();
@@ -388,6 +400,15 @@ long frame_para_ahora()
     return std::max(f, mezclados_.load());
 }
 
+double momento_del_frame(long frame) { return linea + double(frame) / FRAMES_DE_SALIDA_PROPIA; }
+
 long vaciados_de_la_salida() { return vaciados; }
 
 int bloques_en_cola() { return cola; }
+
+std::unique_lock<std::mutex> mezcla_detenida()
+{
+    if (!salida_propia_activa())
+        return {};
+    return std::unique_lock<std::mutex>(guarda_de_la_mezcla);
+}

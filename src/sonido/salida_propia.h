@@ -25,6 +25,8 @@
 
 #include <allegro.h>
 
+#include <mutex>
+
 constexpr int DIGI_TRASTES = AL_ID('T', 'R', 'A', 'S');
 constexpr int FRAMES_DE_SALIDA_PROPIA = 44100;
 constexpr int FRAMES_POR_BLOQUE = 128;
@@ -57,8 +59,18 @@ double retraso_propio_ms();
 // one already mixed).
 long frame_para_ahora();
 
+// The steady-clock second at which the device plays output frame `frame`
+// (from 0, the first the driver wrote), on its clock's line.
+double momento_del_frame(long frame);
+
 // Underruns of the device since the driver started (each one starved the card).
 long vaciados_de_la_salida();
 
 // The queue in use, in blocks.
 int bloques_en_cola();
+
+// Holds the output thread's mixing of the library's voices for as long as
+// it is kept: voices started under it start on the same frame (the Ogg
+// stream's song and lead, audio_ogg.h). Empty when the game's own driver
+// is not the one installed.
+std::unique_lock<std::mutex> mezcla_detenida();

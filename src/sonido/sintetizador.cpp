@@ -52,6 +52,7 @@ std::atomic<bool> en_uso{false};
 std::atomic<int> apagando{0};
 std::atomic<bool> apagado{true};
 int frames_de_rampa = 0;
+long entregados = 0;  // frames taken from FluidSynth since it was made
 
 // The message being put together from the player's bytes.
 unsigned char armado[3];
@@ -94,6 +95,7 @@ void cargar()
     // Rendered by one thread, the output's: no lock of FluidSynth's own.
     fluid_settings_setint(ajustes, "synth.threadsafe-api", 0);
     sintetizador = new_fluid_synth(ajustes);
+    entregados = 0;
     const bool bien = sintetizador && fluid_synth_sfload(sintetizador, soundfont.c_str(), 1) >= 0;
     if (!bien)
         std::fprintf(stderr, "tres-trastes: %s: FluidSynth cannot load it; MIDI is silent\n",
@@ -198,6 +200,31 @@ MIDI_DRIVER *driver_del_sintetizador() { return &driver; }
 
 bool sintetizador_propio() { return midi_driver == &driver; }
 
+namespace {
+
+// FluidSynth renders a step of its own (64 frames) at a time and starts a
+// message at the next step it renders, up to a step after the frame it is
+// due on: the calibration's clicks, 26,460 frames apart, were heard 599.4
+// or 600.8 ms apart. While no voice sounds, what is left of the step it
+// rendered last is silence, and is let go unheard, so that its next step,
+// and the message, start on the frame the message is due on.
+void alinear_con_el_mensaje()
+{
+    if (fluid_synth_get_active_voice_count(sintetizador) > 0)
+        return;
+    const long paso = fluid_synth_get_internal_bufsize(sintetizador);
+    const long resto = (paso - entregados % paso) % paso;
+    if (resto == 0)
+        return;
+    static thread_local std::vector<float> descartado;
+    descartado.assign(size_t(2 * resto), 0.0f);
+    fluid_synth_write_float(sintetizador, int(resto), descartado.data(), 0, 2, descartado.data(),
+                            1, 2);
+    entregados += resto;
+}
+
+}  // namespace
+
 void esperar_al_soundfont()
 {
     std::unique_lock<std::mutex> l(c.guarda);
@@ -228,6 +255,8 @@ void sintetizar(float *mezcla, int frames, long desde)
     int hecho = 0;
     size_t siguiente = 0;
     while (hecho < frames) {
+        if (siguiente < ahora.size() && ahora[siguiente].frame <= desde + hecho)
+            alinear_con_el_mensaje();
         while (siguiente < ahora.size() && ahora[siguiente].frame <= desde + hecho)
             poner(ahora[siguiente++]);
         int hasta = frames;
@@ -235,6 +264,7 @@ void sintetizar(float *mezcla, int frames, long desde)
             hasta = int(std::min<long>(frames, ahora[siguiente].frame - desde));
         fluid_synth_write_float(sintetizador, hasta - hecho, propio.data(), 2 * hecho, 2,
                                 propio.data(), 2 * hecho + 1, 2);
+        entregados += hasta - hecho;
         hecho = hasta;
     }
     // The library gives a raw driver its MIDI volume in each channel's

@@ -435,7 +435,9 @@ TEST_F(Biblioteca, DebiansFiveFretPackIsListedWithEveryDifficultyItCharts)
     ASSERT_TRUE(fs::is_directory(pack))
         << "install fretsonfire-songs-muldjord (tools/debian-packages-tests.txt)";
     std::ofstream("tres-trastes.cfg") << "[library]\nfolder1 = " << pack << "\n";
-    cargar();
+    // The whole pack charted, however slow the build: a start's time for
+    // charting is another test's.
+    cargar_biblioteca("/nonexistent", SIN_LIMITE);
     int halladas = 0;
     for (const cancion &s : biblioteca) {
         if (s.lugar.rfind(pack + "/muldjord/", 0) != 0)

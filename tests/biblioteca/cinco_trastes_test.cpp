@@ -2,7 +2,8 @@
 // paced card, the clock on what the card plays, the scripted perfect player
 // strumming by the chart, to a results screen of every note COOL and a best
 // kept under the song's key and difficulty. Any offset of the stream clock
-// shows as GOODs.
+// shows as GOODs. A practice at half speed is played all COOL as well, on
+// the slowed stream's clock, and keeps no best.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "juego/barra.h"
 #include "juego/golpes.h"
 #include "juego/partida.h"
+#include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "jugador_perfecto.h"
 #include "midi_de_prueba.h"
 #include "ogg_prueba.h"
@@ -33,6 +36,9 @@
 #include "prueba_con_tarjeta.h"
 #include "sonido/salida.h"
 #include "mirada.h"
+#include "texto_en_pantalla.h"
+#include "datos/letras.h"
+#include "juego/tablero.h"
 
 namespace {
 
@@ -123,6 +129,17 @@ void tocar_perfecto(const std::string &carpeta, const std::string &dificultad = 
     EXPECT_EQ(s.clave.substr(s.clave.find_last_of('-')), "-" + dificultad) << s.clave;
 }
 
+// A buffer of a song's recordings as they are streamed.
+constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
+
+// What the stream holds written ahead of the voice (its looping sample of
+// four buffers), the output's delay and a mixer's period, and the lead's
+// fade over one buffer: the longest a change of the lead may wait to be heard.
+double espera_de_la_principal()
+{
+    return 4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
+}
+
 class CincoTrastes : public prueba_con_tarjeta<> {
 protected:
     static void SetUpTestSuite() { instalar(nullptr, true); }
@@ -172,6 +189,42 @@ TEST_F(CincoTrastes, ASongOfDebiansPackIsPlayedAllCoolOnEasy)
     tocar_perfecto("pack");
 }
 
+// A practice at 50 % of a song with its lead apart (song.ogg and
+// guitar.ogg, as the packs' songs have): the recordings heard over twice
+// the song's length, the clock on the slowed stream, every note COOL; no
+// best is kept.
+TEST_F(CincoTrastes, APracticeAtHalfSpeedIsPlayedAllCoolOnTheSlowedStream)
+{
+    // 10 gems of Easy a beat apart at 200 beats a minute from beat 12
+    // (3.6 s, as early as a chart's first note may be), all five frets;
+    // recordings of 7 s.
+    constexpr long LARGO = 7 * FRAMES_POR_SEGUNDO;
+    std::filesystem::create_directories("mine/slow");
+    prueba::escribir("mine/slow/notes.mid", prueba::midi({{"PART GUITAR", 1, 10, 12, 1, 60, 1}}, "", 200));
+    std::ofstream("mine/slow/song.ini") << "[song]\nname = Slow\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/slow/song.ogg", LARGO, {{0, LARGO, 440, 0.3}}));
+    ASSERT_TRUE(escribir_ogg("mine/slow/guitar.ogg", LARGO, {{0, LARGO, 2500, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(biblioteca.back().principal >= 0) << "guitar.ogg is not the lead";
+    velocidad_de_practica = 50;
+    const double antes = segundos();
+    tocar(chart, mirar_cada_descanso);
+    const double tocada = ultimo_descanso - antes;
+    velocidad_de_practica = PRACTICA_PLENA;
+    std::printf("%zu notes at 50 %%: %d COOL, %d GOOD, %d missed; %.1f s of play for a song of "
+                "%.1f s\n",
+                chart.size(), cools, goods, misses, tocada, double(LARGO) / FRAMES_POR_SEGUNDO);
+    EXPECT_EQ(cools, int(chart.size()));
+    EXPECT_EQ(goods, 0);
+    EXPECT_EQ(misses, 0) << "missed at " << fallados;
+    EXPECT_GT(tocada, 1.9 * LARGO / FRAMES_POR_SEGUNDO) << "not slowed";
+    olvidar_mejores();
+    EXPECT_NE(mejor_precision(CANCIONES_EN_LISTA), PRECISION_MAXIMA) << "a practice kept a best";
+}
+
 // The lead alone in guitar.ogg, a steady tone, beside a song.ogg of another
 // tone, played through the play loop by a player who strikes the first
 // notes, lets one pass and strikes the rest: the lead's pitch sounds until
@@ -219,12 +272,7 @@ TEST_F(CincoTrastes, TheLeadFallsSilentFromAMissToTheNextStruckNote)
     auto fuerza = [&](double hercios, double de, double a) {
         return fuerza_de_tono(s, hercios, de + tuberia, a + tuberia);
     };
-    // What the stream holds written ahead of the voice (its looping sample
-    // of four buffers), the output's delay and a mixer's period, and the
-    // lead's fade over one buffer: the longest a change may wait to be heard.
-    constexpr double BUFFER = 2048.0 / FRAMES_POR_SEGUNDO;
-    const double espera =
-        4 * BUFFER + retraso_de_salida() / 1000.0 + 512.0 / FRAMES_POR_SEGUNDO + BUFFER;
+    const double espera = espera_de_la_principal();
     constexpr double VENTANA = 0.01;
     // The first 10 ms window from `de` on where the lead is (or is not) heard.
     auto cambio = [&](double de, bool sonando, double umbral) {
@@ -326,6 +374,145 @@ TEST_F(CincoTrastes, TheGameOverStopsTheRecording)
     ASSERT_GT(s.muestras.size(), callada + FRAMES_POR_SEGUNDO / 4) << "the screen was left at once";
     EXPECT_LE(despues, SILENCIO) << "still sounding " << 1000 * HASTA_CALLAR
                                  << " ms after the game over";
+}
+
+// The song of the first test with an EVENTS track: a section every six
+// beats from beat 10 ("[section one]", "[section two]", ...).
+std::vector<uint8_t> con_secciones()
+{
+    std::vector<uint8_t> b = prueba::midi({{"PART GUITAR", 1, 24, 10, 1, 60}}, "", 150);
+    ++b[11];
+    std::vector<uint8_t> eventos = {0x00, 0xFF, 0x03, 6, 'E', 'V', 'E', 'N', 'T', 'S'};
+    const char *nombres[] = {"one", "two", "three", "four"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string texto = std::string("[section ") + nombres[i] + "]";
+        const uint32_t espera = (i == 0 ? 10 : 6) * 96;
+        eventos.insert(eventos.end(), {uint8_t(0x80 | (espera >> 7)), uint8_t(espera & 0x7F), 0xFF,
+                                       0x01, uint8_t(texto.size())});
+        eventos.insert(eventos.end(), texto.begin(), texto.end());
+    }
+    eventos.insert(eventos.end(), {0x00, 0xFF, 0x2F, 0x00});
+    b.insert(b.end(), {'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(eventos.size())});
+    b.insert(b.end(), eventos.begin(), eventos.end());
+    return b;
+}
+
+TEST_F(CincoTrastes, APracticeFromTheThirdSectionSeeksTheRecordingThere)
+{
+    // The recording is sought a bar before the section: the song ends as
+    // much sooner, every note of the section on is COOL on the heard
+    // stream, the earlier ones are not played, and no best is kept.
+    std::filesystem::create_directories("mine/tune");
+    prueba::escribir("mine/tune/notes.mid", con_secciones());
+    std::ofstream("mine/tune/song.ini") << "[song]\nname = Tune\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/tune/song.ogg", 16 * FRAMES_POR_SEGUNDO, {{0, 4410, 440, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<seccion_chart> &secciones = secciones_de_cancion(CANCIONES_EN_LISTA);
+    ASSERT_EQ(secciones.size(), 4u);
+    EXPECT_EQ(secciones[2].nombre, "Three");
+    std::vector<nota_chart> golpeadas;
+    for (const nota_chart &n : chart)
+        if (n.cuadro_golpe >= secciones[2].cuadro)
+            golpeadas.push_back(n);
+    ASSERT_GE(golpeadas.size(), 4u);
+    seccion_de_practica = 2;
+    const double antes = segundos();
+    tocar(golpeadas, mirar_y_descansar);
+    const double tocada = segundos() - antes;
+    seccion_de_practica = -1;
+    EXPECT_EQ(cools, int(golpeadas.size()));
+    EXPECT_EQ(goods, 0);
+    EXPECT_EQ(misses, 0) << fallados;
+    // Sought to beat 18 of 150 a minute, 7.2 s into the 16 s recording.
+    EXPECT_NEAR(tocada, 16 - 7.2, 1.5);
+    olvidar_mejores();
+    EXPECT_EQ(mejor_precision(CANCIONES_EN_LISTA), SIN_MEJOR);
+}
+
+// The moments (steady-clock seconds) the play loop struck a note and let a
+// tail go, and the bar's tails, at the loop's idle passes.
+std::vector<double> golpes_en, soltadas_en;
+int colas_de_la_barra = 0, colas_tenidas = 0, cools_vistos = 0;
+void mirar_colas_y_descansar(const tablero &tablero, const barra &barra, int resultado)
+{
+    if (barra.cools > cools_vistos)
+        golpes_en.push_back(segundos());
+    cools_vistos = barra.cools;
+    const size_t soltadas =
+        size_t(std::count_if(tablero.notas.begin(), tablero.notas.end(),
+                             [](const golpe &g) { return g.estado_cola == COLA_SOLTADA; }));
+    if (soltadas > soltadas_en.size())
+        soltadas_en.push_back(segundos());
+    colas_de_la_barra = barra.colas;
+    colas_tenidas = barra.colas_tenidas;
+    mirar_y_descansar(tablero, barra, resultado);
+}
+
+// A player who strikes every note of a song of sustains and lets each go
+// half-way: the lead, alone in guitar.ogg, falls silent at each release
+// until the next strike, and sounds again from it; the results show
+// "Sustains held 0/6".
+TEST_F(CincoTrastes, EverySustainLetGoHalfWayIsNoneHeldAndSilencesTheLeadAtEachRelease)
+{
+    constexpr double CANCION_HZ = 440, GUITARRA_HZ = 2500;
+    constexpr long LARGO = 16 * FRAMES_POR_SEGUNDO;
+    // Green, red and yellow of Easy twice, three beats long and four beats
+    // apart from beat 10, at 150 beats a minute: tails of 1.2 s.
+    std::vector<prueba::nota> notas;
+    for (int i = 0; i < 6; ++i)
+        notas.push_back({10.0 + 4 * i, 60 + i % 3, 3});
+    std::filesystem::create_directories("mine/held");
+    prueba::escribir("mine/held/notes.mid", prueba::melodia("PART GUITAR", notas, 150));
+    std::ofstream("mine/held/song.ini") << "[song]\nname = Held\ndelay = 0\n";
+    ASSERT_TRUE(escribir_ogg("mine/held/song.ogg", LARGO, {{0, LARGO, CANCION_HZ, 0.3}}));
+    ASSERT_TRUE(escribir_ogg("mine/held/guitar.ogg", LARGO, {{0, LARGO, GUITARRA_HZ, 0.3}}));
+    std::vector<nota_chart> chart;
+    cargar_carpeta("mine", chart);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(chart.size(), notas.size());
+    std::vector<nota_chart> a_medias = chart;
+    for (nota_chart &n : a_medias) {
+        ASSERT_GT(n.largo, 40) << "no tail of a second";
+        n.largo /= 2;
+    }
+
+    golpes_en.clear();
+    soltadas_en.clear();
+    cools_vistos = 0;
+    const long desde = tarjeta->frames();
+    tocar(a_medias, mirar_colas_y_descansar);
+    const sonido_oido s = tarjeta->desde(desde);
+    EXPECT_EQ(cools, int(chart.size()));
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(colas_de_la_barra, int(chart.size()));
+    EXPECT_EQ(colas_tenidas, 0);
+    // The results screen, left in buffer by the player's Enter.
+    const int lila = makecol(205, 185, 230), blanco = makecol(255, 255, 255);
+    EXPECT_TRUE(muestra_texto(buffer, "Sustains held", letra_texto(), lila));
+    EXPECT_TRUE(muestra_texto(buffer, "0/" + std::to_string(chart.size()), letra_texto(), blanco));
+    ASSERT_EQ(golpes_en.size(), chart.size());
+    ASSERT_EQ(soltadas_en.size(), chart.size());
+
+    const double tuberia = tarjeta->ms_de_tuberia() / 1000, espera = espera_de_la_principal();
+    auto fuerza = [&](double de, double a) {
+        return fuerza_de_tono(s, GUITARRA_HZ, de + tuberia, a + tuberia);
+    };
+    for (size_t i = 0; i < chart.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double golpe = golpes_en[i], suelta = soltadas_en[i];
+        const double siguiente = i + 1 < chart.size() ? golpes_en[i + 1] : suelta + 1.0;
+        ASSERT_GT(suelta - golpe, espera) << "released too soon to be heard";
+        const double sonando = fuerza(golpe + espera, suelta);
+        const double callada = fuerza(suelta + espera, siguiente);
+        std::printf("sustain %zu: the lead %.1f while held, %.1f from %.0f ms after its release "
+                    "to the next strike\n",
+                    i, sonando, callada, 1000 * espera);
+        EXPECT_GT(sonando, 500.0);
+        EXPECT_LT(callada, sonando / 50);
+    }
 }
 
 }  // namespace

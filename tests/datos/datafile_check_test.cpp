@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,18 @@ TEST_F(Revision, EachFaultIsNamedWithTheFileAndTheItem)
     for (const auto &c : casos)
         EXPECT_EQ(revisar(c.contenido), c.motivo) << c.caso;
     EXPECT_EQ(revisar_datafile("gfx/absent.dat", DATAFILE_MENU), "gfx/absent.dat is missing.");
+}
+
+// What stands where a datafile should be is refused at once: a pipe is never
+// waited on, a folder never read.
+TEST_F(Revision, WhatIsNoFileIsRefusedAtOnceWithItsKind)
+{
+    ASSERT_EQ(mkfifo("gfx/pipe.dat", 0600), 0);
+    EXPECT_NE(revisar_datafile("gfx/pipe.dat", DATAFILE_MENU).find("not a regular file"),
+              std::string::npos);
+    ASSERT_EQ(mkdir("gfx/folder.dat", 0700), 0);
+    EXPECT_NE(revisar_datafile("gfx/folder.dat", DATAFILE_MENU).find("not a regular file"),
+              std::string::npos);
 }
 
 // The game's fonts: every glyph's rows must lie within the object, and a

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "datos/notas_chart.h"
+#include "datos/tabla_de_canciones.h"
 #include "escenario.h"
 #include "comun/globales.h"
 #include "juego/barra.h"
 #include "juego/partida.h"
 #include "juego/tablero.h"
+#include "mandos/teclas.h"
 #include "prueba_de_reglas.h"
 
 namespace {
@@ -141,6 +143,40 @@ TEST_F(Reglas, ATailsFretsHeldPastItsEndDoNotSpoilTheNextStrike)
         EXPECT_EQ(j.codigos, (std::map<int, int>{{200, GOLPE_COOL}, {241, GOLPE_COOL}}));
         EXPECT_EQ(j.tenidas, 1);
     }
+}
+
+// A HOPO fretted with a press the keyboard timed, then, a second of the
+// song later, a strum it did not time (a controller's, or one a late step
+// no longer finds among the presses): the two are compared on one clock,
+// so the strum is wrong, not forgiven.
+TEST_F(Reglas, AStrumTheKeyboardDidNotTimeIsComparedOnTheClockOfAFretItTimed)
+{
+    std::string error;
+    ASSERT_TRUE(escribir_chart(CANCIONES[0].chart,
+                               {{CARRIL_1, 63, 200}, {CARRIL_2, 123, 260, 0, 0, MARCA_HOPO, 0}}, {},
+                               error))
+        << error;
+    escuchar_teclado();
+    tablero t;
+    t.cargar(0);
+    bool armado = true;
+    std::map<int, int> codigos;
+    for (int tick = 1; tick < 310; ++tick) {
+        cuadro_actual = tick;
+        key[KEY_Q] = tick >= 190 && tick < 255;
+        key[KEY_W] = tick >= 259;
+        if (tick == 259)
+            keyboard_lowlevel_callback(KEY_W);  // the keyboard times this press
+        key[KEY_BACKSPACE] = tick == 200 || tick == 300;
+        if (const int codigo = paso_del_tablero(t, armado))
+            codigos[tick] = codigo;
+        escapo = false;
+    }
+    keyboard_lowlevel_callback = nullptr;
+    for (const int k : {KEY_Q, KEY_W, KEY_BACKSPACE})
+        key[k] = 0;
+    EXPECT_EQ(codigos,
+              (std::map<int, int>{{200, GOLPE_COOL}, {259, GOLPE_COOL}, {300, GOLPE_ERRADO}}));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Pausing a song in a real window: real key presses through the X server,
-// the real timer and MIDI player, and the music heard through a paced
-// capture (escucha.h). A short fixture song of 16 piano notes, 8 seconds.
+// the real timer and MIDI player, and the music heard through the paced
+// test card. A short fixture song of 16 piano notes, 8 seconds.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,9 +22,9 @@
 #include "comun/texto.h"
 #include "datos/letras.h"
 #include "escenario.h"
-#include "escucha.h"
 #include "juego/partida.h"
 #include "juego/pausa.h"
+#include "oido.h"
 #include "sonido/salida.h"
 
 namespace {
@@ -90,12 +91,19 @@ struct partida {
     }
 };
 
-// The results screen waits for Enter once the music has ended.
+// The results screen waits for Enter once the music has ended: pressed once
+// its picture is on the frame.
 void confirmar_resultados(partida &p)
 {
     ASSERT_TRUE(esperar([] { return cuadro_actual > 0; }, 5000)) << "the music did not start";
     ASSERT_TRUE(esperar([] { return midi_pos < 0; }, 20000)) << "the music did not end";
-    dormir(200);
+    ASSERT_TRUE(esperar(
+        [] {
+            return escenario::igual(escenario::pixel(132, 0),
+                                    escenario::COLOR_BARRA[BARRA_RESULTADOS]);
+        },
+        5000))
+        << "no results screen";
     tecla("Return");
     ASSERT_TRUE(esperar([&] { return p.terminada.load(); }, 5000)) << "the results screen stayed";
 }
@@ -105,14 +113,17 @@ protected:
     static void SetUpTestSuite()
     {
         carpeta = escenario::preparar({}, BEATS);
-        oido = std::make_unique<escucha>(carpeta);
+        const buffer_de_sonido b = buffer_medido();
+        tarjeta = std::make_unique<tarjeta_pautada>(::testing::TempDir(), b.periodos * b.frames);
+        setenv("ALSA_CONFIG_PATH",
+               ("/usr/share/alsa/alsa.conf:" + tarjeta->config_alsa()).c_str(), 1);
         // The play tests' Allegro has no sound and no keyboard: these play
-        // the fixture song through the synthesiser into the capture, with
-        // the game's own buffer sizes, and read the keys from the window.
+        // the fixture song through the synthesiser onto the card, with the
+        // game's own buffer sizes, and read the keys from the window.
         install_keyboard();
         remove_sound();
-        const std::string ajustes = ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat") +
-                                    "alsa_device = " + escucha::PCM + "\n";
+        static std::string ajustes;
+        ajustes = ajustes_de_sonido(TRASTES_DATA_DIR "/patches.dat", tarjeta_pautada::PCM, b);
         override_config_data(ajustes.data(), int(ajustes.size()));
         ASSERT_EQ(install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr), 0) << allegro_error;
         ASSERT_NE(digi_driver->id, DIGI_NONE) << "no sound reaches the capture";
@@ -123,7 +134,7 @@ protected:
     static void TearDownTestSuite()
     {
         remove_sound();
-        oido.reset();
+        tarjeta.reset();
     }
     void SetUp() override
     {
@@ -131,13 +142,43 @@ protected:
             ASSERT_FALSE(key[k]) << "key " << k << " is held before the song";
     }
 
-    static std::string carpeta;
-    static std::unique_ptr<escucha> oido;
+    // Milliseconds the card has played.
+    static double ahora() { return 1000.0 * double(tarjeta->frames()) / FRAMES_POR_SEGUNDO; }
+    // The loudest sample the card played between two of its moments, in ms.
+    static int pico(double desde, double hasta)
+    {
+        const auto frame = [](double ms) {
+            return std::clamp(long(ms * FRAMES_POR_SEGUNDO / 1000), 0L, tarjeta->frames());
+        };
+        const sonido_oido s = tarjeta->desde(frame(desde));
+        const size_t cuantos = std::min(s.muestras.size(), size_t(frame(hasta) - frame(desde)));
+        int p = 0;
+        for (size_t i = 0; i < cuantos; ++i)
+            p = std::max(p, std::abs(int(s.muestras[i])));
+        return p;
+    }
+
+    inline static std::string carpeta;
+    inline static std::unique_ptr<tarjeta_pautada> tarjeta;
 };
-std::string Pausa::carpeta;
-std::unique_ptr<escucha> Pausa::oido;
 
 int cuadro() { return cuadro_actual.load(); }
+
+// Once paused, the clock stands: the tick it stands on.
+int parado_en()
+{
+    int antes = -1;
+    esperar(
+        [&] {
+            const int ahora = cuadro();
+            const bool quieto = ahora == antes;
+            antes = ahora;
+            dormir(100);
+            return quieto;
+        },
+        3000);
+    return cuadro();
+}
 
 // Processor time of a thread, or of the whole process with
 // CLOCK_PROCESS_CPUTIME_ID: the game's loop, the library's timer, mixer and
@@ -161,13 +202,13 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
 
     partida p;
     ASSERT_TRUE(esperar([] { return cuadro() >= 100; }, 10000));
-    const double antes = oido->ahora();
-    EXPECT_GT(oido->pico(antes - 1000, antes), AUDIBLE) << "the song is not heard before the pause";
+    const double antes = ahora();
+    EXPECT_GT(pico(antes - 1000, antes), AUDIBLE) << "the song is not heard before the pause";
     tecla("p");
     dormir(FIN_DE_NOTAS);
     const int parado = cuadro();
     const std::vector<int> pantalla_parada = pantalla_actual();
-    const double desde = oido->ahora();
+    const double desde = ahora();
     clockid_t del_juego;
     ASSERT_EQ(pthread_getcpuclockid(p.hilo.native_handle(), &del_juego), 0);
     const double juego_antes = segundos_de_cpu(del_juego);
@@ -179,7 +220,7 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
     EXPECT_EQ(cuadro(), parado) << "the clock counted ticks while paused";
     EXPECT_LT(parado, 130) << "the pause came late";
     EXPECT_TRUE(pantalla_actual() == pantalla_parada) << "the paused picture moved";
-    EXPECT_EQ(oido->pico(desde, oido->ahora()), 0) << "music is heard while paused";
+    EXPECT_EQ(pico(desde, ahora()), 0) << "music is heard while paused";
 
     // The words over the frame, on their panel, in the game's lettering:
     // every pixel the words ink is white on the screen.
@@ -202,16 +243,16 @@ TEST_F(Pausa, StopsTicksPictureAndMusicAndTheSongEndsOnTheSameTick)
 
     tecla("p");
     ASSERT_TRUE(esperar([&] { return cuadro() > parado + 20; }, 3000)) << "P did not go on";
-    const double seguido = oido->ahora();
+    const double seguido = ahora();
     dormir(1000);
-    EXPECT_GT(oido->pico(seguido, oido->ahora()), AUDIBLE) << "the music did not go on";
+    EXPECT_GT(pico(seguido, ahora()), AUDIBLE) << "the music did not go on";
     confirmar_resultados(p);
     // The clock is paced by the timer and the end by the music, whose next
     // event may land either side of one tick.
     EXPECT_NEAR(cuadro(), sin_pausa, 1) << "ticks lost or repeated over the pause";
     std::printf("ended on tick %d, %d without the pause; processor while paused: loop %.2f %%, "
-                "process %.2f %%; capture blocks zero-filled: %d\n",
-                cuadro(), sin_pausa, cpu * 100, proceso * 100, oido->rellenos());
+                "process %.2f %%; frames the card filled: %ld\n",
+                cuadro(), sin_pausa, cpu * 100, proceso * 100, tarjeta->desde(0).rellenos);
 }
 
 TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)
@@ -220,8 +261,7 @@ TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)
         partida p;
         ASSERT_TRUE(esperar([] { return cuadro() >= 40; }, 10000));
         tecla("p");
-        dormir(300);
-        const int parado = cuadro();
+        const int parado = parado_en();
         tecla("Escape");
         ASSERT_TRUE(esperar([&] { return p.terminada.load(); }, 3000)) << "Escape did not leave";
         EXPECT_LT(midi_pos, 0) << "the music was not stopped";
@@ -231,9 +271,9 @@ TEST_F(Pausa, EscapeWhilePausedLeavesTheSongAndTheNextSongPlays)
     // A song after it is not left paused.
     partida p;
     ASSERT_TRUE(esperar([] { return cuadro() >= 40; }, 5000)) << "the next song's clock stands";
-    const double ahora = oido->ahora();
+    const double desde = ahora();
     dormir(600);
-    EXPECT_GT(oido->pico(ahora, oido->ahora()), AUDIBLE) << "the next song is not heard";
+    EXPECT_GT(pico(desde, ahora()), AUDIBLE) << "the next song is not heard";
 }
 
 }  // namespace

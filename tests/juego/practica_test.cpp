@@ -18,6 +18,7 @@
 #include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/practica.h"
+#include "juego/practica_desde.h"
 #include "replay.h"
 #include "texto_en_pantalla.h"
 
@@ -112,6 +113,35 @@ TEST(Practica, APracticeSetsNoBestAndTheResultsSayItsSpeed)
     replay::correr(e);
     EXPECT_EQ(preferencia_entera("mejores", CANCIONES[0].nombre, SIN_MEJOR, 0, PRECISION_MAXIMA),
               750);
+}
+
+TEST(Practica, F6AndF7ChooseWhereAPracticeStartsAndThePracticeLineSaysSo)
+{
+    // A built-in song has no sections: F6 comes back to its start at once
+    // and the line stays away; F7 asks for a loop, which the line says has
+    // no section to loop yet; a second F7 takes it back.
+    auto pulsar = [](int tecla) {
+        key[tecla] = 1;
+        const bool cambio = cambiar_desde(0);
+        key[tecla] = 0;
+        cambiar_desde(0);
+        return cambio;
+    };
+    ASSERT_TRUE(secciones_de_cancion(0).empty());
+    EXPECT_EQ(linea_de_practica(), "");
+    EXPECT_TRUE(pulsar(KEY_F6));
+    EXPECT_EQ(seccion_de_practica, -1);
+    EXPECT_EQ(linea_de_practica(), "");
+    EXPECT_FALSE(practica_elegida(0));
+    EXPECT_TRUE(pulsar(KEY_F7));
+    EXPECT_EQ(linea_de_practica(), "Practice at 100 % (F5), from the start (F6), a section loops (F7)");
+    EXPECT_FALSE(practica_elegida(0)) << "a loop with no section plays the song as a song";
+    velocidad_de_practica = 70;
+    EXPECT_TRUE(practica_elegida(0));
+    EXPECT_TRUE(pulsar(KEY_F7));
+    EXPECT_EQ(linea_de_practica(), "Practice at 70 % (F5)");
+    velocidad_de_practica = PRACTICA_PLENA;
+    EXPECT_FALSE(cambiar_desde(0)) << "no key, no change";
 }
 
 }  // namespace

@@ -103,6 +103,44 @@ TEST_F(Reglas, EveryCueOfEveryTableFires)
     }
 }
 
+// A practice starting mid-song opens what the cues played tick by tick from
+// the song's start have open there, with the same loop: halfway between
+// each two cues of every table, and after its last.
+TEST_F(Reglas, APracticeStartOpensTheAnimationTheCuesHaveOpenThere)
+{
+    for (int cancion = 0; cancion < CANCIONES_EN_LISTA; ++cancion) {
+        cancion_actual = cancion;
+        const tabla_de_senales &tabla = SENALES[cancion];
+        for (int i = 0; i < tabla.cuantas; ++i) {
+            const int hasta = i + 1 < tabla.cuantas
+                                  ? (tabla.senales[i].cuadro + tabla.senales[i + 1].cuadro) / 2
+                                  : tabla.senales[i].cuadro + 100;
+            for (const int loop_antes : {0, 1}) {
+                loop = loop_antes;
+                for (int tick = 1; tick <= hasta; ++tick) {
+                    cuadro_actual = tick;
+                    video_manager();
+                }
+                clear_to_color(buffer, 0);
+                mostrar_video();
+                int n, f, loop_de_las_senales = loop;
+                frame_abierto(n, f);
+                close_fli();
+                open_fli("video/fli00.fli");
+                loop = loop_antes;
+                video_desde(hasta);
+                clear_to_color(buffer, 0);
+                mostrar_video();
+                int m, g;
+                frame_abierto(m, g);
+                EXPECT_EQ(m, n) << "song " << cancion << " tick " << hasta;
+                EXPECT_EQ(g, 0);
+                EXPECT_EQ(loop, loop_de_las_senales) << "song " << cancion << " tick " << hasta;
+            }
+        }
+    }
+}
+
 // A keep after a one-shot leaves the next animation stopping on its last
 // frame: the first such cue of the tables, reached cue by cue.
 TEST_F(Reglas, AKeepAfterAOneShotStopsOnItsLastFrame)

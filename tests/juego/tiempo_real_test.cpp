@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "allegro_prueba.h"
+#include "pantalla_de_prueba.h"
 #include "carpeta_del_juego.h"
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
@@ -26,13 +26,7 @@ constexpr std::chrono::seconds LIMITE{180};
 
 TEST(TiempoReal, APerfectPlayerGetsEveryNoteCool)
 {
-    ASSERT_EQ(allegro_de_prueba(), 0);
-    set_color_depth(32);
-    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0);
-    buffer = create_bitmap(640, 480);
-    install_timer();
-    install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
-    set_trans_blender(255, 255, 255, 128);
+    ASSERT_NO_FATAL_FAILURE(abrir_ventana_de_juego());
     // A song played to its end writes its best into the settings file: the
     // game runs in a folder of the test's own, never in the data tree.
     const carpeta_del_juego carpeta;

@@ -8,10 +8,8 @@
 #include <cctype>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
-#include "allegro_prueba.h"
-#include "datos/letras.h"
+#include "pantalla_de_prueba.h"
 #include "comun/globales.h"
 #include "menus/aviso.h"
 #include "texto_en_pantalla.h"
@@ -20,18 +18,7 @@ namespace {
 
 class Aviso : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(allegro_de_prueba(), 0);
-        set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
-        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
-        buffer = create_bitmap(640, 480);
-        char aqui[4096];
-        ASSERT_NE(getcwd(aqui, sizeof aqui), nullptr);
-        ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
-        cargar_letras();
-        ASSERT_EQ(chdir(aqui), 0);
-    }
+    static void SetUpTestSuite() { ASSERT_NO_FATAL_FAILURE(abrir_pantalla_de_prueba()); }
 };
 
 TEST_F(Aviso, ItNamesTheSongAndShowsItsWholeReasonWithinThePanel)

@@ -5,10 +5,6 @@
 // click does not count, Enter keeps the proposal and Escape keeps the old.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <atomic>
@@ -32,6 +28,7 @@
 #include "preferencias/desfase.h"
 #include "sonido/metronomo.h"
 #include "sonido/salida.h"
+#include "teclado_x.h"
 #include "texto_en_pantalla.h"
 #include "ventana.h"
 
@@ -50,36 +47,6 @@ const int TOQUES_MS[METRONOMO_CLICKS] = {
 };
 constexpr int DESFASE_DE_LOS_TOQUES = 40;
 constexpr int NINGUNO = -1;  // no tap on this click
-
-class teclado_x {
-public:
-    teclado_x() : d(XOpenDisplay(nullptr)) {}
-    ~teclado_x()
-    {
-        if (d)
-            XCloseDisplay(d);
-    }
-    bool listo() const { return d != nullptr; }
-    void apuntar_a_la_ventana()
-    {
-        XTestFakeMotionEvent(d, -1, 320, 240, 0);
-        XFlush(d);
-    }
-    void tecla(KeySym k, bool abajo)
-    {
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), abajo, 0);
-        XFlush(d);
-    }
-    void pulsar(KeySym k)
-    {
-        tecla(k, true);
-        std::this_thread::sleep_for(60ms);
-        tecla(k, false);
-    }
-
-private:
-    Display *d;
-};
 
 // Presses the key that closes the screen, again every half second until
 // cerrada: a press the X server lost on a busy machine left the screen

@@ -10,7 +10,6 @@
 
 #include <allegro.h>
 #include <loadpng.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -25,7 +24,7 @@
 #include "menus/lista.h"
 #include "menus/lista_dibujo.h"
 #include "menus/menu.h"
-#include "allegro_prueba.h"
+#include "pantalla_de_prueba.h"
 
 namespace {
 
@@ -35,16 +34,8 @@ class ListaDibujada : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(allegro_de_prueba(), 0);
-        set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
-        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
-        buffer = create_bitmap(640, 480);
-        char aqui[4096];
-        ASSERT_NE(getcwd(aqui, sizeof aqui), nullptr);
-        ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
-        cargar_letras();
-        dmenu = load_datafile("gfx/menu.dat");
-        ASSERT_EQ(chdir(aqui), 0);
+        ASSERT_NO_FATAL_FAILURE(abrir_pantalla_de_prueba());
+        dmenu = load_datafile(TRASTES_DATA_DIR "/gfx/menu.dat");
         ASSERT_NE(dmenu, nullptr);
         esperado = create_bitmap(640, 480);
     }

@@ -8,13 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
-#include "allegro_prueba.h"
+#include "pantalla_de_prueba.h"
 #include "comun/globales.h"
 #include "datos/datafiles_del_juego.h"
-#include "datos/letras.h"
 #include "datos/tabla_de_canciones.h"
 #include "menus/menu.h"
 #include "texto_en_pantalla.h"
@@ -29,17 +27,8 @@ class MenuPantallas : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(allegro_de_prueba(), 0);
-        set_color_depth(desktop_color_depth() ? desktop_color_depth() : 32);
-        ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
-        buffer = create_bitmap(640, 480);
-        // With no sound the options screen says so in the game's lettering,
-        // the data tree's own; the tests stay where they were.
-        char aqui[4096];
-        ASSERT_NE(getcwd(aqui, sizeof aqui), nullptr);
-        ASSERT_EQ(chdir(TRASTES_DATA_DIR), 0);
-        cargar_letras();
-        ASSERT_EQ(chdir(aqui), 0);
+        // With no sound the options screen says so in the game's lettering.
+        ASSERT_NO_FATAL_FAILURE(abrir_pantalla_de_prueba());
     }
 
     void SetUp() override

@@ -31,9 +31,26 @@ snapshot >"$scratch/prefix.before"
 as_player=""
 [ "$(id -u)" = 0 ] && as_player="setpriv --reuid=65534 --regid=65534 --clear-groups"
 
-key() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.3; }
+key() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 
 window() { xwininfo -root -tree | awk '/ 640x480\+/ { print $1; exit }'; }
+
+# What the window shows, as a sum: the same picture, the same sum.
+picture() { xwd -silent -id "$(window)" 2>/dev/null | md5sum; }
+
+# press KEY: the key, then the wait until the window shows a new picture that
+# holds (a held key's cap lights only while it is down), however slow the
+# build or busy the machine. Fails when no new screen comes in 30 s.
+press() {
+    before=$(picture)
+    key "$1"
+    for _ in $(seq 100); do
+        now=$(picture)
+        sleep 0.2
+        [ "$now" != "$before" ] && [ "$now" = "$(picture)" ] && return 0
+    done
+    fail "$case: $1 brought no new screen"
+}
 
 # The window shows something other than black: the game has drawn a screen
 # and reads its keys.
@@ -89,7 +106,7 @@ first_run() {
     shift 3
     start "$as" "$@"
     wait_drawn || fail "$case: the first instruction page was never drawn"
-    for _ in 1 2 3 4 5; do key Return; done
+    for _ in 1 2 3 4 5; do press Return; done
     key Escape
     ends 20
     [ "$status" = 0 ] || { fail "$case: first start ended with '$status'"; cat "$scratch/out"; }
@@ -105,12 +122,11 @@ second_run() {
     printf '\052\000' >"$dir/save.dat"
     start "$as" "$@"
     wait_drawn || fail "$case: the main menu was never drawn"
-    key Down
-    key Return
-    sleep 0.5
+    press Down
+    press Return
     units=$(gauge_units)
     [ "$units" = 6 ] || fail "$case: the options gauge shows $units units, not the 6 of the stored 42"
-    key Escape
+    press Escape
     key Escape
     ends 20
     [ "$status" = 0 ] || { fail "$case: second start ended with '$status'"; cat "$scratch/out"; }

@@ -7,6 +7,7 @@
 // under either thread.
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <xalleg.h>
 
 #include <X11/Xlib.h>
 
@@ -63,6 +64,24 @@ private:
     std::thread hilo;
 };
 
+// The library's thread takes the display's events under the screen's lock,
+// and reads the configuration for each change of mapping: once none is
+// left to take with that lock held, it has handled them all, and the
+// library's exit frees no configuration under it.
+void esperar_a_los_cambios_pendientes()
+{
+    for (int i = 0; i < 1000; ++i) {
+        acquire_bitmap(screen);
+        XSync(_xwin.display, False);
+        const int pendientes = XPending(_xwin.display);
+        release_bitmap(screen);
+        if (pendientes == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the library's thread left the keyboard's changes untaken for 10 s";
+}
+
 TEST(PreferenciasEnVentana, ReadAndWrittenWhileTheKeyboardMappingChanges)
 {
     e2e::servidor_x x;
@@ -88,6 +107,7 @@ TEST(PreferenciasEnVentana, ReadAndWrittenWhileTheKeyboardMappingChanges)
     EXPECT_EQ(perdidas, 0) << "reads that did not find the player's offset";
     EXPECT_EQ(sin_escribir, 0) << "writes that did not land";
     EXPECT_EQ(preferencia_entera("calibration", "offset", 0, -300, 300), 37);
+    esperar_a_los_cambios_pendientes();
     allegro_exit();
 }
 

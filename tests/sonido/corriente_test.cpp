@@ -3,7 +3,9 @@
 // frames of a file made here must be heard when the stream's clock says
 // they are, within 3 ms, over 30 s; the game's ticks follow it through a
 // pause, none lost, each tone's tick run as the tone is heard; the lead
-// falls silent on a miss.
+// falls silent on a miss. At a practice's half speed the music is heard
+// half as fast with its pitch kept, and the clock on the slowed stream's
+// frames as closely.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "prueba_con_tarjeta.h"
 #include "reloj/tiempo.h"
 #include "sonido/audio_ogg.h"
+#include "sonido/estirador.h"
 #include "sonido/salida.h"
 
 namespace {
@@ -139,6 +144,181 @@ TEST_F(Corriente, ToneOnsetsAreHeardWhenTheClockSaysWithin3Ms)
                 carga());
     for (size_t k = 0; k < errores.size(); ++k)
         EXPECT_NEAR(errores[k], 0, TOLERANCIA_MS) << "tone " << k << " at frame " << frames[k];
+}
+
+// What the stream plays of the file at `ruta` at `velocidad`, made here
+// through a stretcher of its own as the stream's is, as the card would
+// hear it with no filled frames.
+sonido_oido estirado_aqui(const std::string &ruta, double velocidad)
+{
+    archivo_ogg archivo;
+    std::string error;
+    EXPECT_TRUE(archivo.abrir(ruta, error)) << error;
+    estirador e(archivo.frecuencia(), 2, velocidad);
+    std::vector<float> bloque(2 * 1024), salida(2 * 2048);
+    sonido_oido s;
+    for (;;) {
+        std::fill(bloque.begin(), bloque.end(), 0.0f);
+        const long n = archivo.sumar(bloque.data(), 1024, 1.0f);
+        e.poner(bloque.data(), n);
+        if (n < 1024)
+            e.terminar();
+        while (const long m = e.sacar(salida.data(), 2048))
+            for (long f = 0; f < m; ++f)
+                s.muestras.push_back(int16_t(std::lround(
+                    std::clamp((salida[size_t(2 * f)] + salida[size_t(2 * f + 1)]) / 2, -1.0f, 1.0f) * 32767)));
+        if (e.terminado())
+            return s;
+    }
+}
+
+// A practice at half speed: tones of 40 ms and a held A (440 Hz) played
+// through the stream's stretcher. Each tone is heard when the clock says
+// the stream's frame that holds it times the speed is heard, within 3 ms as
+// at full speed (those frames found by stretching the same file here); the
+// tones are heard twice as far apart as in the file, each within the
+// stretcher's placing of where its own frame says; the A keeps its pitch,
+// within 1 %, and lasts twice as long.
+TEST_F(Corriente, AtHalfSpeedTheMusicIsHeardSlowerWithItsPitchAndTheClockOnTheSlowedStream)
+{
+    constexpr double VELOCIDAD = 0.5;
+    const std::string ruta = ::testing::TempDir() + "practica.ogg";
+    std::vector<tono> tonos;
+    std::vector<long> frames;
+    for (long f = SEGUNDO + 101; f < 4 * SEGUNDO; f += SEGUNDO / 3 + 211) {
+        tonos.push_back({f, SEGUNDO / 25, 1000, 0.5});
+        frames.push_back(f);
+    }
+    constexpr long LA = 9 * SEGUNDO / 2, LARGO_DEL_LA = SEGUNDO;
+    tonos.push_back({LA, LARGO_DEL_LA, 440, 0.5});
+    frames.push_back(LA);
+    constexpr long LARGO = 6 * SEGUNDO;
+    ASSERT_TRUE(escribir_ogg(ruta, LARGO, tonos));
+    const std::vector<long> en_la_corriente = comienzos(estirado_aqui(ruta, VELOCIDAD));
+    ASSERT_EQ(en_la_corriente.size(), frames.size()) << "tones in the stream made here";
+    std::vector<lectura> lecturas;
+    sonido_oido s;
+    double total = 0;
+    for (int intento = 0; intento < INTENTOS; ++intento) {
+        audio_ogg audio;
+        audio.periodo_de_mezcla = buffer_medido().frames;
+        std::string error;
+        ASSERT_TRUE(audio.abrir({ruta}, -1, error)) << error;
+        audio.estirar(50);
+        const long desde = tarjeta->frames();
+        ASSERT_TRUE(audio.empezar());
+        lecturas = tocar(audio, LARGO / VELOCIDAD / SEGUNDO + 0.5);
+        total = audio.segundos_totales();
+        audio.parar();
+        s = tarjeta->desde(desde);
+        if (!estorbado(s))
+            break;
+    }
+    EXPECT_NEAR(total, double(LARGO) / SEGUNDO, 0.001) << "the song's length, in its seconds";
+    const std::vector<long> oidos = comienzos(s);
+    ASSERT_EQ(oidos.size(), frames.size()) << "tones heard, of those played";
+    const double tuberia = tarjeta->ms_de_tuberia() / 1000;
+    std::vector<double> errores;
+    double colocado_menor = 1e9, colocado_mayor = -1e9;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const double dicho =
+            momento_de(lecturas, double(en_la_corriente[k]) * VELOCIDAD / SEGUNDO);
+        const double oido = s.tiempo_de(size_t(oidos[k])) - tuberia;
+        errores.push_back(1000 * (dicho - oido));
+        EXPECT_NEAR(errores.back(), 0, TOLERANCIA_MS) << "tone " << k << " at frame " << frames[k];
+        const double colocado =
+            1000.0 * (double(en_la_corriente[k]) * VELOCIDAD - double(frames[k])) / SEGUNDO;
+        colocado_menor = std::min(colocado_menor, colocado);
+        colocado_mayor = std::max(colocado_mayor, colocado);
+        EXPECT_NEAR(colocado, 0, 7.5) << "tone " << k << " placed by the stretcher";
+        if (k > 0) {
+            EXPECT_NEAR(double(oidos[k] - oidos[0]) * VELOCIDAD, double(frames[k] - frames[0]),
+                        0.015 * SEGUNDO)
+                << "tone " << k << " heard after the first";
+        }
+    }
+    std::sort(errores.begin(), errores.end());
+    std::printf("at 50 %%: stream clock less heard onset, %zu tones: median %.2f ms, %.2f to "
+                "%.2f ms; onsets placed %.1f to %.1f ms of the song from their frames; load "
+                "%.1f\n",
+                errores.size(), errores[errores.size() / 2], errores.front(), errores.back(),
+                colocado_menor, colocado_mayor, carga());
+    // The held A: the strongest pitch near it over a second of its two,
+    // and loud for as long.
+    const double la_oido = s.tiempo_de(size_t(oidos.back()));
+    double fundamental = 0, mejor = 0;
+    for (double h = 400; h <= 480; h += 0.5) {
+        const double f = fuerza_de_tono(s, h, la_oido + 0.5, la_oido + 1.5);
+        if (f > mejor) {
+            mejor = f;
+            fundamental = h;
+        }
+    }
+    std::printf("the held A heard at %.1f Hz, %.0f strong\n", fundamental, mejor);
+    EXPECT_NEAR(fundamental, 440, 4.4);
+    EXPECT_GT(fuerza_de_tono(s, 440, la_oido + 1.8, la_oido + 1.95), mejor / 2)
+        << "still sounding near twice its length";
+    EXPECT_LT(fuerza_de_tono(s, 440, la_oido + 2.1, la_oido + 2.5), mejor / 20)
+        << "over after twice its length";
+}
+
+// A player's damaged files at a practice's speed: a lead cut short and a
+// song with garbage over its middle play through the stretcher as far as
+// each can be decoded, and the stream then ends, its length in the song's
+// seconds that of the longer part read (as at full speed, the decoder
+// stops at the first damaged packet).
+TEST_F(Corriente, DamagedFilesAtHalfSpeedPlayAsFarAsTheyDecodeAndEnd)
+{
+    const std::string cancion = ::testing::TempDir() + "danada-song.ogg";
+    const std::string guitarra = ::testing::TempDir() + "danada-guitar.ogg";
+    // Chords that change every 50 ms, so that the files have many pages.
+    std::vector<tono> acordes;
+    for (long f = 0; f < 2 * SEGUNDO; f += SEGUNDO / 20)
+        for (int voz = 1; voz <= 4; ++voz)
+            acordes.push_back({f, SEGUNDO / 20, 97.0 * voz + double(f % 1009), 0.1});
+    ASSERT_TRUE(escribir_ogg(cancion, 2 * SEGUNDO, acordes));
+    ASSERT_TRUE(escribir_ogg(guitarra, 2 * SEGUNDO, acordes));
+    const auto largo = std::filesystem::file_size(cancion);
+    std::filesystem::resize_file(guitarra, largo / 2);
+    {
+        std::fstream f(cancion, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(largo / 2));
+        for (std::size_t i = 0; i < largo / 8; ++i)
+            f.put(char(i * 151 + 7));
+    }
+    // What each gives, read to its end.
+    long legibles = 0;
+    for (const std::string &ruta : {cancion, guitarra}) {
+        archivo_ogg a;
+        std::string error;
+        ASSERT_TRUE(a.abrir(ruta, error)) << error;
+        std::vector<float> mezcla(2 * 4096);
+        long total = 0;
+        for (long n = 1; n > 0; total += n)
+            n = a.sumar(mezcla.data(), 4096, 1.0f);
+        legibles = std::max(legibles, total);
+    }
+    ASSERT_LT(legibles, 2 * SEGUNDO);
+    audio_ogg audio;
+    std::string error;
+    ASSERT_TRUE(audio.abrir({cancion, guitarra}, 1, error)) << error;
+    audio.estirar(50);
+    const long desde = tarjeta->frames();
+    ASSERT_TRUE(audio.empezar());
+    const double inicio = segundos();
+    while (!audio.acabado() && segundos() - inicio < 10)
+        rest(10);
+    const double duro = segundos() - inicio;
+    audio.parar();
+    const sonido_oido s = tarjeta->desde(desde);
+    int pico = 0;
+    for (int16_t m : s.muestras)
+        pico = std::max(pico, std::abs(int(m)));
+    std::printf("%.2f s of the song readable, ended after %.2f s at 50 %%\n",
+                double(legibles) / SEGUNDO, duro);
+    EXPECT_TRUE(audio.acabado()) << "the stream never ended";
+    EXPECT_NEAR(audio.segundos_totales(), double(legibles) / SEGUNDO, 0.001);
+    EXPECT_GT(pico, 1000) << "nothing heard";
 }
 
 // The play loop's clock on the stream: the step of the tick a chart would

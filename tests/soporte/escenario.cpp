@@ -15,6 +15,7 @@
 #include "datos/revision_fli.h"
 #include "datos/tabla_de_canciones.h"
 #include "juego/tablero.h"
+#include "reloj/tiempo.h"
 
 namespace escenario {
 
@@ -242,6 +243,14 @@ void iniciar_allegro()
     install_timer();
     install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     set_trans_blender(255, 255, 255, 128);
+}
+
+void ser_la_musica()
+{
+    stop_midi();
+    olvidar_pasos_debidos();
+    cuadro_actual = 0;
+    midi_pos = 0;
 }
 
 rgb pixel(int x, int y)

@@ -55,6 +55,11 @@ std::string preparar(const std::vector<nota_chart> &chart, int beats_de_musica);
 // The program's Allegro: set up once, by a GoogleTest environment.
 void iniciar_allegro();
 
+// For a test that is the music itself, from a play hook's first call: the
+// library's player stops, and the clock starts again at tick 0 with no
+// steps due.
+void ser_la_musica();
+
 // The colour of buffer at (x, y) as red, green, blue.
 rgb pixel(int x, int y);
 bool igual(const rgb &a, const rgb &b, int tolerancia = 0);

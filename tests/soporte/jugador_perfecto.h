@@ -2,7 +2,9 @@
 // for each note of a chart in turn, holds exactly the note's frets and
 // strikes the strum key one tick before its due tick (the frets already
 // held since the previous strum was released), releasing the strum one tick
-// after it; each tail's frets it holds to the tail's end. When the MIDI music has ended (for a song of its own recordings,
+// after it; each tail's frets it holds to the tail's end. When the clock goes
+// back (a looped section's next pass) it starts again from the first note.
+// When the MIDI music has ended (for a song of its own recordings,
 // from its last strum on) it taps Enter, to leave the results screen. It
 // writes key[] as the keyboard driver would.
 #pragma once

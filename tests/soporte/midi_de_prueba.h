@@ -24,6 +24,17 @@ struct parte {
 std::vector<uint8_t>
 midi(const std::vector<parte> &partes, const std::string &titulo = "", int tempo = 120);
 
+// A note of a melody: its beat (from 0), key and length, in beats.
+struct nota {
+    double beat;
+    int altura;
+    double beats;
+};
+
+// Type 1 at tempo beats per minute: the tempo track, then one track named
+// nombre holding the melody on channel 1.
+std::vector<uint8_t> melodia(const std::string &nombre, const std::vector<nota> &notas, int tempo);
+
 void escribir(const std::string &ruta, const std::vector<uint8_t> &bytes);
 
 }  // namespace prueba

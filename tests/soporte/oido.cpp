@@ -153,3 +153,22 @@ double fuerza_de_tono(const sonido_oido &s, double hercios, double desde, double
     }
     return n > 0 ? std::hypot(re, im) / double(n) : 0.0;
 }
+
+std::vector<double> afinar_arranques(const sonido_oido &s, std::vector<double> arranques)
+{
+    constexpr long ANTES = 88 * 2, DESPUES = 220;
+    const long n = long(s.muestras.size());
+    for (double &t : arranques) {
+        const long f = std::lround((t - s.inicio) * FRAMES_POR_SEGUNDO);
+        const long desde = std::max(0L, f - ANTES), hasta = std::min(n, f + DESPUES);
+        int pico = 0;
+        for (long i = f; i < hasta; ++i)
+            pico = std::max(pico, std::abs(int(s.muestras[size_t(i)])));
+        for (long i = desde; i < hasta; ++i)
+            if (std::abs(int(s.muestras[size_t(i)])) * 5 > pico) {
+                t = s.tiempo_de(size_t(i));
+                break;
+            }
+    }
+    return arranques;
+}

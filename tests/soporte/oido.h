@@ -39,6 +39,10 @@ double carga();
 // attack has grown loud enough to be told from what came before.
 std::vector<double> arranques(const sonido_oido &s, int bloque = 0);
 
+// The onsets of arranques, found in 2 ms windows, each taken to the first
+// frame near it louder than a fifth of the 5 ms that follow.
+std::vector<double> afinar_arranques(const sonido_oido &s, std::vector<double> arranques);
+
 // Runs of at least `minimo` frames of exact silence between the first and
 // the last sound: a synthesiser never outputs exact zeros for that long
 // while notes ring, so each is a gap the card or the server played.

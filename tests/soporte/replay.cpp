@@ -117,11 +117,8 @@ void gancho(const tablero &, const barra &b, int resultado)
 {
     corrida &r = *actual;
     if (!r.empezado) {
-        // From here on the replay is the music too: the real player stops.
-        stop_midi();
-        olvidar_pasos_debidos();
-        cuadro_actual = 0;
-        midi_pos = 0;
+        // From here on the replay is the music too.
+        escenario::ser_la_musica();
         r.empezado = true;
     } else if (r.por_observar) {
         observar(b, resultado);
