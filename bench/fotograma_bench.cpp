@@ -11,7 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "biblioteca/biblioteca.h"
 #include "comun/globales.h"
+#include "datos/revision_fli.h"
+#include "datos/tabla_de_canciones.h"
 #include "juego/barra.h"
 #include "juego/flash.h"
 #include "juego/partida.h"
@@ -24,6 +27,8 @@ namespace {
 
 constexpr int ANCHO = 640, ALTO = 480, BYTES = 4;
 constexpr int NOTAS = 2000;
+// The label of a five-fret song of Debian's.
+constexpr const char *ETIQUETA = "/usr/share/games/fretsonfire/data/songs/muldjord/chaos_god/label.png";
 // Ticks between note starts: 4, the densest a chart allows, puts 42 notes in flight.
 constexpr int SEPARACION = 4;
 
@@ -64,7 +69,7 @@ BENCHMARK(Memcpy)->Arg(1)->Arg(2)->Arg(3);
 struct juego_ocupado {
     ::tablero tablero;
     ::barra barra;
-    explicit juego_ocupado(int carriles = CARRIL_1 | CARRIL_2 | CARRIL_3)
+    explicit juego_ocupado(int carriles = CARRIL_1 | CARRIL_2 | CARRIL_3, int cancion = 0)
     {
         llenar(tablero);
         for (int tick = 1; tick <= 200; ++tick) {
@@ -73,7 +78,7 @@ struct juego_ocupado {
         }
         tablero.set_estado(carriles);
         barra.energia = ENERGIA_MAXIMA;
-        cancion_actual = 0;
+        cancion_actual = cancion;
         cuadro_actual = 1;
         video_manager();
     }
@@ -107,6 +112,29 @@ void Fotograma(benchmark::State &state)
     state.counters["video_h"] = fli_bitmap ? fli_bitmap->h : 0;
 }
 BENCHMARK(Fotograma)->Arg(CARRIL_2)->Arg(CARRIL_1 | CARRIL_2 | CARRIL_3);
+
+// The busy frame of a five-fret song: its label behind the field, with
+// (range(0) 1) or without (0) an animation over it.
+void FotogramaConEtiqueta(benchmark::State &state)
+{
+    if (!exists(ETIQUETA)) {
+        state.SkipWithError("no label.png: install fretsonfire-songs-muldjord");
+        return;
+    }
+    cancion cinco = biblioteca[0];
+    cinco.tipo = CANCION_FOF;
+    cinco.etiqueta = ETIQUETA;
+    if (state.range(0) == 0)
+        cinco.senales.clear();
+    biblioteca.push_back(cinco);
+    {
+        juego_ocupado j(CARRIL_1 | CARRIL_2 | CARRIL_3, int(biblioteca.size()) - 1);
+        dibujar_ocupado(state, j);
+        cerrar_fli();
+    }
+    biblioteca.pop_back();
+}
+BENCHMARK(FotogramaConEtiqueta)->Arg(0)->Arg(1);
 
 // The busy frame with a tail behind every gem, a tail as long as the board
 // (137 ticks) so that every lane is full of them, every other gem a HOPO,
@@ -197,6 +225,50 @@ void Video(benchmark::State &state)
     }
 }
 BENCHMARK(Video);
+
+// Opening the animation of a cue: reading its file, walking it, handing it
+// to the library's player; range(0) is the animation's number.
+void AbrirVideo(benchmark::State &state)
+{
+    const char *archivo = ARCHIVOS_DE_ANIMACION[state.range(0)];
+    for (auto _ : state) {
+        abrir_fli(archivo);
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = double(file_size_ex(archivo));
+    cerrar_fli();
+}
+BENCHMARK(AbrirVideo)->Arg(0)->Arg(1);
+
+// The same at a cue whose animation was prepared long enough before it
+// (preparar_fli: a cue's comes a whole cue earlier), as the play loop has it.
+void AbrirVideoPreparado(benchmark::State &state)
+{
+    const char *archivo = ARCHIVOS_DE_ANIMACION[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        preparar_fli(archivo);
+        usleep(20000);
+        state.ResumeTiming();
+        abrir_fli(archivo);
+        benchmark::ClobberMemory();
+    }
+    cerrar_fli();
+}
+BENCHMARK(AbrirVideoPreparado)->Arg(0)->Arg(1)->Iterations(50);
+
+// Each frame of animation range(0) in turn, looping, drawn in its colours.
+void VideoDe(benchmark::State &state)
+{
+    abrir_fli(ARCHIVOS_DE_ANIMACION[state.range(0)]);
+    loop = 1;
+    for (auto _ : state) {
+        mostrar_video();
+        benchmark::ClobberMemory();
+    }
+    cerrar_fli();
+}
+BENCHMARK(VideoDe)->DenseRange(0, ANIMACIONES - 1);
 
 void Presentar(benchmark::State &state)
 {

@@ -157,8 +157,12 @@ void hacer(const hallazgo &h, uint64_t ajustes, cache_de_canciones &cache, canci
     double largo = 0;  // of the longest recording
     for (const std::string &ruta : h.audio) {
         archivo_ogg ogg;
-        if (!ogg.abrir(ruta, motivo))
+        if (!ogg.abrir(ruta, motivo)) {
+            // The reader names the file; the folder is the song's, so its name alone says which.
+            if (motivo.compare(0, ruta.size() + 2, ruta + ": ") == 0)
+                motivo.erase(0, ruta.size() + 2);
             return rehusar(s, "its " + ruta.substr(ruta.find_last_of('/') + 1) + ": " + motivo);
+        }
         largo = std::max(largo, ogg.segundos());
     }
     std::vector<uint8_t> bytes;

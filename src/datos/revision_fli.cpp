@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <future>
 #include <set>
 
 #include "comun/archivo.h"
@@ -110,31 +111,69 @@ namespace {
 // The player reads the open animation from here; it is replaced or let go
 // only once the player has let the animation go.
 std::string abierta;
+
+// An animation file read and walked: its bytes, or why not.
+struct fli_leida {
+    std::string bytes;
+    std::string error;  // of the reading
+    std::string falla;  // of the walk
+};
+
+// Touches nothing of the library's or of this module's: it may run on a
+// thread of its own.
+fli_leida leer_fli(const std::string &ruta)
+{
+    fli_leida leida;
+    if (!leer_archivo(ruta, FLI_BYTES_MAXIMO, leida.bytes, leida.error))
+        return leida;
+    leida.falla = revisar_fli(reinterpret_cast<const uint8_t *>(leida.bytes.data()),
+                              leida.bytes.size());
+    return leida;
+}
+
+// The animation preparar_fli named, being read on a thread of its own.
+struct preparada {
+    std::string ruta;
+    std::future<fli_leida> leida;
+} proxima;
+
 }  // namespace
 
 void cerrar_fli()
 {
     close_fli();
     std::string().swap(abierta);
+    if (proxima.leida.valid())
+        proxima.leida.wait();
+    proxima = {};
+}
+
+void preparar_fli(const char *ruta)
+{
+    if (proxima.leida.valid())
+        proxima.leida.wait();
+    proxima.ruta = ruta;
+    proxima.leida = std::async(std::launch::async, leer_fli, proxima.ruta);
 }
 
 int abrir_fli(const char *ruta)
 {
     close_fli();
-    std::string error;
-    if (!leer_archivo(ruta, FLI_BYTES_MAXIMO, abierta, error)) {
+    // One prepared for it has been read meanwhile, or is about to be.
+    fli_leida leida = proxima.leida.valid() && proxima.ruta == ruta ? proxima.leida.get()
+                                                                    : leer_fli(ruta);
+    if (!leida.error.empty()) {
         abierta.clear();
         return FLI_ERROR;  // as the library answers for a missing file
     }
-    const std::string falla =
-        revisar_fli(reinterpret_cast<const uint8_t *>(abierta.data()), abierta.size());
-    if (!falla.empty()) {
+    if (!leida.falla.empty()) {
         static std::set<std::string> dichas;
         if (dichas.insert(ruta).second)
             std::fprintf(stderr, "tres-trastes: the animation %s is refused: %s\n", ruta,
-                         falla.c_str());
+                         leida.falla.c_str());
         abierta.clear();
         return FLI_ERROR;
     }
+    abierta = std::move(leida.bytes);
     return open_memory_fli(abierta.data());
 }

@@ -26,6 +26,12 @@ std::string revisar_fli(const uint8_t *bytes, size_t largo);
 // refused, and the reason of a refusal is said on stderr, once a file.
 int abrir_fli(const char *ruta);
 
-// Closes the animation and lets its bytes go, so that a song over holds no
-// animation of its own.
+// Starts reading and walking the animation at ruta on a thread of its own,
+// so that the abrir_fli that comes for it (a cue's, seconds later) reads
+// no file and walks nothing: it takes what was read, waiting for the rest
+// if it comes early. One is prepared at a time; another replaces it.
+void preparar_fli(const char *ruta);
+
+// Closes the animation and lets its bytes go, and a prepared one's, so that
+// a song over holds no animation of its own.
 void cerrar_fli();

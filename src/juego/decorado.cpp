@@ -5,10 +5,24 @@
 
 #include <string>
 
+#include "biblioteca/animaciones.h"
 #include "biblioteca/biblioteca.h"
 #include "comun/globales.h"
-#include "juego/video.h"
 #include "datos/etiqueta.h"
+#include "juego/video.h"
+
+void preparar_decorado(int indice, const std::vector<seccion_chart> &secciones)
+{
+    if (indice < 0 || size_t(indice) >= biblioteca.size())
+        return;
+    cancion &s = biblioteca[size_t(indice)];
+    if (s.tipo != CANCION_FOF)
+        return;
+    std::vector<int> cuadros;
+    for (const seccion_chart &seccion : secciones)
+        cuadros.push_back(seccion.cuadro);
+    s.senales = senales_por_beats(s.cuadros_de_beat, cuadros);
+}
 
 void dibujar_decorado()
 {

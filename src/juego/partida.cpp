@@ -190,6 +190,7 @@ bool tocar_una_vez(int indice, bool otra_vez, tramo &t)
     tablero tablero;
     cancion_actual = indice;
     tablero.cargar(indice);
+    preparar_decorado(indice, tablero.secciones);
     int ultimo = 0;
     for (const golpe &nota : tablero.notas)
         ultimo = std::max(ultimo, nota.cuadro_golpe);

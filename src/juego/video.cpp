@@ -23,6 +23,10 @@ void video_manager()
             continue;
         close_fli();
         abrir_fli(senal.archivo);
+        // The next cue's is read meanwhile, off the play loop: a cue's step
+        // then reads no file (docs/performance.md).
+        if (i + 1 < s->senales.size())
+            preparar_fli(s->senales[i + 1].archivo);
         if (senal.bucle != MANTENER)
             loop = senal.bucle;
     }

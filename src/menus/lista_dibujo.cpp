@@ -103,24 +103,47 @@ void dibujar_teclas(int opcion)
                       color(LISTA_LILA), -1);
 }
 
+// Paragraphs as the foot panel's lines, each wrapped to the panel's width.
+std::vector<std::string> en_lineas_del_pie(const std::vector<std::string> &parrafos)
+{
+    FONT *letra = letra_texto();
+    std::vector<std::string> lineas;
+    for (const std::string &p : parrafos)
+        for (std::string &l : en_lineas(mostrable(p, letra), letra, LISTA_PIE_ANCHO))
+            lineas.push_back(std::move(l));
+    return lineas;
+}
+
+// Why s cannot be played, as the foot panel says it first; "" when it can.
+std::string motivo_del_pie(const cancion &s)
+{
+    return s.habilitada ? "" : "Not playable: " + s.motivo;
+}
+
+// The foot panel's lines of an entry: a song's, or the return entry's.
+std::vector<std::string> lineas_de_entrada(int entrada)
+{
+    const cancion *s = cancion_de(entrada);
+    return s ? lineas_del_pie(*s) : lineas_de_volver();
+}
+
 void dibujar_pie(int opcion)
 {
     const cancion *s = cancion_de(opcion);
-    if (!s)
-        return;
     std::string motivo;
-    if (!s->etiqueta.empty())
+    if (s && !s->etiqueta.empty())
         if (BITMAP *e = etiqueta(s->etiqueta, LISTA_ETIQUETA_LADO, LISTA_ETIQUETA_LADO, motivo))
             blit(e, buffer, 0, 0, LISTA_ETIQUETA_X + (LISTA_ETIQUETA_LADO - e->w) / 2,
                  LISTA_ETIQUETA_Y + (LISTA_ETIQUETA_LADO - e->h) / 2, e->w, e->h);
-    const std::vector<std::string> lineas = lineas_del_pie(*s);
+    const std::vector<std::string> lineas = lineas_de_entrada(opcion);
+    // The reason a song cannot be played stands out, every line of it.
+    const size_t del_motivo = s && !s->habilitada ? en_lineas_del_pie({motivo_del_pie(*s)}).size() : 0;
     if (pie.entrada != opcion)
         pie = {opcion, 0, reloj_de_pared::now()};
     for (int i = 0; i < LISTA_PIE_LINEAS && size_t(i) < lineas.size(); ++i) {
         const size_t cual = (pie.primera + size_t(i)) % lineas.size();
-        const bool aviso = !s->habilitada && cual == 0;
         escribir(lineas[cual], letra_texto(), LISTA_PIE_X, LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA * i,
-                 aviso ? LISTA_AVISO : LISTA_CREMA);
+                 cual < del_motivo ? LISTA_AVISO : LISTA_CREMA);
     }
     // More lines than the panel shows: a mark says they take turns.
     if (lineas.size() > size_t(LISTA_PIE_LINEAS)) {
@@ -134,10 +157,9 @@ void dibujar_pie(int opcion)
 
 std::vector<std::string> lineas_del_pie(const cancion &s)
 {
-    FONT *letra = letra_texto();
     std::vector<std::string> parrafos;
     if (!s.habilitada)
-        parrafos.push_back("Not playable: " + s.motivo);
+        parrafos.push_back(motivo_del_pie(s));
     std::string quien = s.tipo == CANCION_DEL_JUEGO ? ARTISTA_DEL_JUEGO
                         : s.artista.empty()         ? "Unknown artist"
                                                     : s.artista;
@@ -160,19 +182,37 @@ std::vector<std::string> lineas_del_pie(const cancion &s)
         if (!etiqueta(s.etiqueta, LISTA_ETIQUETA_LADO, LISTA_ETIQUETA_LADO, motivo))
             parrafos.push_back("Its label.png is not shown: " + motivo);
     }
-    std::vector<std::string> lineas;
-    for (const std::string &p : parrafos)
-        for (std::string &l : en_lineas(mostrable(p, letra), letra, LISTA_PIE_ANCHO))
-            lineas.push_back(std::move(l));
-    return lineas;
+    return en_lineas_del_pie(parrafos);
+}
+
+std::vector<std::string> lineas_de_volver()
+{
+    int propias = 0, apagadas = 0;
+    for (const cancion &s : biblioteca) {
+        propias += s.tipo != CANCION_DEL_JUEGO;
+        apagadas += !s.habilitada;
+    }
+    const int todas = int(biblioteca.size());
+    std::vector<std::string> parrafos = {"Enter takes you back to the main menu"};
+    std::string cuantas = frase("%d songs: %d of the game's own, %d of yours", todas,
+                                todas - propias, propias);
+    if (apagadas > 0)
+        cuantas += frase(", %d greyed", apagadas);
+    if (filas_de_la_lista() < todas)
+        cuantas = frase("%d shown of ", filas_de_la_lista()) + cuantas;
+    parrafos.push_back(cuantas);
+    const std::string carpeta = lugares_ahora(arbol_de_datos()).propias;
+    if (!carpeta.empty())
+        parrafos.push_back("More songs: MIDI files or five-fret folders dropped in " + carpeta);
+    return en_lineas_del_pie(parrafos);
 }
 
 bool pie_por_mover()
 {
-    const cancion *s = cancion_de(pie.entrada);
-    if (!s || reloj_de_pared::now() - pie.desde < std::chrono::duration<double>(SEGUNDOS_POR_LINEA_DEL_PIE))
+    if (pie.entrada < 0 ||
+        reloj_de_pared::now() - pie.desde < std::chrono::duration<double>(SEGUNDOS_POR_LINEA_DEL_PIE))
         return false;
-    const size_t cuantas = lineas_del_pie(*s).size();
+    const size_t cuantas = lineas_de_entrada(pie.entrada).size();
     if (cuantas <= size_t(LISTA_PIE_LINEAS))
         return false;
     pie.primera = (pie.primera + 1) % cuantas;

@@ -54,5 +54,10 @@ void dibujar_lista_propia(int opcion);
 // label is not shown. Two show at once; more take turns.
 std::vector<std::string> lineas_del_pie(const cancion &s);
 
+// The return entry's foot panel: what Enter does there, how many songs
+// the list holds (how many of them shown, greyed, of one's own), and where
+// more songs go.
+std::vector<std::string> lineas_de_volver();
+
 // Whether the foot panel on the screen is due to move on to its next line.
 bool pie_por_mover();

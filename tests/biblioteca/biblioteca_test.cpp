@@ -337,7 +337,7 @@ TEST_F(Biblioteca, AFiveFretFolderIsListedUnderItsGroupWithItsDifficultiesOrRefu
          "song.ini is not a text file"},
         {"bad delay", "[song]\ndelay = soon\n", guitarra, "tone", "delay = soon"},
         {"garbage ogg", "[song]\nname = Ruido\n", guitarra, "OggS but nothing after",
-         "its song.ogg"},
+         "its song.ogg: not an Ogg Vorbis file"},
         {"hostile midi", "[song]\n", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6}, "tone",
          ""},
         // Its gems are no music: never played through the synthesiser as a MIDI song.

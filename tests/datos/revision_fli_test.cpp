@@ -132,6 +132,64 @@ TEST(RevisionFli, ARefusedAnimationIsAMissingOne)
     std::remove(ruta.c_str());
 }
 
+// The first frame's pixels of the animation open now.
+std::vector<uint8_t> primer_cuadro()
+{
+    std::vector<uint8_t> pixeles;
+    if (next_fli_frame(1) != FLI_OK || !fli_bitmap)
+        return pixeles;
+    for (int y = 0; y < fli_bitmap->h; ++y)
+        pixeles.insert(pixeles.end(), fli_bitmap->line[y], fli_bitmap->line[y] + fli_bitmap->w);
+    return pixeles;
+}
+
+// Prepared ahead of its cue, an animation opens as one read at the cue; a
+// refused one is still refused, said once; preparing one never changes
+// what another path opens, nor does closing with one prepared.
+TEST(RevisionFli, APreparedAnimationOpensAsOneReadAtItsCue)
+{
+    const std::string carpeta = std::string(TRASTES_DATA_DIR) + "/video/";
+    const std::string a = carpeta + "fli01.fli", b = carpeta + "fli08.fli";
+    ASSERT_EQ(abrir_fli(a.c_str()), FLI_OK);
+    const std::vector<uint8_t> de_a = primer_cuadro();
+    ASSERT_EQ(abrir_fli(b.c_str()), FLI_OK);
+    const std::vector<uint8_t> de_b = primer_cuadro();
+    ASSERT_FALSE(de_a.empty());
+    ASSERT_NE(de_a, de_b);
+
+    preparar_fli(b.c_str());
+    ASSERT_EQ(abrir_fli(a.c_str()), FLI_OK) << "another path is read at once";
+    EXPECT_EQ(primer_cuadro(), de_a);
+    ASSERT_EQ(abrir_fli(b.c_str()), FLI_OK) << "the prepared one";
+    EXPECT_EQ(primer_cuadro(), de_b);
+    ASSERT_EQ(abrir_fli(b.c_str()), FLI_OK) << "taken once, then read again";
+    EXPECT_EQ(primer_cuadro(), de_b);
+
+    preparar_fli(a.c_str());
+    preparar_fli(b.c_str());  // replaces it
+    ASSERT_EQ(abrir_fli(a.c_str()), FLI_OK);
+    EXPECT_EQ(primer_cuadro(), de_a);
+    preparar_fli(a.c_str());
+    cerrar_fli();
+    EXPECT_EQ(next_fli_frame(1), FLI_NOT_OPEN);
+    ASSERT_EQ(abrir_fli(a.c_str()), FLI_OK);
+    EXPECT_EQ(primer_cuadro(), de_a);
+
+    std::vector<uint8_t> rota = pequena();
+    poner32(rota, 128, 0x7FFFFFFF);
+    const std::string ruta = escribir_temporal(rota);
+    testing::internal::CaptureStderr();
+    preparar_fli(ruta.c_str());
+    EXPECT_EQ(abrir_fli(ruta.c_str()), FLI_ERROR);
+    EXPECT_EQ(next_fli_frame(1), FLI_NOT_OPEN) << "the player must have nothing open";
+    preparar_fli("/tmp/no-such-animation.fli");
+    EXPECT_EQ(abrir_fli("/tmp/no-such-animation.fli"), FLI_ERROR);
+    const std::string dicho = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dicho.find("is refused: frame 1 claims"), std::string::npos) << dicho;
+    cerrar_fli();
+    std::remove(ruta.c_str());
+}
+
 // Every animation of the data tree passes, and plays twice round from memory
 // frame for frame as the library plays it from its file.
 TEST(RevisionFli, TheGamesAnimationsPassAndPlayAsFromTheirFiles)

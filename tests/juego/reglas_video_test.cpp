@@ -214,7 +214,8 @@ TEST_F(Reglas, VideoShowsItsOwnColoursAtItsPlace)
 
 TEST_F(Reglas, MissingAnimationShowsNothingUntilTheNextCue)
 {
-    // Song 0's second animation goes missing; its third opens again.
+    // Song 0's second animation is missing (from before the first cue,
+    // which reads the next one ahead); its third opens again.
     cancion_actual = 0;
     const tabla_de_senales &tabla = SENALES[0];
     ASSERT_GE(tabla.cuantas, 3);
@@ -224,9 +225,9 @@ TEST_F(Reglas, MissingAnimationShowsNothingUntilTheNextCue)
     ASSERT_STRNE(falta.archivo, despues.archivo);
     const std::string apartado = std::string(falta.archivo) + ".off";
     int n, f;
-    cue(1, n, f);
-    ASSERT_EQ(n, numero_de(primera));
     ASSERT_EQ(rename(falta.archivo, apartado.c_str()), 0);
+    cue(1, n, f);
+    EXPECT_EQ(n, numero_de(primera));
     cue(falta.cuadro, n, f);
     EXPECT_EQ(fli_bitmap, nullptr);
     EXPECT_TRUE(igual(pixel(100, 150), {0, 0, 0}));

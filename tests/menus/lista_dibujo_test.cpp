@@ -3,7 +3,8 @@
 // is the classic screen to the pixel; with songs of one's own, the return
 // entry is labelled, a long song shows its length, a long title stops short
 // of the figures, the label stands beside the foot panel, and the panel's
-// lines never run past it, however long the reason for a grey entry is.
+// lines never run past it, however long the reason for a grey entry is;
+// on the return entry the panel says what Enter does there.
 // Needs a display (the shared one of `make test`); it sends no keys.
 #include <gtest/gtest.h>
 
@@ -160,9 +161,27 @@ TEST_F(ListaDibujada, AGreyEntrysWholeReasonIsOnTheFootPanelsLinesNoneWiderThanT
         if (c != ' ')
             hecho += c;
     EXPECT_EQ(hecho.substr(0, sin_blancos.size()), sin_blancos) << "every character, in order";
-    // The first two are drawn, the reason's in its own colour.
+    // The first two are drawn, both of the reason and both in its colour.
     dibujar_canciones(CANCIONES_EN_LISTA);
     EXPECT_EQ(sin_tinta(lineas[0], LISTA_PIE_X, LISTA_PIE_Y, LISTA_AVISO), 0);
+    EXPECT_EQ(sin_tinta(lineas[1], LISTA_PIE_X, LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA, LISTA_AVISO),
+              0);
+}
+
+TEST_F(ListaDibujada, TheReturnEntrysFootPanelSaysWhatEnterDoesAndWhatTheListHolds)
+{
+    anadir(propia("Mine"));
+    cancion gris = propia("Grey");
+    gris.habilitada = false;
+    gris.motivo = "not a MIDI file the game can play";
+    anadir(gris);
+    // The test's folder is no songs folder of the player's: nothing says where songs go.
+    const std::vector<std::string> lineas = lineas_de_volver();
+    ASSERT_EQ(lineas, (std::vector<std::string>{
+                          "Enter takes you back to the main menu",
+                          "5 songs: 3 of the game's own, 2 of yours, 1 greyed"}));
+    dibujar_canciones(entrada_volver());
+    EXPECT_EQ(sin_tinta(lineas[0], LISTA_PIE_X, LISTA_PIE_Y, LISTA_CREMA), 0);
     EXPECT_EQ(sin_tinta(lineas[1], LISTA_PIE_X, LISTA_PIE_Y + LISTA_PIE_ALTO_LINEA, LISTA_CREMA),
               0);
 }
