@@ -105,7 +105,7 @@ sanitize: sanitize-build
 	if [ -n "$$(ls -A $(SANITIZE_REPORTS))" ]; then \
 		echo "The sanitizers reported:"; cat $(SANITIZE_REPORTS)/*; exit 1; \
 	fi; \
-	if grep -n -B2 -A8 "runtime error:" $(SANITIZE_BUILD)/Testing/Temporary/LastTest*.log; then \
+	if grep -n -B2 -A8 "runtime error:" $(CURDIR)/$(SANITIZE_BUILD)/Testing/Temporary/LastTest.log; then \
 		echo "The sanitizers reported undefined behaviour (above)"; exit 1; \
 	fi; exit $$estado
 
