@@ -134,9 +134,10 @@ second_run() {
 }
 
 # close_box CASE: the launcher's message box appears, and Enter closes it.
+# A busy machine may take seconds to map it: up to 30 s.
 close_box() {
     box=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         box=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1)
         [ -n "$box" ] && break
         sleep 0.1
