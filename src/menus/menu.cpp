@@ -87,6 +87,15 @@ bool por_dibujar(int pantalla, int opcion)
     return true;
 }
 
+// Enter on a screen's entry: whatever it does, the screen is drawn afresh.
+bool entrada_elegida()
+{
+    if (!accionado(ACEPTAR))
+        return false;
+    mostrado = NINGUNO;
+    return true;
+}
+
 BITMAP *imagen(int item) { return static_cast<BITMAP *>(dmenu[item].dat); }
 MIDI *musica(int item) { return static_cast<MIDI *>(dmenu[item].dat); }
 
@@ -143,9 +152,8 @@ void pasada_principal(int &pantalla, int &opcion)
     mover_cursor(opcion, ULTIMA_ENTRADA);
     if (accionado(ESCAPE))
         salir = true;
-    if (!accionado(ACEPTAR))
+    if (!entrada_elegida())
         return;
-    mostrado = NINGUNO;
     switch (opcion) {
     case PRINCIPAL_CANCIONES:
         pantalla = PANTALLA_CANCIONES;
@@ -191,9 +199,8 @@ void pasada_opciones(int &pantalla, int &opcion)
     }
     if (cambiar_opcion_de_juego(opcion, izquierda, derecha, accionado(ACEPTAR)))
         mostrado = NINGUNO;
-    if (!accionado(ACEPTAR))
+    if (!entrada_elegida())
         return;
-    mostrado = NINGUNO;
     switch (opcion) {
     case OPCIONES_INSTRUCCIONES:
         how_to();  // the volume-test tune plays on behind the pages
@@ -232,9 +239,8 @@ void pasada_canciones(int &pantalla, int &opcion)
         if (derecha)
             subir_volumen();
     }
-    if (!accionado(ACEPTAR))
+    if (!entrada_elegida())
         return;
-    mostrado = NINGUNO;
     if (opcion == entrada_volver()) {
         parar_vista_previa();
         volver_al_principal(pantalla, opcion);
